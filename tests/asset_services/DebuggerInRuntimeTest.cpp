@@ -8,6 +8,7 @@
 #include "Scripts/Utils/AssetManifest.h"
 
 #include "Content/Template.h"
+#include "Content/TextAsset.h"
 #include "EditorConnection/EditorConnection.h"
 #include "GameObject.h"
 
@@ -101,13 +102,30 @@ TEST_F(DebuggerReportTest, GetDebugReportSeesWhatTheAssetLayerLoaded) {
   std::shared_ptr<engine::Template> tpl;
   AssetManager::LoadTemplateForFullUrl(key, [&](std::shared_ptr<engine::Template> t) { tpl = std::move(t); });
   ASSERT_TRUE(RunUntil([&] { return tpl != nullptr; }));
+  // A configuration text from the local cache is an asset cache entry too, in no open bundle.
+  const std::string table = "Assets/Bundle/Configs/Game/Level";
+  CacheCsv(table, "Id,Name\n1,First\n");
+  bool textLoaded = false;
+  AssetManager::LoadCSV(table, [&](std::shared_ptr<engine::TextAsset> text) { textLoaded = text != nullptr; });
+  ASSERT_TRUE(RunUntil([&] { return textLoaded; }));
+
   const auto report = DebuggerInRuntime::GetDebugReport();
   EXPECT_EQ(report.frameCount, engine::Time::frameCount());
   ASSERT_EQ(report.bundleInfos.size(), 1u);
   EXPECT_EQ(report.bundleInfos[0].bundleSha1Name, bundle);
-  ASSERT_EQ(report.assetInfos.size(), 1u);
-  EXPECT_EQ(report.assetInfos[0].assetUrl, key);
-  EXPECT_EQ(report.assetInfos[0].referenceBundles, Names{bundle});
+  ASSERT_EQ(report.assetInfos.size(), 2u);
+  EXPECT_EQ(report.assetInfos[0].assetUrl, table + ".csv");
+  EXPECT_EQ(report.assetInfos[0].assetName, "Level.csv");
+  EXPECT_TRUE(report.assetInfos[0].referenceBundles.empty());
+  EXPECT_EQ(report.assetInfos[1].assetUrl, key);
+  EXPECT_EQ(report.assetInfos[1].referenceBundles, Names{bundle});
+
+  // An unloaded bundle and its assets drop out of the next report.
+  BundleSource::UnloadAssetBundle(bundle);
+  const auto after = DebuggerInRuntime::GetDebugReport();
+  EXPECT_TRUE(after.bundleInfos.empty());
+  ASSERT_EQ(after.assetInfos.size(), 1u);
+  EXPECT_EQ(after.assetInfos[0].assetUrl, table + ".csv");
 }
 
 // The player side against the engine's in-process editor.

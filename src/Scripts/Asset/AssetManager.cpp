@@ -228,6 +228,13 @@ bool AssetManager::IsCached(std::string_view key) {
 
 bool AssetManager::IsLoading(std::string_view key) { return S().loadings.contains(key); }
 
+std::vector<std::string> AssetManager::CachedAssetKeys() {
+  std::vector<std::string> keys;
+  for (const auto& [key, asset] : S().loadEndAssets)
+    if (engine::IsAlive(asset)) keys.push_back(key);
+  return keys;
+}
+
 void AssetManager::LoadAssetAsyncAny(std::string_view assetUrl, std::string_view ext, AssetCallback onComplete) {
   EnsureAssetTypes();
   const std::string key = RequestKey(assetUrl, ext);

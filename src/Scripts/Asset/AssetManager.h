@@ -197,6 +197,8 @@ public:
   static std::string RequestKey(std::string_view assetUrl, std::string_view ext);
   static bool IsCached(std::string_view key);
   static bool IsLoading(std::string_view key);
+  // The keys of every live cached asset, in key order.
+  static std::vector<std::string> CachedAssetKeys();
   // Forgets every cached asset, waiting list, bundle, table and switch (and the host).
   static void ResetForTests();
 

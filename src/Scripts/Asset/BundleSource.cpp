@@ -67,6 +67,13 @@ std::shared_ptr<engine::AssetBundle> BundleSource::GetLoaded(std::string_view na
   return it->second;
 }
 
+std::vector<std::pair<std::string, std::shared_ptr<engine::AssetBundle>>> BundleSource::LoadedBundles() {
+  std::vector<std::pair<std::string, std::shared_ptr<engine::AssetBundle>>> bundles;
+  for (const auto& [name, bundle] : S().loadBundles)
+    if (engine::IsAlive(bundle)) bundles.emplace_back(name, bundle);
+  return bundles;
+}
+
 void BundleSource::Record(const std::string& name, std::shared_ptr<engine::AssetBundle> bundle) {
   if (bundle) S().loadBundles[name] = std::move(bundle);
 }

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace engine {
 class AssetBundle;
@@ -41,6 +43,8 @@ public:
   static std::shared_ptr<engine::AssetBundle> TryLoadBundleFromBuildDirectory(std::string_view name);
 
   static std::shared_ptr<engine::AssetBundle> GetLoaded(std::string_view name);
+  // Every open bundle this loader recorded, by name in name order.
+  static std::vector<std::pair<std::string, std::shared_ptr<engine::AssetBundle>>> LoadedBundles();
   static void Record(const std::string& name, std::shared_ptr<engine::AssetBundle> bundle);
   static bool IsLoading(std::string_view name);
 

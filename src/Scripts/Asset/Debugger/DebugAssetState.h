@@ -20,8 +20,8 @@ struct DebugAssetState {
   std::vector<std::string> cachedAssetKeys;
   std::shared_ptr<AssetManifest> manifest;
 
-  // From the asset layer now. Open bundles are found under the names the bundle manifest lists
-  // and under their own names; cached keys are the cached assets of those bundles.
+  // From the asset layer now: every bundle its loader has open and every live asset cache entry
+  // (bundle assets and texts alike).
   static DebugAssetState Capture();
 };
 
