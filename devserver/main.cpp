@@ -3,6 +3,7 @@
 #include "Server.h"
 #include "endpoints/AnnouncementEndpoints.h"
 #include "endpoints/GameInfoEndpoints.h"
+#include "endpoints/GameSocketEndpoints.h"
 #include "endpoints/PerfAnalyzerEndpoints.h"
 #include "endpoints/PrivacyEndpoints.h"
 #include "endpoints/SdkCoreEndpoints.h"
@@ -49,6 +50,7 @@ int main(int argc, char** argv) {
         devserver::RegisterGameInfoEndpoints(server, devserver::GameInfoEndpoints::ForContent(options.server.content));
         devserver::RegisterPrivacyEndpoints(server);
         devserver::RegisterAnnouncementEndpoints(server);
+        devserver::RegisterGameSocketEndpoints(server);
         server.Start();
         std::printf("listening on 127.0.0.1:%d\n", server.Port());
         std::printf("websocket on 127.0.0.1:%d\n", server.WebSocketPort());

@@ -21,6 +21,7 @@ struct Settings {
     std::string serverListUrl;
     std::string contentPublicKey;
     std::string sdkGatewayUrl;
+    std::string gameSocketUrl;
     PackageUtil::PerfAnalyzerServers perfAnalyzerServers;
     std::map<RuntimeConfigs::Channel, RuntimeConfigs::RuntimeConfig> runtimeConfigs;
 };
@@ -62,6 +63,7 @@ std::optional<Settings> ReadSettings(const std::filesystem::path& file, std::str
         {"serverListUrl", &s.serverListUrl},
         {"contentPublicKey", &s.contentPublicKey},
         {"sdkGatewayUrl", &s.sdkGatewayUrl},
+        {"gameSocketUrl", &s.gameSocketUrl},
     };
     for (const auto& [key, out] : hosts) {
         auto it = json->find(key);
@@ -210,6 +212,8 @@ std::string PackageUtil::PackageGameInfoUrl() { return EnsureSettings().packageG
 std::string PackageUtil::ServerListUrl() { return EnsureSettings().serverListUrl; }
 std::string PackageUtil::GetContentPublicKey() { return EnsureSettings().contentPublicKey; }
 std::string PackageUtil::GetSdkGatewayUrl() { return EnsureSettings().sdkGatewayUrl; }
+
+std::string PackageUtil::GetGameSocketUrl() { return EnsureSettings().gameSocketUrl; }
 PackageUtil::PerfAnalyzerServers PackageUtil::GetPerfAnalyzerServers() { return EnsureSettings().perfAnalyzerServers; }
 
 const std::string& PackageUtil::showPackageVersion() { return TheState().showPackageVersion; }

@@ -16,6 +16,7 @@ namespace zantrel {
 // hosts, ids, keys and tokens come from the channel settings file (JSON):
 //   {"cdnUrl": "...", "packageGameInfoUrl": "...", "serverListUrl": "...",
 //    "contentPublicKey": "<64 hex digits>", "sdkGatewayUrl": "<base address of the SDK servers>",
+//    "gameSocketUrl": "<ws:// or wss:// address of the game's message server>",
 //    "perfAnalyzerServers": {"mainUrl": "...", "globalUrl": "...", "devHost": "...", "devPort": 0,
 //                            "liveLinkPort": 0},
 //    "runtimeConfigs": [<RuntimeConfig>, ...]}
@@ -74,6 +75,8 @@ public:
     static std::string GetContentPublicKey();
     // Base address of the maker's SDK servers (empty: the SDK's built-in hosts).
     static std::string GetSdkGatewayUrl();
+    // The game server's WebSocket address (empty: none configured).
+    static std::string GetGameSocketUrl();
     static PerfAnalyzerServers GetPerfAnalyzerServers();
 
     static const std::string& showPackageVersion();
