@@ -1,8 +1,16 @@
 # The headless client program build/bin/grintax.
 add_library(client_options STATIC ${CMAKE_CURRENT_SOURCE_DIR}/Client/ClientOptions.cpp)
 target_include_directories(client_options PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/Client)
+target_link_libraries(client_options PUBLIC engine)
 zt_warnings(client_options)
 
-add_executable(grintax ${CMAKE_CURRENT_SOURCE_DIR}/Client/ClientMain.cpp)
-target_link_libraries(grintax PRIVATE client_options launcher engine)
+add_executable(grintax ${CMAKE_CURRENT_SOURCE_DIR}/Client/ClientMain.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/Client/HeadlessDriver.cpp ${CMAKE_CURRENT_SOURCE_DIR}/Client/HeadlessDriver.h)
+target_link_libraries(grintax PRIVATE client_options launcher client_services engine)
 zt_warnings(grintax)
+# The downloaded game code resolves the launcher's and the client services' functions from the
+# client (it exports its symbols), including those the client itself never calls: every object of
+# those libraries goes into the program. They come first on the link line, so their later plain
+# mentions add nothing twice.
+target_link_options(grintax PRIVATE
+  "SHELL:-Wl,--whole-archive $<TARGET_FILE:launcher> $<TARGET_FILE:client_services> -Wl,--no-whole-archive")

@@ -13,6 +13,7 @@
 #include "GameLaunchInfo.h"
 #include "GameObject.h"
 #include "Launch.h"
+#include "HeadlessDriver.h"
 #include "HotUpdateTasks.h"
 #include "LaunchWiring.h"
 #include "Agreement/InnerNetwork.h"
@@ -27,7 +28,9 @@
 #include "SceneManager.h"
 #include "Runtime/Core/PerfAnalyzer.h"
 #include "Time.h"
+#include "UI/EventSystem.h"
 #include "UI/ScreenTextView.h"
+#include "UI/StandaloneInputModule.h"
 
 namespace {
 
@@ -93,6 +96,10 @@ int RunClient(const zantrel::ClientOptions& options) {
   AutoAnswer::Install(options.acceptAgreement   ? AutoAnswer::Answer::Accept
                       : options.refuseAgreement ? AutoAnswer::Answer::Refuse
                                                 : AutoAnswer::Answer::None);
+  zantrel::HeadlessDriver::Actions actions;
+  actions.tapDialogButton = options.tapDialogButton;
+  if (!options.pressKey.empty()) actions.pressKey = engine::KeyFromName(options.pressKey);
+  zantrel::HeadlessDriver::Install(actions);
   try {
     // The analytics module's load hook, which the platform runs before the first scene.
     zantrel::tolvadb::bridge::TolvaDBAndroidAgent::OnSubSystemInit();
@@ -108,7 +115,8 @@ int RunClient(const zantrel::ClientOptions& options) {
           std::printf("[launch] dialog %d (%s): %s\n", code, name.c_str(), text.c_str());
           std::fflush(stdout);
         }
-        if (options.nonInteractive) {
+        // Unless the run answers it, a dialog nobody can answer ends a non-interactive run.
+        if (options.nonInteractive && !options.tapDialogButton) {
           std::fprintf(stderr, "grintax: launch error %d (%s): %s\n", code, name.c_str(), text.c_str());
           engine::Application::Quit(kLaunchErrorExit);
         }
@@ -116,8 +124,13 @@ int RunClient(const zantrel::ClientOptions& options) {
   ScreenPrinter printer;
   if (options.showUi) player.AddPhaseHook(engine::FramePhase::FrameEnd, [&printer] { printer.Frame(); });
 
-  // The first scene holds the boot object, which runs the whole start-up.
+  // The first scene holds the boot object, which runs the whole start-up, and the UI event system
+  // through which taps reach the launch screen (kept for the game's screens after it).
   engine::SceneManager::RegisterScene(kFirstScene, [](engine::Scene&) {
+    auto events = engine::GameObject::Create("EventSystem");
+    events->AddComponent<engine::EventSystem>();
+    events->AddComponent<engine::StandaloneInputModule>();
+    engine::Object::DontDestroyOnLoad(events);
     engine::GameObject::Create("Launch")->AddComponent<zantrel::Launch>();
   });
   engine::SceneManager::LoadScene(kFirstScene);
@@ -134,6 +147,7 @@ int RunClient(const zantrel::ClientOptions& options) {
                 static_cast<int>(zantrel::perfanalyzer::PerfAnalyzer::FrameIndex()));
   }
   zantrel::GameLaunchInfo::dialogShown().Remove(dialogToken);
+  zantrel::HeadlessDriver::Uninstall();
   return engine::Application::isQuitRequested() ? engine::Application::exitCode() : 0;
 }
 

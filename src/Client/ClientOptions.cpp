@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "Input/Key.h"
+
 namespace zantrel {
 
 namespace {
@@ -72,6 +74,14 @@ std::optional<ClientOptions> ClientOptions::Parse(const std::vector<std::string>
       options.acceptAgreement = true;
     } else if (arg == "--refuse-agreement") {
       options.refuseAgreement = true;
+    } else if (arg == "--tap-dialog-button") {
+      options.tapDialogButton = true;
+    } else if (arg == "--press-key") {
+      if (!value(options.pressKey)) return std::nullopt;
+      if (!engine::KeyFromName(options.pressKey)) {
+        error = "--press-key needs a key name such as space, a, 1 or leftShift, not \"" + options.pressKey + "\"";
+        return std::nullopt;
+      }
     } else {
       error = "unknown option \"" + arg + "\"";
       return std::nullopt;
@@ -87,6 +97,7 @@ std::optional<ClientOptions> ClientOptions::Parse(const std::vector<std::string>
 std::string ClientOptions::Usage() {
   return "usage: grintax [--frames N] [--seconds S] [--data-dir DIR] [--settings FILE] [--show-ui]\n"
          "               [--non-interactive] [--accept-agreement | --refuse-agreement]\n"
+         "               [--tap-dialog-button] [--press-key KEY]\n"
          "  --frames N         stop after N frames\n"
          "  --seconds S        stop after S seconds\n"
          "  --data-dir DIR     persistent data folder (default: the user's data folder)\n"
@@ -94,7 +105,11 @@ std::string ClientOptions::Usage() {
          "  --show-ui          print the launch screen's texts and dialogs as they change\n"
          "  --non-interactive  a fatal launch dialog ends the run with its code and text (exit status 3)\n"
          "  --accept-agreement tap the privacy agreement dialog's accept button when it shows\n"
-         "  --refuse-agreement tap its refuse buttons when it shows (the client then quits)\n";
+         "  --refuse-agreement tap its refuse buttons when it shows (the client then quits)\n"
+         "  --tap-dialog-button tap the launch error dialog's button when it shows (it restarts the client,\n"
+         "                     exits or opens the download page, as the dialog says)\n"
+         "  --press-key KEY    press and release KEY (space, a, 1, leftShift, ...) once the game code\n"
+         "                     has turned its gameplay input on\n";
 }
 
 }  // namespace zantrel

@@ -17,6 +17,8 @@ struct ClientOptions {
   bool nonInteractive = false;        // --non-interactive: a fatal launch dialog ends the run
   bool acceptAgreement = false;       // --accept-agreement: tap the agreement dialog's accept button
   bool refuseAgreement = false;       // --refuse-agreement: tap its refuse buttons
+  bool tapDialogButton = false;       // --tap-dialog-button: tap the launch error dialog's button
+  std::string pressKey;               // --press-key KEY: press KEY once the gameplay input is on
   bool help = false;                  // --help
 
   // Parses argv[1..]; on a bad argument returns nothing and sets `error` to a message for the user.

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "ClientOptions.h"
 #include "LaunchFixture.h"
@@ -73,8 +74,19 @@ TEST(ClientOptions, ReadsTheLauncherOptions) {
     EXPECT_FALSE(plain->showUi);
     EXPECT_FALSE(plain->nonInteractive);
     EXPECT_TRUE(plain->settingsFile.empty());
+    EXPECT_FALSE(plain->tapDialogButton);
+    EXPECT_TRUE(plain->pressKey.empty());
     EXPECT_FALSE(ClientOptions::Parse({"--settings"}, error));
     EXPECT_FALSE(ClientOptions::Parse({"--settings", ""}, error));
+
+    auto driven = ClientOptions::Parse({"--tap-dialog-button", "--press-key", "leftShift"}, error);
+    ASSERT_TRUE(driven) << error;
+    EXPECT_TRUE(driven->tapDialogButton);
+    EXPECT_EQ(driven->pressKey, "leftShift");
+    for (const auto& bad : std::vector<std::vector<std::string>>{{"--press-key"}, {"--press-key", ""}, {"--press-key", "jump"}}) {
+        EXPECT_FALSE(ClientOptions::Parse(bad, error));
+    }
+    EXPECT_NE(error.find("jump"), std::string::npos) << error;
 }
 
 TEST(ClientRun, BootsThroughTheFiveBootTasksIntoTheLaunchScreen) {
