@@ -3,10 +3,11 @@
 #include <cstdio>
 
 #include "Content/Template.h"
-#include "Content/TextAsset.h"
 #include "Debug.h"
-#include "GameCsv.h"
+#include "GameObject.h"
+#include "GameSession.h"
 #include "Launch.h"
+#include "Scripts/Asset/AssetCsvManager.h"
 #include "Scripts/Asset/AssetManager.h"
 #include "Time.h"
 #include "Transform.h"
@@ -29,22 +30,29 @@ void GameMain::Deserialize(const runtime::Json& fields, engine::TemplateContext&
 void GameMain::Start() {
     engine::Debug::Log("[Game] Main started");
     auto self = WeakSelf(this);
-    zantrel::AssetManager::LoadCSV(table_, [self](std::shared_ptr<engine::TextAsset> table) {
-        if (auto main = self.lock(); engine::IsAlive(main)) main->OnTable(table);
+    zantrel::AssetCsvManager::GetAllCsvRows(table_, [self](std::shared_ptr<const std::vector<zantrel::CsvRow>> rows) {
+        if (auto main = self.lock(); engine::IsAlive(main)) main->OnTable(rows);
     });
 }
 
-void GameMain::OnTable(const std::shared_ptr<engine::TextAsset>& table) {
-    if (!table) {
+void GameMain::OnTable(const std::shared_ptr<const std::vector<zantrel::CsvRow>>& rows) {
+    if (!rows) {
         engine::Debug::LogError("[Game] 配置表加载失败: " + table_);
     } else {
-        const auto rows = GameCsv::Parse(table->text());
-        const size_t records = rows.empty() ? 0 : rows.size() - 1;  // the first row names the columns
         std::string columns;
-        if (!rows.empty()) {
-            for (const auto& name : rows.front()) columns += (columns.empty() ? "" : ",") + name;
+        if (!rows->empty()) {
+            for (const auto& name : rows->front().names()) columns += (columns.empty() ? "" : ",") + name;
         }
-        engine::Debug::Log("[Game] 配置表 " + table_ + ": " + std::to_string(records) + " 行 (" + columns + ")");
+        engine::Debug::Log("[Game] 配置表 " + table_ + ": " + std::to_string(rows->size()) + " 行 (" + columns + ")");
+        // One record by its key, as the game looks things up.
+        const zantrel::AssetCsvManager::Conditions second{{"id", 2}};
+        const std::string table = table_;
+        zantrel::AssetCsvManager::GetCsvRow(table_, second, [table](std::shared_ptr<const zantrel::CsvRow> row) {
+            if (!row) return;  // the manager logged why
+            const auto name = zantrel::AssetCsvManager::GetCsvRowValue(*row, "name");
+            const auto id = zantrel::AssetCsvManager::ParseValue<int32_t>(zantrel::AssetCsvManager::GetCsvRowValue(*row, "id"));
+            engine::Debug::Log("[Game] " + table + " id=" + std::to_string(id) + ": " + name.value_or(""));
+        });
     }
     auto self = WeakSelf(this);
     zantrel::AssetManager::LoadUIRoot([self](std::shared_ptr<engine::Template> root) {
@@ -75,6 +83,7 @@ void GameMain::Running() {
     std::snprintf(line, sizeof line, "[Game] running after %d frames (%.2f s)", engine::Time::frameCount(),
                   static_cast<double>(engine::Time::realtimeSinceStartup()));
     engine::Debug::Log(line);
+    gameObject()->AddComponent<GameSession>();
 }
 
 }  // namespace grintax

@@ -2,20 +2,25 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Behaviour.h"
 #include "Content/ISerializableComponent.h"
 
 namespace engine {
-class TextAsset;
 class Template;
 }  // namespace engine
+
+namespace zantrel {
+class CsvRow;
+}  // namespace zantrel
 
 namespace grintax {
 
 // The component of the main template, the first code of the game to run (after "LoadMain"): it
-// reads its configuration table through the asset layer, opens the UI root with the lobby and
-// hides the launch screen. Field "table": the table's asset path without ".csv".
+// reads its configuration table through the CSV tables of the asset layer, opens the UI root with
+// the lobby, hides the launch screen and starts the game session (GameSession). Field "table":
+// the table's asset path without ".csv"; it has an "id" and a "name" column.
 class GameMain : public engine::Behaviour, public engine::ISerializableComponent {
 public:
     void Deserialize(const runtime::Json& fields, engine::TemplateContext& context) override;
@@ -24,7 +29,7 @@ protected:
     void Start() override;
 
 private:
-    void OnTable(const std::shared_ptr<engine::TextAsset>& table);
+    void OnTable(const std::shared_ptr<const std::vector<zantrel::CsvRow>>& rows);
     void OnUIRoot(const std::shared_ptr<engine::Template>& root);
     void OnLobby(const std::shared_ptr<engine::Template>& lobby);
     void Running();

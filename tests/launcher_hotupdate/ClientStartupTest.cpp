@@ -1,6 +1,7 @@
 // The real client (build/bin/grintax) against the in-process local servers serving a copy of the
-// demo content: the whole start-up into the game code from an empty data folder and again from a
-// warm cache, and the start-ups that end in a dialog.
+// demo content: the whole start-up into the game code (its table, template pool, gameplay input and
+// WebSocket) from an empty data folder and again from a warm cache, the start-ups that end in a
+// dialog, and the dialog's restart button.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -10,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +19,7 @@
 #include <iterator>
 #include <memory>
 #include <regex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,6 +27,7 @@
 #include "Server.h"
 #include "endpoints/AnnouncementEndpoints.h"
 #include "endpoints/GameInfoEndpoints.h"
+#include "endpoints/GameSocketEndpoints.h"
 #include "endpoints/PerfAnalyzerEndpoints.h"
 #include "endpoints/PrivacyEndpoints.h"
 #include "endpoints/SdkCoreEndpoints.h"
@@ -60,6 +64,18 @@ bool ClientRunsTheHotUpdateTasks() {
     return wired;
 }
 
+constexpr const char* kGameRunning = "[Game] running after";
+
+// The step ids of the "login_client" events in the analytics output of the data folder, in order.
+std::vector<int> LoginSteps(const fs::path& data) {
+    const std::string events = ReadText(data / "TolvaDB" / "events.jsonl");
+    std::vector<int> steps;
+    const std::regex step("\"event\":\"login_client\",\"properties\":\\{[^}]*\"step_id\":([0-9]+)");
+    for (auto it = std::sregex_iterator(events.begin(), events.end(), step); it != std::sregex_iterator(); ++it)
+        steps.push_back(std::stoi((*it)[1].str()));
+    return steps;
+}
+
 struct ClientRun {
     bool gameRan = false;
     int exitCode = -1;  // -1: stopped by the test after the game code ran
@@ -85,6 +101,7 @@ protected:
         devserver::RegisterGameInfoEndpoints(*server, gameInfo);
         devserver::RegisterPrivacyEndpoints(*server);
         devserver::RegisterAnnouncementEndpoints(*server);
+        devserver::RegisterGameSocketEndpoints(*server);
         server->Start();
         WriteSettings();
     }
@@ -98,7 +115,9 @@ protected:
     void WriteSettings() {
         const std::string port = std::to_string(server->Port());
         std::string s = ReadText(fs::path(std::getenv("ZT_SOURCE_DIR")) / "resources/ChannelSettings/ChannelSettings.json");
-        s = ReplaceAll(s, "\"liveLinkPort\": 18081", "\"liveLinkPort\": " + std::to_string(server->WebSocketPort()));
+        const std::string wsPort = std::to_string(server->WebSocketPort());
+        s = ReplaceAll(s, "\"liveLinkPort\": 18081", "\"liveLinkPort\": " + wsPort);
+        s = ReplaceAll(s, "ws://127.0.0.1:18081", "ws://127.0.0.1:" + wsPort);
         s = ReplaceAll(s, "\"devPort\": 18080", "\"devPort\": " + port);
         s = ReplaceAll(s, "127.0.0.1:18080", "127.0.0.1:" + port);
         const std::string build = ReadText(dir / "cdn" / "content-build.json");
@@ -109,13 +128,15 @@ protected:
         WriteText(dir / "settings.json", s);
     }
 
-    // Runs the client on the data folder until the game code runs (then stops it), the client
-    // ends, or a minute passes.
-    ClientRun RunClient() {
+    // Runs the client on the data folder with the extra arguments until the log holds every one
+    // of `markers` (then stops it), the client ends, or a minute passes.
+    ClientRun RunClient(const std::vector<std::string>& extra = {"--non-interactive"},
+                        const std::vector<std::string>& markers = {kGameRunning}) {
         const std::string logFile = (dir / "client.log").string();
         std::vector<std::string> args = {Client().string(), "--data-dir", (dir / "data").string(), "--settings",
-                                         (dir / "settings.json").string(), "--show-ui", "--non-interactive",
-                                         "--accept-agreement", "--seconds", "60"};
+                                         (dir / "settings.json").string(), "--show-ui", "--accept-agreement",
+                                         "--seconds", "60"};
+        args.insert(args.end(), extra.begin(), extra.end());
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -136,10 +157,9 @@ protected:
                 exited = true;
                 break;
             }
-            if (ReadText(logFile).find("[Game] running after") != std::string::npos) {
-                run.gameRan = true;
+            const std::string log = ReadText(logFile);
+            if (std::all_of(markers.begin(), markers.end(), [&](const std::string& m) { return log.find(m) != std::string::npos; }))
                 break;
-            }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         if (!exited) {
@@ -149,7 +169,7 @@ protected:
             run.exitCode = WEXITSTATUS(status);
         }
         run.log = ReadText(logFile);
-        run.gameRan = run.log.find("[Game] running after") != std::string::npos;
+        run.gameRan = run.log.find(kGameRunning) != std::string::npos;
         std::smatch files;
         if (std::regex_search(run.log, files, std::regex("下载统计: files=([0-9]+)"))) run.files = std::stoi(files[1].str());
         return run;
@@ -161,18 +181,71 @@ protected:
 };
 
 TEST_F(ClientStartupTest, FromAnEmptyDataFolderIntoTheGameCodeAndAgainFromTheWarmCache) {
-    const ClientRun cold = RunClient();
+    // In the order the game code tells them.
+    const std::vector<std::string> gameSteps = {
+        "[Game] Main started",
+        "[Game] 配置表 Assets/Bundle/Configs/Game/Level: 3 行 (id,name,unlock_level,reward)",
+        "[Game] Assets/Bundle/Configs/Game/Level id=2: 港口, 北区",
+        kGameRunning,
+        "[Game] 游戏输入已开启",
+        "[client] 按键 space",
+        "[Game] 输入: Jump",
+    };
+    // These come as they arrive.
+    const std::vector<std::string> sessionSteps = {
+        "[Game] 模板池取出 HitEffect(Clone)", "[Game] 模板池复用 HitEffect(Clone)", "[Game] 已连接游戏服务器",
+        R"([Game] 服务器消息: {"type":"welcome","server":"grintax-devserver"})",
+        R"([Game] 服务器消息: {"type":"hello","client":"grintax"})"};
+    std::vector<std::string> all = gameSteps;
+    all.insert(all.end(), sessionSteps.begin(), sessionSteps.end());
+
+    const ClientRun cold = RunClient({"--non-interactive", "--press-key", "space"}, all);
     ASSERT_TRUE(cold.gameRan) << cold.log;
-    EXPECT_NE(cold.log.find("[Game] Main started"), std::string::npos);
-    EXPECT_NE(cold.log.find("[Game] 配置表 Assets/Bundle/Configs/Game/Level: 3 行"), std::string::npos);
+    size_t at = 0;
+    for (const auto& step : gameSteps) {
+        at = cold.log.find(step, at);
+        ASSERT_NE(at, std::string::npos) << step << "\n" << cold.log;
+    }
+    for (const auto& step : sessionSteps) EXPECT_NE(cold.log.find(step), std::string::npos) << step << "\n" << cold.log;
+    EXPECT_EQ(cold.log.find("[Game] 模板池没有复用"), std::string::npos) << cold.log;
     EXPECT_NE(cold.log.find("LoadHotAssembies: 已经加载完所有 Hot Update Assembly"), std::string::npos);
     EXPECT_EQ(cold.log.find("[launch] dialog"), std::string::npos);
     EXPECT_GT(cold.files, 0);
+    // The launcher's steps reached the analytics output as they happened, the game code last.
+    const std::vector<int> steps = LoginSteps(dir / "data");
+    EXPECT_EQ(std::set<int>(steps.begin(), steps.end()), (std::set<int>{4, 7, 8, 12, 18, 19, 20, 21, 22, 23, 25, 28}));
+    ASSERT_FALSE(steps.empty());
+    EXPECT_EQ(steps.front(), 4);
+    EXPECT_EQ(steps.back(), 8);
 
     const ClientRun warm = RunClient();
     ASSERT_TRUE(warm.gameRan) << warm.log;
     EXPECT_EQ(warm.files, 0);
     EXPECT_NE(warm.log.find("需要下载的 AB 数量：0 文本数量：0"), std::string::npos);
+}
+
+TEST_F(ClientStartupTest, TheErrorDialogsRestartButtonStartsTheClientAgain) {
+    // The game-info server fails every attempt of the first run; the restarted run gets through.
+    devserver::Fault failing;
+    failing.status = 500;
+    failing.firstN = 3;
+    server->SetFault(std::string(devserver::GameInfoEndpoints::kPrefix) + "*", failing);
+    const ClientRun run = RunClient({"--tap-dialog-button"});
+    ASSERT_TRUE(run.gameRan) << run.log;
+    const std::vector<std::string> order = {"[launch] dialog 1 (GameInfoFail)", "[client] 点击启动弹窗按钮 ",
+                                            "[RestartTool] restart after quit", "application quit",
+                                            "[boot] InitTolvaPrivacy", kGameRunning};
+    size_t at = 0;
+    for (const auto& step : order) {
+        at = run.log.find(step, at);
+        ASSERT_NE(at, std::string::npos) << step << "\n" << run.log;
+    }
+    // The same process image ran twice: two first boot tasks, one dialog.
+    size_t boots = 0;
+    for (size_t p = run.log.find("[boot] InitTolvaPrivacy"); p != std::string::npos; p = run.log.find("[boot] InitTolvaPrivacy", p + 1))
+        ++boots;
+    EXPECT_EQ(boots, 2u);
+    EXPECT_EQ(run.log.find("[launch] dialog", run.log.find("[RestartTool]")), std::string::npos);
 }
 
 TEST_F(ClientStartupTest, StartUpsThatEndInADialog) {

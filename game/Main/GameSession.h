@@ -1,0 +1,44 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "AtomicEvent.h"
+#include "Behaviour.h"
+
+namespace engine {
+class GameObject;
+}
+
+namespace zantrel {
+class WebSocketClient;
+}
+
+namespace grintax {
+
+// What the game does once it owns the screen: it keeps its hit effect in the template pool (one
+// instance taken, given back and taken again), listens to the gameplay input and talks to the
+// game's message server over a WebSocket (the address comes from the channel settings). Each
+// step is told on the log with a "[Game]" line. Main thread only; the socket's events are carried
+// to the main thread.
+class GameSession : public engine::Behaviour {
+public:
+    static constexpr const char* kHitEffect = "Assets/Bundle/Base/HitEffect.prefab";
+    static constexpr const char* kHello = R"({"type":"hello","client":"grintax"})";
+
+protected:
+    void Start() override;
+    void OnDestroy() override;
+
+private:
+    void PoolHitEffect();
+    void ListenToInput();
+    void ConnectGameServer();
+
+    std::weak_ptr<GameSession> Self();
+
+    std::shared_ptr<zantrel::WebSocketClient> socket_;
+    zantrel::AtomicEvent<>::Token jumpToken_ = zantrel::AtomicEvent<>::kNoToken;
+};
+
+}  // namespace grintax
