@@ -8,8 +8,8 @@
 #include "GameObject.h"
 #include "GamePlayInputSystem.h"
 #include "Launch.h"
-#include "Player.h"
 #include "Transform.h"
+#include "Player.h"
 #include "UI/UiDriver.h"
 
 namespace zantrel {
@@ -30,16 +30,6 @@ State& S() {
     return state;
 }
 
-std::string PathOf(const std::shared_ptr<engine::GameObject>& go) {
-    std::string path;
-    for (auto t = go->transform(); t; t = t->parent()) {
-        auto owner = t->gameObject();
-        if (!owner) break;
-        path = path.empty() ? owner->name() : owner->name() + "/" + path;
-    }
-    return path;
-}
-
 void TapDialogButton(State& state) {
     auto launch = Launch::instance();
     if (!engine::IsAlive(launch)) return;
@@ -47,7 +37,7 @@ void TapDialogButton(State& state) {
     if (!engine::IsAlive(screen) || !screen->dialogVisible()) return;
     const auto& button = screen->btnSure();
     if (!engine::IsAlive(button) || !button->activeInHierarchy() || !engine::UiDriver::idle()) return;
-    const std::string path = PathOf(button);
+    const std::string path = button->transform()->GetPath();
     if (auto result = engine::UiDriver::Click(path); !result) {
         // The next frames try again (the dialog's layout may not be done yet); told once.
         if (!state.dialogFailureTold) engine::Debug::LogWarning("[client] 点击启动弹窗按钮失败: " + result.error);

@@ -4,6 +4,7 @@
 #include "Agreement/PrivacyLogger.h"
 #include "GameObject.h"
 #include "Player.h"
+#include "Transform.h"
 #include "UI/Button.h"
 
 #include <functional>
@@ -38,15 +39,6 @@ std::shared_ptr<engine::GameObject> FindActive(const std::shared_ptr<engine::Tra
     return nullptr;
 }
 
-std::string PathOf(const std::shared_ptr<engine::GameObject>& go) {
-    std::string path;
-    for (auto t = go->transform(); t; t = t->parent()) {
-        auto owner = t->gameObject();
-        if (!owner) break;
-        path = path.empty() ? owner->name() : owner->name() + "/" + path;
-    }
-    return path;
-}
 
 }  // namespace
 
@@ -57,7 +49,7 @@ std::optional<std::string> AgreementDialogAutoAnswer::ButtonPath(const std::stri
     if (!dialog) return std::nullopt;
     auto button = FindActive(dialog->transform(), buttonName);
     if (!button) return std::nullopt;
-    return PathOf(button);
+    return button->transform()->GetPath();
 }
 
 std::optional<engine::UiDriver::Result> AgreementDialogAutoAnswer::Step(Answer answer) {
