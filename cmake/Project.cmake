@@ -23,10 +23,14 @@ function(zt_library name)
   zt_warnings(${name})
 endfunction()
 
-# zt_test(NAME SOURCES files... LIBS deps...)
-# A GoogleTest program registered with ctest, one ctest entry per test case.
+# zt_test(NAME SOURCES files... LIBS deps... [TIMEOUT seconds])
+# A GoogleTest program registered with ctest, one ctest entry per test case, each limited to
+# TIMEOUT seconds (default 120).
 function(zt_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 120)
+  endif()
   if(NOT TARGET zt_test_main)
     add_library(zt_test_main STATIC ${PROJECT_SOURCE_DIR}/cmake/TestMain.cpp)
     target_compile_definitions(zt_test_main PRIVATE
@@ -40,5 +44,5 @@ function(zt_test name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   zt_warnings(${name})
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES TIMEOUT 120)
+    PROPERTIES TIMEOUT ${ARG_TIMEOUT})
 endfunction()

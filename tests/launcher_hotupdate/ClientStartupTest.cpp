@@ -57,13 +57,6 @@ std::string ReplaceAll(std::string s, const std::string& from, const std::string
 
 fs::path Client() { return fs::path(std::getenv("ZT_BUILD_DIR")) / "bin" / "grintax"; }
 
-// The client plugs the hot-update tasks into its launch queue (it exports its symbols, so the
-// name is in its dynamic symbol table once it calls them).
-bool ClientRunsTheHotUpdateTasks() {
-    static const bool wired = ReadText(Client()).find("_ZN7zantrel14HotUpdateTasks7InstallEv") != std::string::npos;
-    return wired;
-}
-
 constexpr const char* kGameRunning = "[Game] running after";
 
 // The step ids of the "login_client" events in the analytics output of the data folder, in order.
@@ -86,7 +79,6 @@ struct ClientRun {
 class ClientStartupTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!ClientRunsTheHotUpdateTasks()) GTEST_SKIP() << "the client does not call HotUpdateTasks::Install yet";
         dir = fs::temp_directory_path() / ("client-startup-" + std::to_string(::getpid()) + "-" +
                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
@@ -129,13 +121,13 @@ protected:
     }
 
     // Runs the client on the data folder with the extra arguments until the log holds every one
-    // of `markers` (then stops it), the client ends, or a minute passes.
+    // of `markers` (then stops it), the client ends, or three minutes pass (a sanitizer build is slow).
     ClientRun RunClient(const std::vector<std::string>& extra = {"--non-interactive"},
                         const std::vector<std::string>& markers = {kGameRunning}) {
         const std::string logFile = (dir / "client.log").string();
         std::vector<std::string> args = {Client().string(), "--data-dir", (dir / "data").string(), "--settings",
                                          (dir / "settings.json").string(), "--show-ui", "--accept-agreement",
-                                         "--seconds", "60"};
+                                         "--seconds", "180"};
         args.insert(args.end(), extra.begin(), extra.end());
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
@@ -149,7 +141,7 @@ protected:
         posix_spawn_file_actions_destroy(&actions);
         ClientRun run;
         if (spawned != 0) return run;
-        const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(3);
         int status = 0;
         bool exited = false;
         while (std::chrono::steady_clock::now() < until) {
