@@ -68,7 +68,7 @@ std::string HttpTransport::CheckMethod(std::string_view method) {
     return {};
 }
 
-struct HttpTransport::Core {
+struct HttpTransport::Core : std::enable_shared_from_this<HttpTransport::Core> {
     // One request from Send to its completion. Touched by the worker only, except
     // through the atomics of the transfer handle.
     struct Entry {
@@ -98,6 +98,9 @@ struct HttpTransport::Core {
     std::jthread worker;
     std::uint64_t nextId = 1;
     bool stopped = false;
+    // Set when the transport is destroyed from a completion running on the worker: the worker
+    // cannot join itself, so it keeps the core alive until its loop has ended.
+    std::shared_ptr<Core> keepAlive;
 
     // Worker only, keyed by request id (an id is never reused, an address might be).
     std::unordered_map<std::uint64_t, std::unique_ptr<Entry>> active;
@@ -122,6 +125,14 @@ struct HttpTransport::Core {
         if (stopping.joinable()) {
             stopping.request_stop();
             curl_multi_wakeup(multi);
+            if (stopping.get_id() == std::this_thread::get_id()) {
+                // Destroyed from one of its own completions: the worker's loop ends when that
+                // completion returns and abandons what is left, as a join would have waited for.
+                std::lock_guard lock(mutex);
+                keepAlive = shared_from_this();
+                stopping.detach();
+                return;
+            }
             stopping.join();
         }
         // Requests sent but never picked up by a worker (none was started, or it had stopped).
@@ -144,7 +155,15 @@ struct HttpTransport::Core {
             if (!stopped) {
                 incoming.push_back(std::move(entry));
                 // The worker starts with the first request.
-                if (!worker.joinable()) worker = std::jthread([this](std::stop_token stop) { Run(stop); });
+                if (!worker.joinable()) {
+                    worker = std::jthread([this](std::stop_token stop) {
+                        Run(stop);
+                        // The last reference, when the transport was destroyed on this thread.
+                        std::shared_ptr<Core> last;
+                        std::lock_guard lock(mutex);
+                        last = std::move(keepAlive);
+                    });
+                }
                 curl_multi_wakeup(multi);
                 return;
             }

@@ -30,8 +30,9 @@ public:
     // that threw); stderr when not given.
     explicit HttpTransport(Poster poster, Logger logger = {});
     // Requests still in flight complete as HttpError::Connection ("abandoned"),
-    // through the poster, before the worker is joined. Not to be called from a
-    // completion that the poster runs on the worker itself.
+    // through the poster, before the worker is joined. Destroyed from a completion
+    // that the poster runs on the worker itself, it returns at once and the worker
+    // abandons the rest and ends once that completion has returned.
     ~HttpTransport();
 
     HttpTransport(const HttpTransport&) = delete;

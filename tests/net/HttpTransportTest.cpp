@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -348,6 +351,44 @@ TEST(HttpTransportShutdown, EveryRequestCompletesExactlyOnceAtShutdown) {
     }
     queue.RunPending();
     EXPECT_EQ(completions, 5);
+}
+
+TEST(HttpTransportShutdown, DestroyedFromItsOwnCompletionOnTheWorker) {
+    devserver::Server server;
+    server.Route("GET", "/quick", [](const devserver::Request&) { return devserver::Response::Text("quick"); });
+    server.SetFault("/held", devserver::Fault{.hold = true});
+    server.Start();
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<std::string> seen;
+    auto record = [&](std::string what) {
+        std::lock_guard lock(mutex);
+        seen.push_back(std::move(what));
+        changed.notify_all();
+    };
+    // Completions run on the worker, as a platform's reply thread would run them.
+    auto transport = std::make_unique<net::HttpTransport>([](net::HttpTransport::Task task) { task(); });
+    net::HttpTransport* raw = transport.get();
+    HttpRequest held;
+    held.url = server.Url("/held");
+    raw->Send(held, [&](HttpResponse response) {
+        record(response.error == HttpError::Connection && response.errorText.find("abandoned") != std::string::npos
+                   ? "held: abandoned"
+                   : "held: " + response.errorText);
+    });
+    ASSERT_TRUE(server.WaitForHeld("/held"));
+    HttpRequest quick;
+    quick.url = server.Url("/quick");
+    raw->Send(quick, [&](HttpResponse response) {
+        transport.reset();  // the last owner lets go from the worker
+        record("quick: " + response.body);
+    });
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, 10s, [&] { return seen.size() == 2; }));
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"quick: quick", "held: abandoned"}));
+    server.Release("/held");
 }
 
 }  // namespace
