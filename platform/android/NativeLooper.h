@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -11,8 +12,9 @@ namespace android {
 
 // One platform thread running posted tasks in order: where the platform classes deliver the
 // answers they make themselves. The thread starts on the first Post; the destructor runs
-// what is still queued (so every answer is still given once) and joins it. A throwing task is
-// logged and the next one runs.
+// what is still queued (so every answer is still given once) and joins it. Destroyed from one
+// of its own tasks (its owner let go on this thread), it returns at once and the thread runs
+// what is queued and then ends. A throwing task is logged and the next one runs.
 class NativeLooper {
 public:
     explicit NativeLooper(std::string name);
@@ -25,13 +27,20 @@ public:
     bool IsCurrent() const;
 
 private:
-    void Run(std::stop_token stop);
+    // Shared with the thread, so that it outlives a looper destroyed on the thread itself.
+    struct Queue {
+        explicit Queue(std::string n) : name(std::move(n)) {}
+        const std::string name;
+        std::mutex mutex;
+        std::condition_variable_any wake;
+        std::deque<std::function<void()>> tasks;
+        std::thread::id threadId;
+    };
 
-    const std::string name_;
-    mutable std::mutex mutex_;
-    std::condition_variable_any wake_;
-    std::deque<std::function<void()>> tasks_;
-    std::thread::id threadId_;
+    static void Run(Queue& queue, std::stop_token stop);
+    static void RunTask(const Queue& queue, std::function<void()>& task);
+
+    std::shared_ptr<Queue> queue_;
     std::jthread thread_;  // last: joined before the queue goes
 };
 
