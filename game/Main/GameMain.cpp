@@ -46,8 +46,7 @@ void GameMain::OnTable(const std::shared_ptr<const std::vector<zantrel::CsvRow>>
         engine::Debug::Log("[Game] 配置表 " + table_ + ": " + std::to_string(rows->size()) + " 行 (" + columns + ")");
         // One record by its key, as the game looks things up.
         const zantrel::AssetCsvManager::Conditions second{{"id", 2}};
-        const std::string table = table_;
-        zantrel::AssetCsvManager::GetCsvRow(table_, second, [table](std::shared_ptr<const zantrel::CsvRow> row) {
+        zantrel::AssetCsvManager::GetCsvRow(table_, second, [table = table_](std::shared_ptr<const zantrel::CsvRow> row) {
             if (!row) return;  // the manager logged why
             const auto name = zantrel::AssetCsvManager::GetCsvRowValue(*row, "name");
             const auto id = zantrel::AssetCsvManager::ParseValue<int32_t>(zantrel::AssetCsvManager::GetCsvRowValue(*row, "id"));

@@ -1,5 +1,6 @@
 #include "GameSession.h"
 
+#include <functional>
 #include <utility>
 
 #include "Debug.h"
@@ -12,7 +13,16 @@
 
 namespace grintax {
 
-std::weak_ptr<GameSession> GameSession::Self() { return std::static_pointer_cast<GameSession>(shared_from_this()); }
+namespace {
+
+// Runs work on the main thread, unless the session is gone by then.
+void OnMainThread(const std::weak_ptr<GameSession>& session, std::function<void()> work) {
+    engine::MainThread::Post([session, work = std::move(work)] {
+        if (auto alive = session.lock(); engine::IsAlive(alive)) work();
+    });
+}
+
+}  // namespace
 
 void GameSession::Start() {
     PoolHitEffect();
@@ -21,8 +31,7 @@ void GameSession::Start() {
 }
 
 void GameSession::OnDestroy() {
-    zantrel::GamePlayInputSystem::PlayerJumpPerformed.Remove(jumpToken_);
-    zantrel::GamePlayInputSystem::Dispose();
+    zantrel::GamePlayInputSystem::Dispose();  // forgets the subscribers too
     if (socket_) {
         socket_->Close();
         socket_.reset();  // waits for an event still running on the socket's thread
@@ -57,7 +66,7 @@ void GameSession::PoolHitEffect() {
 void GameSession::ListenToInput() {
     // Every Enable forgets the earlier subscribers, so subscribe after it.
     zantrel::GamePlayInputSystem::Enable();
-    jumpToken_ = zantrel::GamePlayInputSystem::PlayerJumpPerformed.Add([] { engine::Debug::Log("[Game] 输入: Jump"); });
+    zantrel::GamePlayInputSystem::PlayerJumpPerformed.Add([] { engine::Debug::Log("[Game] 输入: Jump"); });
     engine::Debug::Log("[Game] 游戏输入已开启");
 }
 
@@ -71,28 +80,15 @@ void GameSession::ConnectGameServer() {
     }
     socket_ = std::make_shared<zantrel::WebSocketClient>();
     // The socket's events come on its own thread; the game handles them on the main thread.
-    auto self = Self();
-    socket_->OnOpen().Add([self] {
-        engine::MainThread::Post([self] {
-            if (auto session = self.lock(); engine::IsAlive(session)) engine::Debug::Log("[Game] 已连接游戏服务器");
-        });
-    });
+    const std::weak_ptr<GameSession> self = std::static_pointer_cast<GameSession>(shared_from_this());
+    socket_->OnOpen().Add([self] { OnMainThread(self, [] { engine::Debug::Log("[Game] 已连接游戏服务器"); }); });
     socket_->OnMessage().Add([self](zantrel::IWebSocketClient::Sender, const std::string& text) {
-        engine::MainThread::Post([self, text] {
-            if (auto session = self.lock(); engine::IsAlive(session)) engine::Debug::Log("[Game] 服务器消息: " + text);
-        });
+        OnMainThread(self, [text] { engine::Debug::Log("[Game] 服务器消息: " + text); });
     });
     socket_->OnError().Add([self](zantrel::IWebSocketClient::Sender, const zantrel::WebSocketError& error) {
-        engine::MainThread::Post([self, message = error.Message()] {
-            if (auto session = self.lock(); engine::IsAlive(session))
-                engine::Debug::LogWarning("[Game] 游戏服务器连接失败: " + message);
-        });
+        OnMainThread(self, [message = error.Message()] { engine::Debug::LogWarning("[Game] 游戏服务器连接失败: " + message); });
     });
-    socket_->OnClose().Add([self] {
-        engine::MainThread::Post([self] {
-            if (auto session = self.lock(); engine::IsAlive(session)) engine::Debug::Log("[Game] 游戏服务器连接已关闭");
-        });
-    });
+    socket_->OnClose().Add([self] { OnMainThread(self, [] { engine::Debug::Log("[Game] 游戏服务器连接已关闭"); }); });
     socket_->Connect(url, std::string(kHello));
 }
 

@@ -3,7 +3,6 @@
 #include <memory>
 #include <string>
 
-#include "AtomicEvent.h"
 #include "Behaviour.h"
 
 namespace engine {
@@ -35,10 +34,7 @@ private:
     void ListenToInput();
     void ConnectGameServer();
 
-    std::weak_ptr<GameSession> Self();
-
     std::shared_ptr<zantrel::WebSocketClient> socket_;
-    zantrel::AtomicEvent<>::Token jumpToken_ = zantrel::AtomicEvent<>::kNoToken;
 };
 
 }  // namespace grintax
