@@ -17,6 +17,7 @@ target_sources(launcher PRIVATE
   ${zt_assets_dir}/Asset/BundleSource.h
   ${zt_assets_dir}/Asset/CdnFetch.cpp
   ${zt_assets_dir}/Asset/CdnFetch.h
+  ${zt_assets_dir}/Asset/GuardedCall.h
   ${zt_assets_dir}/Asset/ContentVerifier.cpp
   ${zt_assets_dir}/Asset/ContentVerifier.h
   ${zt_assets_dir}/Asset/LocalAssetCache.cpp

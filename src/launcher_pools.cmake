@@ -36,6 +36,8 @@ target_sources(launcher PRIVATE
   ${zt_pools_dir}/Debugger/DebuggerEditorConnection.h
   ${zt_pools_dir}/Debugger/DebuggerInRuntime.cpp
   ${zt_pools_dir}/Debugger/DebuggerInRuntime.h
+  ${zt_pools_dir}/Debugger/DebuggerMessageRegistry.cpp
+  ${zt_pools_dir}/Debugger/DebuggerMessageRegistry.h
   ${zt_pools_dir}/Debugger/DebuggerPlayerConnection.cpp
   ${zt_pools_dir}/Debugger/DebuggerPlayerConnection.h
   ${zt_pools_dir}/Debugger/ECommandType.h)

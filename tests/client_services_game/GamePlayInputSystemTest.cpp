@@ -11,7 +11,7 @@
 #include "Input/Gamepad.h"
 #include "Input/InputSystem.h"
 #include "Input/Mouse.h"
-#include "InputFixture.h"
+#include "input/InputFixture.h"
 
 namespace csgame {
 namespace {
@@ -79,11 +79,11 @@ public:
     }
 };
 
-class GamePlayInputSystemTest : public InputFixture {
+class GamePlayInputSystemTest : public inputtest::InputTest {
 protected:
     void TearDown() override {
         Hub::Dispose();
-        InputFixture::TearDown();
+        inputtest::InputTest::TearDown();
     }
 
     // Applies one step of input and returns the events it raised.

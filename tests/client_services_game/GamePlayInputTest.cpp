@@ -10,7 +10,7 @@
 #include "GamePlayInput.h"
 #include "Input/Gamepad.h"
 #include "Input/InputSystem.h"
-#include "InputFixture.h"
+#include "input/InputFixture.h"
 
 namespace csgame {
 namespace {
@@ -120,7 +120,7 @@ private:
     }
 };
 
-using GamePlayInputTest = InputFixture;
+using GamePlayInputTest = inputtest::InputTest;
 
 TEST_F(GamePlayInputTest, AssetHoldsTheActionsAndBindingsVerbatim) {
     GamePlayInput input;

@@ -1,5 +1,6 @@
 #include "Scripts/Asset/AssetCsvManager.h"
 
+#include "Scripts/Asset/GuardedCall.h"
 #include "Scripts/Asset/AssetManager.h"
 
 #include "Content/TextAsset.h"
@@ -30,14 +31,7 @@ State& S() {
 // Callers' faults stay on this side of the callback.
 template <class T>
 void Answer(const std::function<void(std::shared_ptr<T>)>& callback, std::shared_ptr<T> value) {
-  if (!callback) return;
-  try {
-    callback(std::move(value));
-  } catch (const std::exception& e) {
-    engine::Debug::LogException(e);
-  } catch (...) {
-    engine::Debug::LogError("[AssetCsvManager] 回调异常");
-  }
+  GuardedCall("[AssetCsvManager]", callback, std::move(value));
 }
 
 constexpr const char* kNotANumber = "Input string was not in a correct format.";

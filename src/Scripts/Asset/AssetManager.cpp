@@ -1,5 +1,6 @@
 #include "Scripts/Asset/AssetManager.h"
 
+#include "Scripts/Asset/GuardedCall.h"
 #include "Scripts/Asset/AssetManagerHost.h"
 #include "Scripts/Asset/AssetURL.h"
 #include "Scripts/Asset/AssetSettings.h"
@@ -49,14 +50,7 @@ bool IsWebGL() { return engine::Application::platform() == engine::RuntimePlatfo
 
 template <class T>
 void Answer(const std::function<void(std::shared_ptr<T>)>& callback, std::shared_ptr<T> value) {
-  if (!callback) return;
-  try {
-    callback(std::move(value));
-  } catch (const std::exception& e) {
-    engine::Debug::LogException(e);
-  } catch (...) {
-    engine::Debug::LogError("[AssetManager] 回调异常");
-  }
+  GuardedCall("[AssetManager]", callback, std::move(value));
 }
 
 std::string FileNamePart(std::string_view key) {

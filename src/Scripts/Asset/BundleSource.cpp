@@ -1,5 +1,6 @@
 #include "Scripts/Asset/BundleSource.h"
 
+#include "Scripts/Asset/GuardedCall.h"
 #include "Scripts/Asset/AssetManager.h"
 #include "Scripts/Asset/CdnFetch.h"
 #include "Scripts/Asset/ContentVerifier.h"
@@ -36,14 +37,7 @@ State& S() {
 }
 
 void Call(const BundleSource::BundleCallback& callback, const std::shared_ptr<engine::AssetBundle>& bundle) {
-  if (!callback) return;
-  try {
-    callback(bundle);
-  } catch (const std::exception& e) {
-    engine::Debug::LogException(e);
-  } catch (...) {
-    engine::Debug::LogError("[AssetManager] 回调异常");
-  }
+  GuardedCall("[AssetManager]", callback, bundle);
 }
 
 bool InProgress(std::string_view name) {

@@ -1,10 +1,7 @@
 #pragma once
 
-#include "EditorConnection/MessageEventArgs.h"
-#include "Guid.h"
+#include "Scripts/Asset/Debugger/DebuggerMessageRegistry.h"
 
-#include <functional>
-#include <map>
 #include <span>
 
 namespace zantrel {
@@ -12,21 +9,21 @@ namespace zantrel {
 // The editor end of the in-process pair (see DebuggerPlayerConnection for the rules).
 class DebuggerEditorConnection {
 public:
-  using Callback = std::function<void(const engine::MessageEventArgs&)>;
+  using Callback = DebuggerMessageRegistry::Callback;
 
   static DebuggerEditorConnection& Instance();
 
-  void Initialize() { messageCallbacks_.clear(); }
-  void Register(const runtime::Guid& messageID, Callback callback);
-  void Unregister(const runtime::Guid& messageID);
+  void Initialize() { callbacks_.Clear(); }
+  void Register(const runtime::Guid& messageID, Callback callback) { callbacks_.Register(messageID, std::move(callback)); }
+  void Unregister(const runtime::Guid& messageID) { callbacks_.Unregister(messageID); }
   // To the player end.
   void Send(const runtime::Guid& messageID, std::span<const uint8_t> data);
   // A message from the player end: the callback of the id gets {player id 0, data}.
-  void HandlePlayerMessage(const runtime::Guid& messageID, std::span<const uint8_t> data);
+  void HandlePlayerMessage(const runtime::Guid& messageID, std::span<const uint8_t> data) { callbacks_.Handle(messageID, data); }
 
 private:
   DebuggerEditorConnection() = default;
-  std::map<runtime::Guid, Callback> messageCallbacks_;
+  DebuggerMessageRegistry callbacks_{"DebuggerEditorConnection"};
 };
 
 } // namespace zantrel

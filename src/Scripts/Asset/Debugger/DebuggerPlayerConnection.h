@@ -1,10 +1,7 @@
 #pragma once
 
-#include "EditorConnection/MessageEventArgs.h"
-#include "Guid.h"
+#include "Scripts/Asset/Debugger/DebuggerMessageRegistry.h"
 
-#include <functional>
-#include <map>
 #include <span>
 
 namespace zantrel {
@@ -15,22 +12,22 @@ namespace zantrel {
 // std::invalid_argument("messageID is empty"). A callback that throws is logged. Main thread only.
 class DebuggerPlayerConnection {
 public:
-  using Callback = std::function<void(const engine::MessageEventArgs&)>;
+  using Callback = DebuggerMessageRegistry::Callback;
 
   static DebuggerPlayerConnection& Instance();
 
   // Removes every registration.
-  void Initialize() { messageCallbacks_.clear(); }
-  void Register(const runtime::Guid& messageID, Callback callback);
-  void Unregister(const runtime::Guid& messageID);
+  void Initialize() { callbacks_.Clear(); }
+  void Register(const runtime::Guid& messageID, Callback callback) { callbacks_.Register(messageID, std::move(callback)); }
+  void Unregister(const runtime::Guid& messageID) { callbacks_.Unregister(messageID); }
   // To the editor end.
   void Send(const runtime::Guid& messageID, std::span<const uint8_t> data);
   // A message from the editor end: the callback of the id gets {player id 0, data}.
-  void HandleEditorMessage(const runtime::Guid& messageID, std::span<const uint8_t> data);
+  void HandleEditorMessage(const runtime::Guid& messageID, std::span<const uint8_t> data) { callbacks_.Handle(messageID, data); }
 
 private:
   DebuggerPlayerConnection() = default;
-  std::map<runtime::Guid, Callback> messageCallbacks_;
+  DebuggerMessageRegistry callbacks_{"DebuggerPlayerConnection"};
 };
 
 } // namespace zantrel
