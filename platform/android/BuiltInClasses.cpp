@@ -1,6 +1,7 @@
 #include "AgentClasses.h"
 #include "LinuxHttpManager.h"
 #include "LinuxLogBridge.h"
+#include "LinuxPayLibrary.h"
 #include "LinuxSdkWrapper.h"
 #include "NativeClassFactory.h"
 
@@ -10,6 +11,7 @@ void RegisterBuiltInClasses(NativeClassFactory& factory) {
     factory.Register(NativeSdkWrapper::kClassName, [] { return std::make_shared<LinuxSdkWrapper>(); });
     factory.Register(NativeLogBridge::kClassName, [] { return std::make_shared<LinuxLogBridge>(); });
     factory.Register(NativeHttpManager::kClassName, [] { return std::make_shared<LinuxHttpManager>(); });
+    factory.Register(NativePayWrapper::kClassName, [] { return std::make_shared<LinuxPayLibrary>(); });
     RegisterAgentClasses(factory);
 }
 
