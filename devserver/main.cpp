@@ -4,6 +4,7 @@
 #include "endpoints/AnnouncementEndpoints.h"
 #include "endpoints/GameInfoEndpoints.h"
 #include "endpoints/GameSocketEndpoints.h"
+#include "endpoints/PayEndpoints.h"
 #include "endpoints/PerfAnalyzerEndpoints.h"
 #include "endpoints/PrivacyEndpoints.h"
 #include "endpoints/SdkCoreEndpoints.h"
@@ -51,6 +52,7 @@ int main(int argc, char** argv) {
         devserver::RegisterPrivacyEndpoints(server);
         devserver::RegisterAnnouncementEndpoints(server);
         devserver::RegisterGameSocketEndpoints(server);
+        devserver::RegisterPayEndpoints(server);
         server.Start();
         std::printf("listening on 127.0.0.1:%d\n", server.Port());
         std::printf("websocket on 127.0.0.1:%d\n", server.WebSocketPort());

@@ -13,7 +13,7 @@ std::shared_ptr<SdkAppTable> SdkAppTable::WithDemoApp() {
          nlohmann::json::array({{{"category", 1}, {"enable", true}, {"minigame_union_enable", false}},
                                 {{"category", 2}, {"enable", true}, {"minigame_union_enable", false}},
                                 {{"category", 3}, {"enable", true}, {"minigame_union_enable", false}}})},
-        {"app_pay_item", nlohmann::json::array({{{"category", 0}, {"enable", true}}, {{"category", 1}, {"enable", true}}})},
+        {"app_pay_item", nlohmann::json::array({{{"category", 3}, {"enable", true}}, {{"category", 4}, {"enable", true}}})},
     };
     table->Put(kDemoAppId, std::move(demo));
     return table;
