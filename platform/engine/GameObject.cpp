@@ -110,7 +110,9 @@ std::shared_ptr<Component> GameObject::AddComponent(std::shared_ptr<Component> c
         throw std::logic_error("AddComponent: the component is already attached or destroyed");
     }
     if (auto t = std::dynamic_pointer_cast<Transform>(component)) {
-        if (typeid(*t) == typeid(*transform_)) return transform_;
+        const Transform& added = *t;
+        const Transform& current = *transform_;
+        if (typeid(added) == typeid(current)) return transform_;
         replaceTransform(t);
         return t;
     }
@@ -126,7 +128,9 @@ std::shared_ptr<Component> GameObject::GetComponent(std::string_view typeName) c
     auto type = TypeRegistry::TypeOf(typeName);
     if (!type) return nullptr;
     for (const auto& c : components_) {
-        if (c && !c->destroyed() && std::type_index(typeid(*c)) == *type) return c;
+        if (!c || c->destroyed()) continue;
+        const Component& component = *c;
+        if (std::type_index(typeid(component)) == *type) return c;
     }
     return nullptr;
 }

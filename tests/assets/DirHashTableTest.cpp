@@ -13,8 +13,8 @@ using assettest::WriteBytes;
 namespace {
 
 std::vector<uint8_t> Record(uint8_t key, uint8_t value) {
-  std::vector<uint8_t> r(5, key);
-  r.insert(r.end(), 10, value);
+  std::vector<uint8_t> r(15, value);
+  std::fill_n(r.begin(), 5, key);
   return r;
 }
 

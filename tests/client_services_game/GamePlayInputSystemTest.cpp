@@ -28,9 +28,9 @@ public:
     std::vector<std::string> lines;
 
     void SubscribeAll() {
-        for (auto& [name, event] : VoidEvents()) event->Add([this, name] { lines.push_back(name); });
+        for (auto& [name, event] : VoidEvents()) event->Add([this, name = name] { lines.push_back(name); });
         for (auto& [name, event] : VectorEvents())
-            event->Add([this, name](Vector2 v) { lines.push_back(fmt::format("{}({:g},{:g})", name, v.x, v.y)); });
+            event->Add([this, name = name](Vector2 v) { lines.push_back(fmt::format("{}({:g},{:g})", name, v.x, v.y)); });
         Hub::PlayerCameraPerformed.Add([this](Vector2 v, bool physical) {
             lines.push_back(fmt::format("PlayerCameraPerformed({:g},{:g},{})", v.x, v.y, physical));
         });

@@ -26,6 +26,7 @@ class EngineWebNetwork : public engine::Behaviour, public IPlatformNetwork {
 public:
     void Init() override;
     void Send(std::shared_ptr<TolvaRequestBase> request, ResponseSink sink) override;
+    using engine::Behaviour::Start;  // the frame loop's Start, beside the request sender below
 
     std::shared_ptr<IRegisterConfiguration> Configuration;
     std::shared_ptr<IRegisterNativePlatformInfo> PlatformInfo;
