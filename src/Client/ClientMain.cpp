@@ -31,6 +31,7 @@
 #include "UI/EventSystem.h"
 #include "UI/ScreenTextView.h"
 #include "UI/StandaloneInputModule.h"
+#include "Content/Resources.h"
 
 namespace {
 
@@ -65,7 +66,20 @@ private:
   double lastPrint_ = -1.0;
 };
 
+// The resources folder must be there and readable before anything loads from it.
+bool ResourcesReadable(const std::filesystem::path& folder) {
+  std::error_code ec;
+  if (!std::filesystem::is_directory(folder, ec)) return false;
+  std::filesystem::directory_iterator entries(folder, ec);
+  return !ec;
+}
+
 int RunClient(const zantrel::ClientOptions& options) {
+  if (!options.resourcesDir.empty()) engine::Resources::SetRoot(options.resourcesDir);
+  if (const auto resources = engine::Resources::Root(); !ResourcesReadable(resources)) {
+    std::fprintf(stderr, "grintax: resources folder not found: %s\n", resources.c_str());
+    return 2;
+  }
   engine::ApplicationSettings settings;
   settings.persistentDataPath = options.dataDir;
   engine::Application::Configure(settings);

@@ -66,6 +66,12 @@ std::optional<ClientOptions> ClientOptions::Parse(const std::vector<std::string>
         error = "--settings needs a file";
         return std::nullopt;
       }
+    } else if (arg == "--resources") {
+      if (!value(options.resourcesDir)) return std::nullopt;
+      if (options.resourcesDir.empty()) {
+        error = "--resources needs a folder";
+        return std::nullopt;
+      }
     } else if (arg == "--show-ui") {
       options.showUi = true;
     } else if (arg == "--non-interactive") {
@@ -95,13 +101,15 @@ std::optional<ClientOptions> ClientOptions::Parse(const std::vector<std::string>
 }
 
 std::string ClientOptions::Usage() {
-  return "usage: grintax [--frames N] [--seconds S] [--data-dir DIR] [--settings FILE] [--show-ui]\n"
-         "               [--non-interactive] [--accept-agreement | --refuse-agreement]\n"
+  return "usage: grintax [--frames N] [--seconds S] [--data-dir DIR] [--settings FILE] [--resources DIR]\n"
+         "               [--show-ui] [--non-interactive] [--accept-agreement | --refuse-agreement]\n"
          "               [--tap-dialog-button] [--press-key KEY]\n"
          "  --frames N         stop after N frames\n"
          "  --seconds S        stop after S seconds\n"
          "  --data-dir DIR     persistent data folder (default: the user's data folder)\n"
-         "  --settings FILE    channel settings file (default: resources/ChannelSettings/ChannelSettings.json)\n"
+         "  --settings FILE    channel settings file (default: <resources>/ChannelSettings/ChannelSettings.json)\n"
+         "  --resources DIR    resources folder (default: the installed one for an installed client, else\n"
+         "                     the source tree's resources/)\n"
          "  --show-ui          print the launch screen's texts and dialogs as they change\n"
          "  --non-interactive  a fatal launch dialog ends the run with its code and text (exit status 3)\n"
          "  --accept-agreement tap the privacy agreement dialog's accept button when it shows\n"

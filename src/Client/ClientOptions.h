@@ -13,6 +13,7 @@ struct ClientOptions {
   std::optional<double> maxSeconds;   // --seconds S: stop after S seconds of real time
   std::string dataDir;                // --data-dir DIR: persistent data folder (empty: the default)
   std::string settingsFile;           // --settings FILE: channel settings instead of resources/
+  std::string resourcesDir;           // --resources DIR: resources folder instead of the built-in one
   bool showUi = false;                // --show-ui: print the launch screen's texts and dialogs
   bool nonInteractive = false;        // --non-interactive: a fatal launch dialog ends the run
   bool acceptAgreement = false;       // --accept-agreement: tap the agreement dialog's accept button

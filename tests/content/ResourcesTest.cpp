@@ -65,13 +65,13 @@ TEST_F(ResourcesTest, AsyncLoadArrivesOnALaterFrame) {
   EXPECT_TRUE(request->asset<contenttest::GameSettings>());
 }
 
-TEST_F(ResourcesTest, DefaultRootIsTheSourceTreeResources) {
-  Resources::SetRoot({});
+// A program outside the install's bin folder (every test program) uses the source tree's folder,
+// whatever lies around the build folder; SetRoot({}) returns to it.
+TEST_F(ResourcesTest, DefaultRootIsTheSourceTreeResourcesOutsideTheInstall) {
   const char* src = std::getenv("ZT_SOURCE_DIR");
   ASSERT_NE(src, nullptr);
-  // Tests run from <build>/tests; without a <build>/resources the source tree's folder is the root.
-  const auto exeDir = std::filesystem::read_symlink("/proc/self/exe").parent_path();
-  ASSERT_FALSE(std::filesystem::exists(exeDir.parent_path() / "resources"));
+  EXPECT_EQ(Resources::Root(), root);
+  Resources::SetRoot({});
   EXPECT_EQ(std::filesystem::weakly_canonical(Resources::Root()),
             std::filesystem::weakly_canonical(std::filesystem::path(src) / "resources"));
 }

@@ -131,6 +131,28 @@ TEST(ClientRun, SettingsFileIsReadFromTheGivenPath) {
     EXPECT_EQ(missing.status, 2) << missing.out;
 }
 
+// --resources replaces the built-in resources folder, and the default settings file is read from it.
+TEST(ClientRun, ResourcesFolderIsTheGivenOneAndHoldsTheDefaultSettings) {
+    launchtest::TempDir dir;
+    const auto resources = dir.path() / "res";
+    launchtest::WriteFile(resources / "ChannelSettings/ChannelSettings.json", R"({"runtimeConfigs": [{"channel": "IOS"}]})");
+    const ClientResult run = RunClient("--frames 3 --resources " + resources.string());
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_NE(run.out.find("不存在当前 【Default】 的配置数据，请检查"), std::string::npos) << run.out;
+}
+
+TEST(ClientRun, AMissingResourcesFolderEndsTheRunAtStart) {
+    launchtest::TempDir dir;
+    launchtest::WriteFile(dir.path() / "file", "not a folder");
+    for (const auto& folder : {dir.path() / "absent", dir.path() / "file"}) {
+        const ClientResult run = RunClient("--frames 3 --resources " + folder.string());
+        EXPECT_EQ(run.status, 2) << run.out;
+        EXPECT_NE(run.out.find("resources folder not found: " + folder.string()), std::string::npos) << run.out;
+        EXPECT_EQ(run.out.find("[boot]"), std::string::npos) << "nothing ran: " << run.out;
+        EXPECT_EQ(run.out.find("stopped after"), std::string::npos) << "nothing ran: " << run.out;
+    }
+}
+
 // The agreement version the server publishes: a newer one is learned at one start and asked for at
 // the next.
 TEST(ClientRun, ANewerAgreementOnTheServerIsAskedForAgainAtTheFollowingStart) {

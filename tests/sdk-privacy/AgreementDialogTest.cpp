@@ -29,7 +29,7 @@ protected:
     std::shared_ptr<SDKUIAgreementMainlandView> ShowDialog() {
         StartGame(3);
         Frames();
-        EXPECT_TRUE(Agreement()->UI.IsLoaded);
+        ShownView();
         return Agreement()->UI.ViewScriptMainland;
     }
 
@@ -77,7 +77,7 @@ TEST_F(AgreementDialogTest, OpeningTwiceShowsOneDialogWithTheFirstHandlers) {
     Agreement()->OpenUI([&second] { ++second; });
     Frames();
     EXPECT_EQ(DialogsOnScreen(), 1u);
-    Agreement()->UI.ViewScriptMainland->OnAgreeAction();
+    ShownView().OnAgreeAction();
     EXPECT_EQ(answers_, std::vector<bool>{true});
     EXPECT_EQ(second, 0);
     Frames();

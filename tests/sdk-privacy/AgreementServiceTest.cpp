@@ -129,7 +129,7 @@ TEST_F(PrivacyTest, AgreeingOnFirstStartIsRememberedAndChecksTheServer) {
     ASSERT_TRUE(Agreement()->UI.IsLoaded);
     EXPECT_EQ(RequestsStarted(), 0u);
 
-    Agreement()->UI.ViewScriptMainland->OnAgreeAction();
+    ShownView().OnAgreeAction();
     EXPECT_EQ(answers_, std::vector<bool>{true});
     EXPECT_EQ(StoredText(AgreementService::AcceptedKey), "true");
     EXPECT_FALSE(Agreement()->UI.IsLoaded);
@@ -159,7 +159,7 @@ TEST_F(PrivacyTest, ANewerServerVersionAsksAgainAtTheNextStart) {
     Frames();
     ASSERT_TRUE(Agreement()->UI.IsLoaded);
     EXPECT_TRUE(Agreement()->IsUpdate);
-    Agreement()->UI.ViewScriptMainland->OnAgreeAction();
+    ShownView().OnAgreeAction();
     EXPECT_EQ(StoredText(AgreementService::LocalVersionKey), "5");
     EXPECT_EQ(StoredText(AgreementService::AcceptedKey), "true");
     ASSERT_TRUE(Settle());
@@ -175,7 +175,7 @@ TEST_F(PrivacyTest, DisagreeingForgetsTheFlagButKeepsVersions) {
     Store(AgreementService::RemoteVersionKey, "3");
     StartGame(3);
     Frames();
-    Agreement()->UI.ViewScriptMainland->OnDisagreeAcion();
+    ShownView().OnDisagreeAcion();
     EXPECT_EQ(answers_, std::vector<bool>{false});
     EXPECT_FALSE(Stored(AgreementService::AcceptedKey));
     EXPECT_EQ(StoredText(AgreementService::LocalVersionKey), "2");

@@ -24,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -108,6 +109,15 @@ protected:
     }
 
     std::shared_ptr<AgreementService> Agreement() { return AgreementService::InnerService(); }
+
+    // The shown dialog's view: a test that reaches for a dialog that did not load (its template
+    // missing from the resources, say) fails here instead of crashing the test program.
+    SDKUIAgreementMainlandView& ShownView() {
+        const auto agreement = Agreement();
+        if (!agreement || !agreement->UI.IsLoaded || !agreement->UI.ViewScriptMainland)
+            throw std::runtime_error("the agreement dialog's view did not load");
+        return *agreement->UI.ViewScriptMainland;
+    }
 
     // The stored text of a module key for this channel and app ("" when absent).
     static std::string StoreKey(const std::string& key) { return key + "_" + kChannel + "_" + kAppId; }

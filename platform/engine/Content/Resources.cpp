@@ -33,21 +33,13 @@ State& TheState() {
   return s;
 }
 
-fs::path ExeDir() {
-  std::error_code ec;
-  auto exe = fs::read_symlink("/proc/self/exe", ec);
-  return ec ? fs::current_path(ec) : exe.parent_path();
-}
-
+// Both folders are set when the project is configured: the source tree's resources/ for programs
+// run from a build folder, and the installed copy for the installed programs.
 fs::path DefaultRoot() {
-  const fs::path exeDir = ExeDir();
   std::error_code ec;
-  if (fs::is_directory(exeDir.parent_path() / "resources", ec)) return exeDir.parent_path() / "resources";
-  fs::path dir = exeDir;
-  for (int i = 0; i < 5 && !dir.empty() && dir != dir.parent_path(); ++i, dir = dir.parent_path()) {
-    if (fs::is_directory(dir / "resources", ec) && fs::exists(dir / "CMakeLists.txt", ec)) return dir / "resources";
-  }
-  return exeDir.parent_path() / "resources";
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (!ec && exe.parent_path() == fs::path(ZT_INSTALL_BINDIR).lexically_normal()) return ZT_INSTALL_RESOURCES_DIR;
+  return ZT_SOURCE_RESOURCES_DIR;
 }
 
 struct Candidate {

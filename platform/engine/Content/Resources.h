@@ -10,7 +10,7 @@ namespace engine {
 
 class AssetRequest;
 
-// The resources/ folder shipped beside the program, loaded by path without extension
+// The program's resources/ folder, loaded by path without extension
 // ("Base/UIGameLanuchInfo"). A file's kind comes from its name: "*.prefab.json" is a template,
 // "*.asset.json" a data asset, "*.scene.json" a scene, anything else a text asset. When several
 // files share the path, the template wins, then the data asset, then the first other file by
@@ -19,9 +19,9 @@ class Resources {
 public:
   Resources() = delete;
 
-  // The root: SetRoot's folder; by default <exe dir>/../resources when it exists, else the
-  // resources/ folder of the source tree the program was built in (the first folder above the
-  // program holding both resources/ and CMakeLists.txt).
+  // The root: SetRoot's folder; by default the installed resources when the program runs from
+  // the install's bin folder, else the resources/ folder of the source tree it was built from
+  // (both set when the project is configured; nothing is searched for).
   static void SetRoot(std::filesystem::path root);  // empties the cache; an empty path restores the default
   static std::filesystem::path Root();
 
