@@ -17,11 +17,14 @@ int ParsePort(const std::string& flag, const std::string& text) {
 }  // namespace
 
 std::string ProgramOptions::Usage() {
-    return "usage: grintax-devserver [--port N] [--ws-port N] [--content DIR] [--faults FILE] [--seconds N]\n"
+    return "usage: grintax-devserver [--port N] [--ws-port N] [--content DIR] [--faults FILE] [--settings FILE]\n"
+           "                         [--seconds N]\n"
            "  --port N       HTTP port on 127.0.0.1 (0, the default, picks a free one)\n"
            "  --ws-port N    WebSocket port on 127.0.0.1 (0, the default, picks a free one)\n"
            "  --content DIR  serve DIR's files under their relative paths\n"
            "  --faults FILE  JSON fault table: [{\"path\": \"/x\", \"status\": 500, \"firstN\": 2}, ...]\n"
+           "  --settings FILE channel settings whose \"tolvaDB\" key pairs the A/B endpoint accepts\n"
+           "                 (default: the repository's resources/ChannelSettings/ChannelSettings.json)\n"
            "  --seconds N    stop after N seconds (default: run until SIGINT or SIGTERM)\n";
 }
 
@@ -33,7 +36,8 @@ ProgramOptions ProgramOptions::Parse(const std::vector<std::string>& args) {
             options.help = true;
             continue;
         }
-        if (flag != "--port" && flag != "--ws-port" && flag != "--content" && flag != "--faults" && flag != "--seconds")
+        if (flag != "--port" && flag != "--ws-port" && flag != "--content" && flag != "--faults" && flag != "--settings" &&
+            flag != "--seconds")
             throw std::invalid_argument("unknown argument \"" + flag + "\"");
         if (i + 1 >= args.size()) throw std::invalid_argument(flag + " needs a value");
         const std::string& value = args[++i];
@@ -41,6 +45,7 @@ ProgramOptions ProgramOptions::Parse(const std::vector<std::string>& args) {
         else if (flag == "--ws-port") options.server.webSocketPort = ParsePort(flag, value);
         else if (flag == "--content") options.server.content = value;
         else if (flag == "--faults") options.faults = value;
+        else if (flag == "--settings") options.settings = value;
         else {
             double seconds = 0;
             auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), seconds);

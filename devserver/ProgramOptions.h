@@ -13,6 +13,7 @@ namespace devserver {
 struct ProgramOptions {
     ServerOptions server;
     std::filesystem::path faults;   // --faults FILE: JSON fault table
+    std::filesystem::path settings; // --settings FILE: channel settings with the A/B key pairs; empty: the default
     std::optional<double> seconds;  // --seconds N: stop after N seconds; none: until SIGINT or SIGTERM
     bool help = false;
 

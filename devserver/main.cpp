@@ -1,6 +1,7 @@
 // grintax-devserver: the local servers as a program, for the demo and manual runs.
 #include "ProgramOptions.h"
 #include "Server.h"
+#include "endpoints/ABTestEndpoints.h"
 #include "endpoints/AnnouncementEndpoints.h"
 #include "endpoints/GameInfoEndpoints.h"
 #include "endpoints/GameSocketEndpoints.h"
@@ -18,6 +19,7 @@
 #include <ctime>
 #include <exception>
 #include <filesystem>
+#include <memory>
 
 int main(int argc, char** argv) {
     devserver::ProgramOptions options;
@@ -53,6 +55,17 @@ int main(int argc, char** argv) {
         devserver::RegisterAnnouncementEndpoints(server);
         devserver::RegisterGameSocketEndpoints(server);
         devserver::RegisterPayEndpoints(server);
+        // The A/B key pairs come from the channel settings, never from code.
+        const bool ownSettings = !options.settings.empty();
+        const std::filesystem::path settings = ownSettings ? options.settings : std::filesystem::path(GRINTAX_DEFAULT_SETTINGS);
+        devserver::ABTestEndpoints::Keys abKeys;
+        try {
+            abKeys = devserver::ABTestEndpoints::KeysFromSettingsFile(settings);
+        } catch (const std::exception& e) {
+            if (ownSettings) throw;
+            std::fprintf(stderr, "grintax-devserver: %s; the A/B endpoint knows no key\n", e.what());
+        }
+        devserver::RegisterABTestEndpoints(server, std::make_shared<devserver::ABTestEndpoints>(std::move(abKeys)));
         server.Start();
         std::printf("listening on 127.0.0.1:%d\n", server.Port());
         std::printf("websocket on 127.0.0.1:%d\n", server.WebSocketPort());

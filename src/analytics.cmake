@@ -1,7 +1,8 @@
 # The analytics SDK (subsystem 6): the facade, its Android agent over the platform's analytics
-# pipeline, the notification relay and the JSON helpers. It calls no other subsystem.
+# pipeline, the notification relay, the JSON helpers, heat-map click tracking and the A/B test
+# client. It calls no other subsystem.
 zt_library(analytics DIR ${CMAKE_CURRENT_LIST_DIR}/analytics
-  LIBS engine android runtime nlohmann_json::nlohmann_json)
+  LIBS engine android runtime nlohmann_json::nlohmann_json OpenSSL::Crypto)
 # The ingest endpoint used when a configuration gives none (a build setting).
 set(ZT_TOLVADB_DEFAULT_END_POINT "http://127.0.0.1:18080/analytics" CACHE STRING
   "Default analytics ingest endpoint")

@@ -2,10 +2,13 @@
 // they reach the pipeline, the launch steps, the enabled gate and Init.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "ABTest/ABTestNetworkComponent.h"
+#include "ABTest/ABTestService.h"
 #include "AgentsFixture.h"
 
 namespace agentstest {
@@ -207,6 +210,26 @@ TEST_F(TolvaDBSDKAgentTest, InitUsesTheChannelKeysOfTheBuildKindAndLogsNoSecret)
     for (const auto& line : logs.messages()) {
         EXPECT_EQ(line.find("SECRET"), std::string::npos) << line;
     }
+}
+
+TEST_F(TolvaDBSDKAgentTest, InitHandsTheChannelsAbEndpointToTheAbClientOnlyWhenSet) {
+    using zantrel::tolvadb::abtest::ABTestService;
+    ABTestService::ResetForTests();
+    agent().Init(false);
+    EXPECT_EQ(ABTestService::Instance().ServerHost, "");
+
+    const auto file = folder / "ChannelSettings.json";
+    Json settings = Json::parse(std::ifstream(file));
+    settings["runtimeConfigs"][0]["tolvaDB"]["abTestEndpoint"] = "http://127.0.0.1:18080";
+    std::ofstream(file) << settings.dump();
+    zantrel::PackageUtil::Reset();
+    zantrel::PackageUtil::SetChannelSettingsFile(file);
+    zantrel::PackageUtil::Init();
+    agent().Init(false);
+    EXPECT_EQ(ABTestService::Instance().ServerHost, "http://127.0.0.1:18080");
+    EXPECT_TRUE(engine::IsAlive(ABTestService::Instance().NetworkComponent()));
+    ABTestService::ResetForTests();
+    zantrel::tolvadb::abtest::ABTestNetworkComponent::ResetForTests();
 }
 
 TEST_F(TolvaDBSDKAgentTest, DisabledAgentReachesOnlyTheDeviceIdAndOpenId) {

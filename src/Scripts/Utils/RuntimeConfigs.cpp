@@ -86,7 +86,8 @@ bool ReadAnalytics(FieldReader& r, RuntimeConfigs::TolvaDBConfig& c) {
     r.Text("devAccessKeySecret", c.devAccessKeySecret);
     r.Text("releaseAccessKey", c.releaseAccessKey);
     r.Text("releaseAccessKeySecret", c.releaseAccessKeySecret);
-    return r.Text("endpoint", c.endpoint);
+    r.Text("endpoint", c.endpoint);
+    return r.Text("abTestEndpoint", c.abTestEndpoint);
 }
 
 bool ReadCrashReport(FieldReader& r, RuntimeConfigs::CrashReportConfig& c) {

@@ -39,6 +39,7 @@ public:
         std::string releaseAccessKey;
         std::string releaseAccessKeySecret;
         std::string endpoint;
+        std::string abTestEndpoint;  // the A/B test server (no trailing slash); empty: no A/B client
     };
 
     struct AttributionConfig {

@@ -81,6 +81,7 @@ void TolvaDBSDKAgent::Init(bool isRelease) {
     config.endPoint = settings.endpoint;
     config.channel = kChannel;
     config.clientVersion = PackageUtil::showPackageVersion();
+    if (!settings.abTestEndpoint.empty()) config.SetABTestEndPoint(settings.abTestEndpoint);
     completionTokens_.push_back(tolvadb::TolvaDBSDK::AddOnInitCompleted(
         [this](bool isSuccess, const std::string& message) { OnInitCompleted(isSuccess, message); }));
     tolvadb::TolvaDBSDK::Initialize(config);

@@ -63,7 +63,8 @@ public:
     // Gates everything that would reach the analytics SDK.
     bool enabled = false;
 
-    // Reads the channel's analytics key pair (release or development) and endpoint, subscribes
+    // Reads the channel's analytics key pair (release or development), endpoint and A/B test
+    // endpoint (handed on only when set), subscribes
     // to the SDK's init completion, initialises the SDK and takes the launch id (device Unix
     // seconds). Repeating it subscribes and initialises again and takes a new launch id. A
     // missing channel is logged and leaves the SDK uninitialised.

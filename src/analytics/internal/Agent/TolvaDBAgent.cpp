@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "ABTest/ABTestNetworkComponent.h"
+#include "ABTest/ABTestService.h"
 #include "internal/Agent/platform/TolvaDBAndroidAgent.h"
 #include "internal/Utils/Constants.h"
 
@@ -56,7 +58,14 @@ void TolvaDBAgent::Initialize(TolvaDBConfig& config) {
     }
     s.keyID = config.keyID;
     s.keySecret = config.keySecret;
-    if (!config.abTestEndPoint.empty() && g_abTestHostHandler) g_abTestHostHandler(config.abTestEndPoint);
+    if (!config.abTestEndPoint.empty()) {
+        if (g_abTestHostHandler) {
+            g_abTestHostHandler(config.abTestEndPoint);
+        } else {
+            abtest::ABTestNetworkComponent::SetupHostObject();
+            abtest::ABTestService::Instance().SetServerHost(config.abTestEndPoint);
+        }
+    }
     s.agent->Initialize(config.keyID, config.keySecret, config.endPoint);
 }
 

@@ -61,7 +61,8 @@ public:
     static bool created();
 
     // The A/B client's hook: called by Initialize with a non-empty abTestEndPoint, to create its
-    // network host once and give the A/B service the host. None: the A/B client is not linked.
+    // network host once and give the A/B service the host. None (the default): the A/B client's
+    // own (ABTestNetworkComponent::SetupHostObject, ABTestService::SetServerHost).
     static void SetABTestHostHandler(std::function<void(const std::string& abTestEndPoint)> handler);
 
     // Drops the state and the agent (its observer goes too); the next call creates them again
