@@ -1,5 +1,6 @@
 #include "AgentClasses.h"
 #include "LinuxHttpManager.h"
+#include "LinuxKeyStore.h"
 #include "LinuxLogBridge.h"
 #include "LinuxPayLibrary.h"
 #include "LinuxSdkWrapper.h"
@@ -12,6 +13,7 @@ void RegisterBuiltInClasses(NativeClassFactory& factory) {
     factory.Register(NativeLogBridge::kClassName, [] { return std::make_shared<LinuxLogBridge>(); });
     factory.Register(NativeHttpManager::kClassName, [] { return std::make_shared<LinuxHttpManager>(); });
     factory.Register(NativePayWrapper::kClassName, [] { return std::make_shared<LinuxPayLibrary>(); });
+    factory.Register(NativeKeyStore::kClassName, [] { return std::make_shared<LinuxKeyStore>(); });
     RegisterAgentClasses(factory);
 }
 
