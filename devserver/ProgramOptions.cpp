@@ -18,13 +18,18 @@ int ParsePort(const std::string& flag, const std::string& text) {
 
 std::string ProgramOptions::Usage() {
     return "usage: grintax-devserver [--port N] [--ws-port N] [--content DIR] [--faults FILE] [--settings FILE]\n"
-           "                         [--seconds N]\n"
+           "                         [--accounts FILE] [--access-log] [--seconds N]\n"
            "  --port N       HTTP port on 127.0.0.1 (0, the default, picks a free one)\n"
            "  --ws-port N    WebSocket port on 127.0.0.1 (0, the default, picks a free one)\n"
            "  --content DIR  serve DIR's files under their relative paths\n"
            "  --faults FILE  JSON fault table: [{\"path\": \"/x\", \"status\": 500, \"firstN\": 2}, ...]\n"
            "  --settings FILE channel settings whose \"tolvaDB\" key pairs the A/B endpoint accepts\n"
            "                 (default: the repository's resources/ChannelSettings/ChannelSettings.json)\n"
+           "  --accounts FILE  JSON accounts of the account server: {\"smsCode\": \"123456\", \"authItems\": [...],\n"
+           "                 \"accounts\": [{\"account\", \"password\", \"userId\", \"guest\", \"limit\", \"unblockedAt\",\n"
+           "                 \"deadline\", \"bindAccount\", \"tokenTtl\", \"nppaStatus\", \"adult\", \"remainTime\"}]}\n"
+           "                 (the scripted smsCode, default 123456, works for every account)\n"
+           "  --access-log   print \"METHOD /path status\" for every request on standard output\n"
            "  --seconds N    stop after N seconds (default: run until SIGINT or SIGTERM)\n";
 }
 
@@ -36,8 +41,12 @@ ProgramOptions ProgramOptions::Parse(const std::vector<std::string>& args) {
             options.help = true;
             continue;
         }
+        if (flag == "--access-log") {
+            options.accessLog = true;
+            continue;
+        }
         if (flag != "--port" && flag != "--ws-port" && flag != "--content" && flag != "--faults" && flag != "--settings" &&
-            flag != "--seconds")
+            flag != "--accounts" && flag != "--seconds")
             throw std::invalid_argument("unknown argument \"" + flag + "\"");
         if (i + 1 >= args.size()) throw std::invalid_argument(flag + " needs a value");
         const std::string& value = args[++i];
@@ -46,6 +55,7 @@ ProgramOptions ProgramOptions::Parse(const std::vector<std::string>& args) {
         else if (flag == "--content") options.server.content = value;
         else if (flag == "--faults") options.faults = value;
         else if (flag == "--settings") options.settings = value;
+        else if (flag == "--accounts") options.accounts = value;
         else {
             double seconds = 0;
             auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), seconds);

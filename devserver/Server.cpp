@@ -139,6 +139,7 @@ private:
             if (fault->drop) {
                 // Logged first: the client may look at the log as soon as the connection drops.
                 owner_.log_.Finish(id, LoggedRequest::kDropped, true);
+                if (owner_.options_.accessLog) owner_.options_.accessLog(request.method + " " + request.path + " -");
                 ShutDownConnections(from.local_port, from.remote_port);
                 to.status = 500;
                 return;
@@ -173,6 +174,8 @@ private:
             to.set_content(out.body, out.contentType);
         }
         owner_.log_.Finish(id, out.status, fault.has_value());
+        if (owner_.options_.accessLog)
+            owner_.options_.accessLog(request.method + " " + request.path + " " + std::to_string(out.status));
     }
 
     Response Dispatch(const Request& request) {

@@ -2,6 +2,7 @@
 #include "ProgramOptions.h"
 #include "Server.h"
 #include "endpoints/ABTestEndpoints.h"
+#include "endpoints/AccountEndpoints.h"
 #include "endpoints/AnnouncementEndpoints.h"
 #include "endpoints/GameInfoEndpoints.h"
 #include "endpoints/GameSocketEndpoints.h"
@@ -20,6 +21,7 @@
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 
 int main(int argc, char** argv) {
     devserver::ProgramOptions options;
@@ -45,10 +47,29 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
+    devserver::AccountSettings accountSettings;
+    try {
+        if (!options.accounts.empty()) accountSettings.book = devserver::AccountBook::LoadFile(options.accounts);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "grintax-devserver: %s\n", e.what());
+        return 2;
+    }
+    if (options.accessLog) {
+        options.server.accessLog = [](const std::string& line) {
+            static std::mutex mutex;
+            std::lock_guard lock(mutex);
+            std::printf("%s\n", line.c_str());
+            std::fflush(stdout);
+        };
+    }
+
     try {
         devserver::Server server(options.server);
         if (!options.faults.empty()) server.Faults().LoadFile(options.faults);
-        devserver::RegisterSdkCoreEndpoints(server);
+        // One app table: the account server's login options show in the app configuration.
+        accountSettings.apps = devserver::SdkAppTable::WithDemoApp();
+        devserver::RegisterSdkCoreEndpoints(server, {accountSettings.apps, nullptr});
+        devserver::RegisterAccountEndpoints(server, std::make_shared<devserver::AccountEndpoints>(std::move(accountSettings)));
         devserver::RegisterPerfAnalyzerEndpoints(server);
         devserver::RegisterGameInfoEndpoints(server, devserver::GameInfoEndpoints::ForContent(options.server.content));
         devserver::RegisterPrivacyEndpoints(server);

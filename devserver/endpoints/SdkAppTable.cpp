@@ -16,12 +16,33 @@ std::shared_ptr<SdkAppTable> SdkAppTable::WithDemoApp() {
         {"app_pay_item", nlohmann::json::array({{{"category", 3}, {"enable", true}}, {{"category", 4}, {"enable", true}}})},
     };
     table->Put(kDemoAppId, std::move(demo));
+    // The demo channel's account apps (development and release): phone and password logins on.
+    for (const char* appId : {kAccountDevAppId, kAccountReleaseAppId}) {
+        App app;
+        app.packageName = kDemoPackage;
+        app.initInfo = {
+            {"nppa_enable", true},
+            {"provide_user_info_enable", false},
+            {"app_auth_item", nlohmann::json::array({{{"category", 9}, {"enable", true}, {"minigame_union_enable", false}},
+                                                     {{"category", 15}, {"enable", true}, {"minigame_union_enable", false}}})},
+            {"app_pay_item", nlohmann::json::array({{{"category", 0}, {"enable", true}}, {{"category", 1}, {"enable", true}}})},
+        };
+        table->Put(appId, std::move(app));
+    }
     return table;
 }
 
 void SdkAppTable::Put(const std::string& appId, App app) {
     std::lock_guard lock(mutex_);
     apps_[appId] = std::move(app);
+}
+
+bool SdkAppTable::SetAuthItems(const std::string& appId, nlohmann::json items) {
+    std::lock_guard lock(mutex_);
+    auto it = apps_.find(appId);
+    if (it == apps_.end()) return false;
+    it->second.initInfo["app_auth_item"] = std::move(items);
+    return true;
 }
 
 std::optional<SdkAppTable::App> SdkAppTable::Find(const std::string& appId) const {

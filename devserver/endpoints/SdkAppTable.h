@@ -21,12 +21,17 @@ public:
 
     static constexpr const char* kDemoAppId = "grintax-demo";
     static constexpr const char* kDemoPackage = "com.grintax.client";
+    static constexpr const char* kAccountDevAppId = "1001";
+    static constexpr const char* kAccountReleaseAppId = "1000000001";
 
-    // The demo app: every login and payment option on.
+    // The demo app (every login and payment option on) and the two account apps of the demo
+    // channel (phone and password logins on).
     static std::shared_ptr<SdkAppTable> WithDemoApp();
 
     void Put(const std::string& appId, App app);
     std::optional<App> Find(const std::string& appId) const;
+    // Replaces the app's login options ("app_auth_item"); false for an unknown app.
+    bool SetAuthItems(const std::string& appId, nlohmann::json items);
     // Counts the init_info answers per app.
     void CountInitInfo(const std::string& appId);
     int InitInfoCount(const std::string& appId) const;

@@ -105,6 +105,33 @@ TEST(Program, EndsByItselfAfterTheGivenSeconds) {
     EXPECT_EQ(program.Wait(), 0);
 }
 
+TEST(Program, AccessLogPrintsEachRequestAndTheAccountsFileIsRead) {
+    fs::path root = fs::temp_directory_path() / ("devserver-accounts-" + std::to_string(::getpid()));
+    fs::create_directories(root);
+    std::ofstream(root / "accounts.json") << R"({"smsCode": "777777", "accounts": [{"account": "13800138000", "password": "pw"}]})";
+    RunningProgram program({"--accounts", (root / "accounts.json").string(), "--access-log"});
+    int port = PortOf(program.ReadLine(), "listening on 127.0.0.1:");
+    program.ReadLine();
+
+    httplib::Client client("127.0.0.1", port);
+    const std::string body = R"({"app_id":"1001","device_id":"d","device_name":"n","account":"13900000000","chk_code":"777777"})";
+    auto login = client.Post("/v1/account/login_by_chk_code?x=1", {{"app_id", "1001"}}, body, "application/json");
+    ASSERT_TRUE(login);
+    EXPECT_EQ(login->status, 200) << login->body;
+    EXPECT_EQ(program.ReadLine(), "POST /v1/account/login_by_chk_code 200");
+    auto missing = client.Get("/nothing-here");
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(program.ReadLine(), "GET /nothing-here 404");
+    EXPECT_EQ(program.Stop(), 0);
+    fs::remove_all(root);
+}
+
+TEST(Program, ABadAccountsFileExitsWithItsError) {
+    RunningProgram program({"--accounts", "/nonexistent/accounts.json"});
+    EXPECT_EQ(program.ReadLine(), "");
+    EXPECT_EQ(program.Wait(), 2);
+}
+
 TEST(Program, BadArgumentsExitWithUsage) {
     RunningProgram program({"--port", "nope"});
     EXPECT_EQ(program.ReadLine(), "");  // nothing on stdout: the usage goes to stderr
