@@ -3,6 +3,7 @@
 #include "LinuxKeyStore.h"
 #include "LinuxLogBridge.h"
 #include "LinuxPayLibrary.h"
+#include "LinuxPhoneAuth.h"
 #include "LinuxSdkWrapper.h"
 #include "NativeClassFactory.h"
 
@@ -14,6 +15,7 @@ void RegisterBuiltInClasses(NativeClassFactory& factory) {
     factory.Register(NativeHttpManager::kClassName, [] { return std::make_shared<LinuxHttpManager>(); });
     factory.Register(NativePayWrapper::kClassName, [] { return std::make_shared<LinuxPayLibrary>(); });
     factory.Register(NativeKeyStore::kClassName, [] { return std::make_shared<LinuxKeyStore>(); });
+    RegisterAccountClasses(factory);
     RegisterAgentClasses(factory);
 }
 
