@@ -69,13 +69,18 @@ int main(int argc, char** argv) {
         // One app table: the account server's login options show in the app configuration.
         accountSettings.apps = devserver::SdkAppTable::WithDemoApp();
         devserver::RegisterSdkCoreEndpoints(server, {accountSettings.apps, nullptr});
-        devserver::RegisterAccountEndpoints(server, std::make_shared<devserver::AccountEndpoints>(std::move(accountSettings)));
+        auto accounts = std::make_shared<devserver::AccountEndpoints>(std::move(accountSettings));
+        devserver::RegisterAccountEndpoints(server, accounts);
         devserver::RegisterPerfAnalyzerEndpoints(server);
         devserver::RegisterGameInfoEndpoints(server, devserver::GameInfoEndpoints::ForContent(options.server.content));
         devserver::RegisterPrivacyEndpoints(server);
         devserver::RegisterAnnouncementEndpoints(server);
         devserver::RegisterGameSocketEndpoints(server);
-        devserver::RegisterPayEndpoints(server);
+        // The pay server takes the account server's access tokens as its bearers.
+        devserver::PayEndpoints::Settings pay;
+        pay.apps = accounts->apps();
+        pay.userOfToken = [accounts](const std::string& token) { return accounts->UserOfToken(token); };
+        devserver::RegisterPayEndpoints(server, std::make_shared<devserver::PayEndpoints>(std::move(pay)));
         // The A/B key pairs come from the channel settings, never from code.
         const bool ownSettings = !options.settings.empty();
         const std::filesystem::path settings = ownSettings ? options.settings : std::filesystem::path(GRINTAX_DEFAULT_SETTINGS);

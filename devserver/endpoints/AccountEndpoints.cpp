@@ -219,7 +219,11 @@ std::optional<std::string> AccountEndpoints::Bearer(const Request& request) cons
     const std::string authorization = request.Header("Authorization");
     const std::string prefix = "Bearer ";
     if (authorization.size() <= prefix.size() || authorization.compare(0, prefix.size(), prefix) != 0) return std::nullopt;
-    auto claims = jwt_.Verify(authorization.substr(prefix.size()), Now());
+    return UserOfToken(authorization.substr(prefix.size()));
+}
+
+std::optional<std::string> AccountEndpoints::UserOfToken(const std::string& token) const {
+    auto claims = jwt_.Verify(token, Now());
     if (!claims) return std::nullopt;
     auto sub = claims->find("sub");
     if (sub == claims->end() || !sub->is_string()) return std::nullopt;

@@ -67,6 +67,8 @@ public:
     // For tests and the program: the code last sent to the account (any purpose) while valid.
     std::optional<std::string> LastCode(const std::string& account) const;
     std::optional<std::string> UserIdOf(const std::string& account) const;
+    // The user an access token of this server stands for while it is valid (for the pay server).
+    std::optional<std::string> UserOfToken(const std::string& token) const;
     int Heartbeats(const std::string& userId) const;
     // A token of this server as a login would give it.
     std::string AccessToken(const std::string& userId, int loginCategory, std::int64_t ttlSeconds) const;

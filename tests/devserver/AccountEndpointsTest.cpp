@@ -318,7 +318,9 @@ TEST_F(AccountServer, AnExpiredAccessTokenIs401UntilRefreshed) {
     Start(book);
     auto login = CodeLogin("13800138000", "123456");
     EXPECT_EQ(login["expires_in"], 60);
+    EXPECT_EQ(endpoints->UserOfToken(login["access_token"]), endpoints->UserIdOf("13800138000"));
     now += 60;
+    EXPECT_FALSE(endpoints->UserOfToken(login["access_token"]));
     EXPECT_EQ(Post("/v1/native/verify_limits", {{"quick_login", true}}, login["access_token"]).status, 401);
     auto grant = Post("/v1/account/refresh_token", {{"client_id", kApp}, {"grant_type", "refresh_token"}, {"refresh_token", login["refresh_token"]}});
     ASSERT_EQ(grant.status, 200);
