@@ -89,10 +89,10 @@ protected:
     }
 
     std::atomic<std::int64_t> now{1'700'000'000};
-    std::unique_ptr<devserver::Server> server;
-    std::shared_ptr<AccountEndpoints> endpoints;
     std::mutex mutex;
     std::vector<std::string> accessLines;
+    std::shared_ptr<AccountEndpoints> endpoints;
+    std::unique_ptr<devserver::Server> server;  // last: stopped before what its threads touch
 };
 
 TEST(SdkJwt, SignedTokensVerifyAndEveryAlteredOrExpiredOneIsRefused) {
