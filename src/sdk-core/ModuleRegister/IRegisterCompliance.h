@@ -10,7 +10,9 @@ class IRegisterCompliance {
 public:
     virtual ~IRegisterCompliance() = default;
     virtual bool IsAdults() const = 0;
-    virtual void OpenAlert(const std::string& title, const std::string& content, const std::string& okBtnText,
+    // A one-button alert; the action runs when the player presses the button. False when no
+    // dialog could be shown (the action then never runs).
+    virtual bool OpenAlert(const std::string& title, const std::string& content, const std::string& okBtnText,
                            std::function<void()> onBtnClickAction) = 0;
 };
 
