@@ -1,12 +1,15 @@
 #include "Analysis/InnerAnalysisReporter.h"
 
-#include "Utils/IAPLogManager.h"
+#include "Account/Analysis/InnerAnalysis.h"
 
 namespace zantrel {
 
-void InnerAnalysisReporter::Report(const std::string& eventName, const runtime::Json&) {
-    // The account module's internal analytics is not part of this build yet.
-    IAPLogManager::Manager()->LogWarning("内部统计模块不可用，事件未发送 - " + eventName);
+void InnerAnalysisReporter::Report(const std::string& eventName, const runtime::Json& properties) {
+    if (eventName == "page_show") {
+        InnerAnalysis::ReportPageShow(properties.value("curr_page", ""));
+        return;
+    }
+    InnerAnalysis::ReportEvent(eventName, properties);
 }
 
 }  // namespace zantrel
