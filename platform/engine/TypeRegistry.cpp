@@ -13,6 +13,7 @@ namespace {
 struct Entry {
     std::type_index type;
     TypeRegistry::Factory factory;
+    std::map<std::string, TypeRegistry::PropertyGetter, std::less<>> properties;
 };
 
 struct Registry {
@@ -33,7 +34,7 @@ void TypeRegistry::Register(std::string name, std::type_index type, Factory fact
     bool replaced = false;
     {
         std::lock_guard lock(R().mutex);
-        auto [it, inserted] = R().byName.insert_or_assign(name, Entry{type, std::move(factory)});
+        auto [it, inserted] = R().byName.insert_or_assign(name, Entry{type, std::move(factory), {}});
         replaced = !inserted;
     }
     if (replaced) Debug::LogWarning("TypeRegistry: '" + name + "' registered again; the new type replaces the old");
@@ -96,6 +97,39 @@ std::optional<std::type_index> TypeRegistry::TypeOf(std::string_view name) {
 void TypeRegistry::Clear() {
     std::lock_guard lock(R().mutex);
     R().byName.clear();
+}
+
+void TypeRegistry::RegisterProperty(std::string_view typeName, std::string property, PropertyGetter getter) {
+    std::lock_guard lock(R().mutex);
+    auto it = R().byName.find(typeName);
+    if (it == R().byName.end()) return;
+    it->second.properties.insert_or_assign(std::move(property), std::move(getter));
+}
+
+std::optional<std::string> TypeRegistry::ReadProperty(std::string_view typeName, const Component& component,
+                                                      std::string_view property) {
+    PropertyGetter getter;
+    {
+        std::lock_guard lock(R().mutex);
+        auto it = R().byName.find(typeName);
+        if (it == R().byName.end() || it->second.type != std::type_index(typeid(component))) return std::nullopt;
+        auto p = it->second.properties.find(property);
+        if (p == it->second.properties.end() || !p->second) return std::nullopt;
+        getter = p->second;
+    }
+    try {
+        return getter(component);
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+bool TypeRegistry::HasPackage(std::string_view package) {
+    if (package.empty()) return false;
+    const std::string prefix = std::string(package) + ".";
+    std::lock_guard lock(R().mutex);
+    auto it = R().byName.lower_bound(prefix);
+    return it != R().byName.end() && it->first.compare(0, prefix.size(), prefix) == 0;
 }
 
 }  // namespace engine

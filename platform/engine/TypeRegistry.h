@@ -35,6 +35,19 @@ public:
     static std::optional<std::string> NameOf(std::type_index type);
     static std::optional<std::type_index> TypeOf(std::string_view name);
     static void Clear();  // tests
+
+    // Named properties of registered types, read as text at run time (code that only knows the
+    // type and property by name, such as a package it may not be built with). The getter gets a
+    // component of the type. Registering again replaces the getter.
+    using PropertyGetter = std::function<std::string(const Component&)>;
+    static void RegisterProperty(std::string_view typeName, std::string property, PropertyGetter getter);
+    // The property's value; none when the type is unknown, it has no such property, the
+    // component is not exactly of that type, or the getter throws.
+    static std::optional<std::string> ReadProperty(std::string_view typeName, const Component& component,
+                                                   std::string_view property);
+    // Some registered type name starts with "<package>." (a package's types are registered
+    // under "Package.Type").
+    static bool HasPackage(std::string_view package);
 };
 
 }  // namespace engine

@@ -124,4 +124,14 @@ std::string TolvaDBSDK::GetAppType() { return bridge::TolvaDBAgent::AppType(); }
 void TolvaDBSDK::Flush() { bridge::TolvaDBAgent::Flush(); }
 void TolvaDBSDK::Reset() { bridge::TolvaDBAgent::EnsureCreated(); }
 
+void TolvaDBSDK::StartHeatMapAnalysis(float interval) { bridge::TolvaDBAgent::StartHeatMapAnalysis(interval); }
+void TolvaDBSDK::SetHeatMapInterval(float interval) { bridge::TolvaDBAgent::SetHeatMapInterval(interval); }
+void TolvaDBSDK::StopHeatMapAnalysis() { bridge::TolvaDBAgent::StopHeatMapAnalysis(); }
+void TolvaDBSDK::AddHeatMapIgnoreScene(const std::string& sceneName) { bridge::TolvaDBAgent::AddHeatMapIgnoreScene(sceneName); }
+void TolvaDBSDK::RemoveHeatMapIgnoreScene(const std::string& sceneName) { bridge::TolvaDBAgent::RemoveHeatMapIgnoreScene(sceneName); }
+void TolvaDBSDK::AddHeatMapAllowedScene(const std::string& sceneName) { bridge::TolvaDBAgent::AddHeatMapAllowedScene(sceneName); }
+void TolvaDBSDK::RemoveHeatMapAllowedScene(const std::string& sceneName) { bridge::TolvaDBAgent::RemoveHeatMapAllowedScene(sceneName); }
+void TolvaDBSDK::HeatMapClearIgnoreScenes() { bridge::TolvaDBAgent::HeatMapClearIgnoreScenes(); }
+void TolvaDBSDK::HeatMapClearAllowedScenes() { bridge::TolvaDBAgent::HeatMapClearAllowedScenes(); }
+
 }  // namespace zantrel::tolvadb

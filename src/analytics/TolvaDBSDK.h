@@ -64,6 +64,18 @@ public:
     // Makes sure the agent state exists; nothing else.
     static void Reset();
 
+    // Heat-map click tracking (see ScreenInputAnalysis); the first call makes the tracker. An
+    // interval of 0 or below leaves the throttle as it is; a scene is listed once.
+    static void StartHeatMapAnalysis(float interval);
+    static void SetHeatMapInterval(float interval);
+    static void StopHeatMapAnalysis();
+    static void AddHeatMapIgnoreScene(const std::string& sceneName);
+    static void RemoveHeatMapIgnoreScene(const std::string& sceneName);
+    static void AddHeatMapAllowedScene(const std::string& sceneName);
+    static void RemoveHeatMapAllowedScene(const std::string& sceneName);
+    static void HeatMapClearIgnoreScenes();
+    static void HeatMapClearAllowedScenes();
+
     // No subscribers left (tests).
     static void ClearInitCompletedForTests();
 };

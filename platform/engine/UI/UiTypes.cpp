@@ -19,6 +19,7 @@
 #include "UI/RawImage.h"
 #include "UI/RectMask2D.h"
 #include "UI/RectTransform.h"
+#include "UI/RichLabel.h"
 #include "UI/ScrollRect.h"
 #include "UI/Sprite.h"
 #include "UI/StandaloneInputModule.h"
@@ -40,6 +41,9 @@ void UiTypes::RegisterAll() {
     TypeRegistry::Register<CanvasGroup>("CanvasGroup");
     TypeRegistry::Register<GraphicRaycaster>("GraphicRaycaster");
     TypeRegistry::Register<Text>("Text");
+    TypeRegistry::Register<RichLabel>(RichLabel::kTypeName);
+    TypeRegistry::RegisterProperty(RichLabel::kTypeName, "text",
+                                   [](const Component& c) { return static_cast<const RichLabel&>(c).text(); });
     TypeRegistry::Register<Image>("Image");
     TypeRegistry::Register<RawImage>("RawImage");
     TypeRegistry::Register<Button>("Button");

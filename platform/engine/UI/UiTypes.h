@@ -7,7 +7,8 @@ namespace engine {
 // registered by name for templates and AddComponent("..."): RectTransform, Canvas, CanvasScaler,
 // CanvasGroup, GraphicRaycaster, Text, Image, RawImage, Button, Toggle, ToggleGroup, InputField,
 // ScrollRect, VerticalLayoutGroup, HorizontalLayoutGroup, GridLayoutGroup, LayoutElement,
-// ContentSizeFitter, RectMask2D, Mask, EventTrigger, EventSystem, StandaloneInputModule; and the
+// ContentSizeFitter, RectMask2D, Mask, EventTrigger, EventSystem, StandaloneInputModule, the rich-text
+// label "RichText.RichLabel" (with its property "text"); and the
 // data-asset kinds "Sprite" and "Texture2D". Call once at start-up (the client, and tests);
 // calling again does nothing.
 class UiTypes {

@@ -4,6 +4,7 @@
 
 #include "ABTest/ABTestNetworkComponent.h"
 #include "ABTest/ABTestService.h"
+#include "HeatMap/HeatMapService.h"
 #include "internal/Agent/platform/TolvaDBAndroidAgent.h"
 #include "internal/Utils/Constants.h"
 
@@ -101,6 +102,16 @@ void TolvaDBAgent::ReportMutation(TolvaDBMutationType type, TolvaDBMutationOpera
 
 void TolvaDBAgent::SetOAIDFileData(const std::string& data) { Agent().SetOAIDCertInfo(data); }
 void TolvaDBAgent::SetOAIDFileName(const std::string& name) { Agent().SetOAIDCertAssetName(name); }
+
+void TolvaDBAgent::StartHeatMapAnalysis(float interval) { HeatMapService::Instance().StartAnalysis(interval); }
+void TolvaDBAgent::SetHeatMapInterval(float interval) { HeatMapService::Instance().SetInterval(interval); }
+void TolvaDBAgent::StopHeatMapAnalysis() { HeatMapService::Instance().StopAnalysis(); }
+void TolvaDBAgent::AddHeatMapIgnoreScene(const std::string& sceneName) { HeatMapService::Instance().AddIgnoreScene(sceneName); }
+void TolvaDBAgent::RemoveHeatMapIgnoreScene(const std::string& sceneName) { HeatMapService::Instance().RemoveIgnoreScene(sceneName); }
+void TolvaDBAgent::AddHeatMapAllowedScene(const std::string& sceneName) { HeatMapService::Instance().AddAllowedScene(sceneName); }
+void TolvaDBAgent::RemoveHeatMapAllowedScene(const std::string& sceneName) { HeatMapService::Instance().RemoveAllowedScene(sceneName); }
+void TolvaDBAgent::HeatMapClearIgnoreScenes() { HeatMapService::Instance().ClearIgnoreScenes(); }
+void TolvaDBAgent::HeatMapClearAllowedScenes() { HeatMapService::Instance().ClearAllowedScenes(); }
 
 std::string TolvaDBAgent::AppType() { return S().appType; }
 std::string TolvaDBAgent::KeyID() { return S().keyID; }

@@ -48,6 +48,17 @@ public:
     static void SetOAIDFileData(const std::string& data);
     static void SetOAIDFileName(const std::string& name);
 
+    // Heat-map control, on the click tracker (HeatMapService).
+    static void StartHeatMapAnalysis(float interval);
+    static void SetHeatMapInterval(float interval);
+    static void StopHeatMapAnalysis();
+    static void AddHeatMapIgnoreScene(const std::string& sceneName);
+    static void RemoveHeatMapIgnoreScene(const std::string& sceneName);
+    static void AddHeatMapAllowedScene(const std::string& sceneName);
+    static void RemoveHeatMapAllowedScene(const std::string& sceneName);
+    static void HeatMapClearIgnoreScenes();
+    static void HeatMapClearAllowedScenes();
+
     static std::string AppType();
     // The last initialised key pair and identities (the A/B request reads them). The secret is
     // never logged.
