@@ -1,6 +1,7 @@
 # The game SDK agents (subsystem 7): the facades through which the launcher and the game code
-# reach analytics, privacy, compliance, the lifecycle actions and crash reports. They read the
-# build configuration and the time helper, and call the SDK facades and the outside clients.
+# reach the SDK start, the account, analytics, privacy, compliance, the lifecycle actions and
+# crash reports. They read the build configuration and the time helper, and call the SDK facades
+# and the outside clients.
 set(sdk_agents_dir ${CMAKE_CURRENT_LIST_DIR}/Scripts/Utils/SDKAgent)
 add_library(sdk_agents STATIC
   ${sdk_agents_dir}/AgentUrl.cpp ${sdk_agents_dir}/AgentUrl.h
@@ -10,8 +11,13 @@ add_library(sdk_agents STATIC
   ${sdk_agents_dir}/GameLifecycleAgent.cpp ${sdk_agents_dir}/GameLifecycleAgent.h
   ${sdk_agents_dir}/TolvaComplianceAgent.cpp ${sdk_agents_dir}/TolvaComplianceAgent.h
   ${sdk_agents_dir}/TolvaDBSDKAgent.cpp ${sdk_agents_dir}/TolvaDBSDKAgent.h
-  ${sdk_agents_dir}/TolvaPrivacyAgent.cpp ${sdk_agents_dir}/TolvaPrivacyAgent.h)
+  ${sdk_agents_dir}/TolvaPrivacyAgent.cpp ${sdk_agents_dir}/TolvaPrivacyAgent.h
+  ${sdk_agents_dir}/TolvaSDKInitializeAgent.cpp ${sdk_agents_dir}/TolvaSDKInitializeAgent.h
+  ${sdk_agents_dir}/TolvaAccount/AccountLoginResult.cpp ${sdk_agents_dir}/TolvaAccount/AccountLoginResult.h
+  ${sdk_agents_dir}/TolvaAccount/IAccountSDK.h
+  ${sdk_agents_dir}/TolvaAccount/BaseAccountSDK.cpp ${sdk_agents_dir}/TolvaAccount/BaseAccountSDK.h
+  ${sdk_agents_dir}/TolvaAccount/MockAccountSDK.cpp ${sdk_agents_dir}/TolvaAccount/MockAccountSDK.h)
 target_include_directories(sdk_agents PUBLIC ${sdk_agents_dir})
-target_link_libraries(sdk_agents PUBLIC analytics sdk_privacy build_config client_services outside android engine
+target_link_libraries(sdk_agents PUBLIC sdk_account sdk_operations sdk_core analytics sdk_privacy build_config client_services outside android engine
   runtime fmt::fmt)
 zt_warnings(sdk_agents)

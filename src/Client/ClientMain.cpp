@@ -19,6 +19,7 @@
 #include "Agreement/InnerNetwork.h"
 #include "Agreement/RegisterAgreementService.h"
 #include "Initializer/TolvaInitializer.h"
+#include "Network/ServiceApiHosts.h"
 #include "Agreement/UI/AgreementDialogAutoAnswer.h"
 #include "LinuxRestartTool.h"
 #include "internal/Agent/platform/TolvaDBAndroidAgent.h"
@@ -105,6 +106,10 @@ int RunClient(const zantrel::ClientOptions& options) {
   zantrel::TolvaInitializer::PreLoadRuntimeServiceModule();
   zantrel::RegisterAgreementService::OnRegisterRuntimeService();
   zantrel::InnerNetwork::SetGatewayBaseURL(zantrel::PackageUtil::GetSdkGatewayUrl());
+  // The SDK servers of the channel: its gateway, as a base without the trailing "/".
+  std::string sdkHost = zantrel::PackageUtil::GetSdkGatewayUrl();
+  while (!sdkHost.empty() && sdkHost.back() == '/') sdkHost.pop_back();
+  zantrel::ServiceApiHosts::Set(zantrel::ServiceTarget::Mainland, zantrel::ServiceEnvironment::Release, sdkHost);
   // A headless run answers the agreement dialog through its buttons, as a player's tap would.
   using AutoAnswer = zantrel::AgreementDialogAutoAnswer;
   AutoAnswer::Install(options.acceptAgreement   ? AutoAnswer::Answer::Accept

@@ -78,7 +78,12 @@ bool ReadAccount(FieldReader& r, RuntimeConfigs::TolvaAccountConfig& c) {
     r.Text("jumpMiniGameOriginId", c.jumpMiniGameOriginId);
     r.Text("customerMiniGameName", c.customerMiniGameName);
     r.Text("customerMiniGameAppId", c.customerMiniGameAppId);
-    return r.Text("customerMiniGameOriginId", c.customerMiniGameOriginId);
+    r.Text("customerMiniGameOriginId", c.customerMiniGameOriginId);
+    r.Text("analysisDevAccessKeyId", c.analysisDevAccessKeyId);
+    r.Text("analysisDevAccessKeySecret", c.analysisDevAccessKeySecret);
+    r.Text("analysisReleaseAccessKeyId", c.analysisReleaseAccessKeyId);
+    r.Text("analysisReleaseAccessKeySecret", c.analysisReleaseAccessKeySecret);
+    return r.Text("analysisEndpoint", c.analysisEndpoint);
 }
 
 bool ReadAnalytics(FieldReader& r, RuntimeConfigs::TolvaDBConfig& c) {

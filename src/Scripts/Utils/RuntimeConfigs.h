@@ -31,6 +31,12 @@ public:
         std::string customerMiniGameName;
         std::string customerMiniGameAppId;
         std::string customerMiniGameOriginId;
+        // The account SDK's own analytics channel; an empty key pair leaves it off.
+        std::string analysisDevAccessKeyId;
+        std::string analysisDevAccessKeySecret;
+        std::string analysisReleaseAccessKeyId;
+        std::string analysisReleaseAccessKeySecret;
+        std::string analysisEndpoint;
     };
 
     struct TolvaDBConfig {
