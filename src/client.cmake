@@ -6,7 +6,7 @@ zt_warnings(client_options)
 
 add_executable(grintax ${CMAKE_CURRENT_SOURCE_DIR}/Client/ClientMain.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/Client/HeadlessDriver.cpp ${CMAKE_CURRENT_SOURCE_DIR}/Client/HeadlessDriver.h)
-target_link_libraries(grintax PRIVATE client_options launcher client_services engine)
+target_link_libraries(grintax PRIVATE client_options launcher client_services sdk_account engine)
 zt_warnings(grintax)
 # The downloaded game code resolves the launcher's and the client services' functions from the
 # client (it exports its symbols), including those the client itself never calls: every object of

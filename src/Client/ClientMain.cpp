@@ -17,6 +17,7 @@
 #include "HotUpdateTasks.h"
 #include "LaunchWiring.h"
 #include "Agreement/InnerNetwork.h"
+#include "Account/AccountService.h"
 #include "Agreement/RegisterAgreementService.h"
 #include "Initializer/TolvaInitializer.h"
 #include "Network/ServiceApiHosts.h"
@@ -105,6 +106,7 @@ int RunClient(const zantrel::ClientOptions& options) {
   zantrel::LaunchWiring::WireAgents();
   zantrel::TolvaInitializer::PreLoadRuntimeServiceModule();
   zantrel::RegisterAgreementService::OnRegisterRuntimeService();
+  zantrel::AccountService::OnRegisterRuntimeService();
   zantrel::InnerNetwork::SetGatewayBaseURL(zantrel::PackageUtil::GetSdkGatewayUrl());
   // The SDK servers of the channel: its gateway, as a base without the trailing "/".
   std::string sdkHost = zantrel::PackageUtil::GetSdkGatewayUrl();
