@@ -211,7 +211,7 @@ protected:
         apps_->Put(devserver::SdkAppTable::kDemoAppId, app);
         ServiceApiHosts::Set(options.target, options.environment, server_.Url(""));
         TolvaInitializer::PreLoadRuntimeServiceModule();
-        NativeBridgeService::PreRegisterModule();
+        iap::NativeBridgeService::PreRegisterModule();
         if (options.account) {
             account = std::make_shared<FakeAccount>();
             ModuleRegister::Service().Register(account);

@@ -1,6 +1,8 @@
 #include "IapFixture.h"
 
+#include "Bridge/Android/AndroidBridge.h"
 #include "Bridge/Android/AndroidBridgeV2.h"
+#include "Bridge/DefaultBridge.h"
 #include "Bridge/Android/MissReceiptStore.h"
 #include "InvalidOperationError.h"
 #include "ModuleRegister/IRegisterDataStorage.h"
@@ -240,6 +242,41 @@ TEST_F(PurchaseEdgeTest, ThePageRemembersTheChoiceAndNeverPaysWithAHiddenMethod)
     EXPECT_EQ(notices.back().code, -2003);
     const auto names = ReportNames();
     EXPECT_EQ(std::count(names.begin(), names.end(), "page_show"), 1);
+}
+
+TEST_F(PurchaseEdgeTest, TheOlderBridgeKeepsThePageOnCancelAndKnowsOnlyOneCancellation) {
+    Start();
+    auto bridge = std::make_shared<iap::AndroidBridge>();
+    bridge->Setup();
+    bridge->UpdatePaymentOptions({std::make_shared<AliPaymentOption>(), std::make_shared<WeChatPaymentOption>()});
+    bridge->ExecutePay(Order());
+    ASSERT_TRUE(PaymentSelectUI::Instance().IsLoaded());
+    bridge->OnCancelledFromUI();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].code, -2003);
+    EXPECT_TRUE(PaymentSelectUI::Instance().IsLoaded()) << "cancelling leaves the page open";
+    PaymentSelectUI::Instance().Close();
+
+    notices.clear();
+    library->outcomes.push_back({6001});
+    bridge->UpdatePaymentOptions({std::make_shared<AliPaymentOption>()});
+    bridge->ExecutePay(Order());
+    ASSERT_TRUE(Pump([&] { return Ended(); }));
+    EXPECT_EQ(notices.back().code, 6001) << "Alipay's 6001 is no cancellation here";
+    const auto names = ReportNames();
+    EXPECT_EQ(std::count(names.begin(), names.end(), "charge_start"), 0);
+}
+
+TEST_F(PurchaseEdgeTest, TheDefaultBridgeOnlyWarns) {
+    TolvaIAP::SetDebugLog(true);  // warnings are written only then
+    iap::DefaultBridge bridge;
+    bridge.Setup();
+    bridge.ExecutePay(Order());
+    int answered = 0;
+    bridge.FetchProductList({"p"}, ResultCallable<std::vector<IAPProduct>>([&](const std::vector<IAPProduct>& p) { answered += p.empty(); }));
+    EXPECT_EQ(answered, 1);
+    EXPECT_FALSE(bridge.Exists(PaymentType::WeChatPay));
+    EXPECT_TRUE(log_.Contains("当前环境暂不支持该功能，请使用移动端进行。"));
 }
 
 TEST_F(PurchaseEdgeTest, BeforeSetUpThePurchaseCallsRefuse) {

@@ -2,7 +2,7 @@
 
 #include "Utils/IAPLogManager.h"
 
-namespace zantrel {
+namespace zantrel::iap {
 
 void DefaultBridge::Setup() { IAPLogManager::Manager()->LogWarning("当前平台暂不支持支付功能。"); }
 
@@ -12,4 +12,4 @@ void DefaultBridge::FetchProductList(const std::vector<std::string>&, ResultCall
 
 void DefaultBridge::ExecutePay(const IAPOrder&) { IAPLogManager::Manager()->LogWarning("当前环境暂不支持该功能，请使用移动端进行。"); }
 
-}  // namespace zantrel
+}  // namespace zantrel::iap

@@ -2,7 +2,7 @@
 
 #include "Service/IBridgeMethods.h"
 
-namespace zantrel {
+namespace zantrel::iap {
 
 // The bridge of platforms without payment: warnings, an empty product list, nothing else.
 class DefaultBridge final : public IBridgeMethods {
@@ -16,4 +16,4 @@ public:
     void RegisterEventMessage() {}
 };
 
-}  // namespace zantrel
+}  // namespace zantrel::iap

@@ -12,7 +12,7 @@
 #include "Service/TolvaIAP.h"
 #include "Utils/IAPLogManager.h"
 
-namespace zantrel {
+namespace zantrel::iap {
 
 void NativeBridgeService::PreRegisterModule() { ModuleRegister::Service().Register(TolvaIAP::Bridge()); }
 
@@ -110,4 +110,4 @@ void NativeBridgeService::CheckMissReceiptQueue() {
     _initBridge->CheckMissReceiptQueue();
 }
 
-}  // namespace zantrel
+}  // namespace zantrel::iap

@@ -10,7 +10,8 @@
 #include <memory>
 #include <optional>
 
-namespace zantrel {
+// The payment module's own namespace for the names the account module uses for its bridge too.
+namespace zantrel::iap {
 
 // The payment module: registered as "zantrel.tolvasdk.iap.plugins" (level 100), set up with the
 // other SDK modules; one purchase at a time, routed to the sandbox in the invitation
@@ -64,4 +65,4 @@ private:
     runtime::Event<const std::vector<IAPReceipt>&> OnMissReceiptHandlerEvents;
 };
 
-}  // namespace zantrel
+}  // namespace zantrel::iap

@@ -12,7 +12,7 @@ namespace zantrel {
 namespace {
 
 struct State {
-    std::shared_ptr<NativeBridgeService> bridge = std::make_shared<NativeBridgeService>();
+    std::shared_ptr<iap::NativeBridgeService> bridge = std::make_shared<iap::NativeBridgeService>();
     std::string openId;
     std::vector<std::shared_ptr<IAPObserver>> observers;
 };
@@ -39,7 +39,7 @@ bool TolvaIAP::DebugLog() { return IAPLogManager::Manager()->Enable(); }
 void TolvaIAP::SetDebugLog(bool value) { IAPLogManager::Manager()->SetEnable(value); }
 
 std::shared_ptr<ITolvaIAPService> TolvaIAP::Service() { return TheState().bridge; }
-std::shared_ptr<NativeBridgeService> TolvaIAP::Bridge() { return TheState().bridge; }
+std::shared_ptr<iap::NativeBridgeService> TolvaIAP::Bridge() { return TheState().bridge; }
 
 const std::string& TolvaIAP::OpenId() { return TheState().openId; }
 void TolvaIAP::SetOpenId(std::string openId) { TheState().openId = std::move(openId); }
@@ -100,7 +100,7 @@ void TolvaIAP::NotifyPayOrderTemp(const IAPOrderTemp& temp) {
 void TolvaIAP::Reset() {
     auto& state = TheState();
     if (state.bridge) state.bridge->Teardown();
-    state.bridge = std::make_shared<NativeBridgeService>();
+    state.bridge = std::make_shared<iap::NativeBridgeService>();
     state.openId.clear();
     state.observers.clear();
 }

@@ -12,7 +12,9 @@
 
 namespace zantrel {
 
+namespace iap {
 class NativeBridgeService;
+}
 
 // The payment module's static facade: the service, the observers and the logger switch.
 // Main thread.
@@ -25,7 +27,7 @@ public:
     static void SetDebugLog(bool value);
 
     static std::shared_ptr<ITolvaIAPService> Service();
-    static std::shared_ptr<NativeBridgeService> Bridge();
+    static std::shared_ptr<iap::NativeBridgeService> Bridge();
 
     static const std::string& OpenId();
     static void SetOpenId(std::string openId);
