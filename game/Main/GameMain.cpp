@@ -63,6 +63,15 @@ void GameMain::OnUIRoot(const std::shared_ptr<engine::Template>& root) {
     if (root) uiRoot_ = engine::Template::Instantiate(root);
     if (!uiRoot_) engine::Debug::LogError("[Game] UIRoot 实例化失败");
     auto self = WeakSelf(this);
+    zantrel::AssetManager::LoadGameWorldLayer([self](std::shared_ptr<engine::Template> world) {
+        if (auto main = self.lock(); engine::IsAlive(main)) main->OnWorld(world);
+    });
+}
+
+void GameMain::OnWorld(const std::shared_ptr<engine::Template>& world) {
+    // The world (its main camera and ground) is there before the lobby opens over it.
+    if (!world || !engine::Template::Instantiate(world)) engine::Debug::LogError("[Game] 游戏层级实例化失败");
+    auto self = WeakSelf(this);
     zantrel::AssetManager::LoadUI("Lobby", [self](std::shared_ptr<engine::Template> lobby) {
         if (auto main = self.lock(); engine::IsAlive(main)) main->OnLobby(lobby);
     });

@@ -18,9 +18,11 @@ class CsvRow;
 namespace grintax {
 
 // The component of the main template, the first code of the game to run (after "LoadMain"): it
-// reads its configuration table through the CSV tables of the asset layer, opens the UI root with
-// the lobby, hides the launch screen and starts the game session (GameSession). Field "table":
-// the table's asset path without ".csv"; it has an "id" and a "name" column.
+// reads its configuration table through the CSV tables of the asset layer, opens the UI root, the
+// game world (GameWorldLayer: main camera and ground) and the lobby over it, which leaves the
+// screen's lower half to the world, hides the launch screen and starts the game session
+// (GameSession). Field "table": the table's asset path without ".csv"; it has an "id" and a
+// "name" column.
 class GameMain : public engine::Behaviour, public engine::ISerializableComponent {
 public:
     void Deserialize(const runtime::Json& fields, engine::TemplateContext& context) override;
@@ -31,6 +33,7 @@ protected:
 private:
     void OnTable(const std::shared_ptr<const std::vector<zantrel::CsvRow>>& rows);
     void OnUIRoot(const std::shared_ptr<engine::Template>& root);
+    void OnWorld(const std::shared_ptr<engine::Template>& world);
     void OnLobby(const std::shared_ptr<engine::Template>& lobby);
     void Running();
 

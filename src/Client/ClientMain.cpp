@@ -120,6 +120,12 @@ int RunClient(const zantrel::ClientOptions& options) {
   zantrel::HeadlessDriver::Actions actions;
   actions.tapDialogButton = options.tapDialogButton;
   if (!options.pressKey.empty()) actions.pressKey = engine::KeyFromName(options.pressKey);
+  for (const auto& tap : options.taps) {
+    zantrel::HeadlessDriver::Actions::Tap action;
+    if (tap.at) action.at = engine::Vector2{tap.at->first, tap.at->second};
+    action.button = tap.button;
+    actions.taps.push_back(std::move(action));
+  }
   zantrel::HeadlessDriver::Install(actions);
   try {
     // The analytics module's load hook, which the platform runs before the first scene.

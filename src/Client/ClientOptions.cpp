@@ -88,6 +88,23 @@ std::optional<ClientOptions> ClientOptions::Parse(const std::vector<std::string>
         error = "--press-key needs a key name such as space, a, 1 or leftShift, not \"" + options.pressKey + "\"";
         return std::nullopt;
       }
+    } else if (arg == "--tap-at") {
+      if (!value(text)) return std::nullopt;
+      const auto comma = text.find(',');
+      double x = 0, y = 0;
+      if (comma == std::string::npos || !ParseDouble(text.substr(0, comma), x) || !ParseDouble(text.substr(comma + 1), y) ||
+          x < 0 || y < 0 || x > 1e6 || y > 1e6) {
+        error = "--tap-at needs X,Y in pixels from the bottom-left, such as 1200,200, not \"" + text + "\"";
+        return std::nullopt;
+      }
+      options.taps.push_back({std::make_pair(static_cast<float>(x), static_cast<float>(y)), {}});
+    } else if (arg == "--tap-button") {
+      if (!value(text)) return std::nullopt;
+      if (text.empty()) {
+        error = "--tap-button needs the button's text";
+        return std::nullopt;
+      }
+      options.taps.push_back({std::nullopt, text});
     } else {
       error = "unknown option \"" + arg + "\"";
       return std::nullopt;
@@ -103,7 +120,7 @@ std::optional<ClientOptions> ClientOptions::Parse(const std::vector<std::string>
 std::string ClientOptions::Usage() {
   return "usage: grintax [--frames N] [--seconds S] [--data-dir DIR] [--settings FILE] [--resources DIR]\n"
          "               [--show-ui] [--non-interactive] [--accept-agreement | --refuse-agreement]\n"
-         "               [--tap-dialog-button] [--press-key KEY]\n"
+         "               [--tap-dialog-button] [--press-key KEY] [--tap-at X,Y]... [--tap-button LABEL]...\n"
          "  --frames N         stop after N frames\n"
          "  --seconds S        stop after S seconds\n"
          "  --data-dir DIR     persistent data folder (default: the user's data folder)\n"
@@ -117,7 +134,10 @@ std::string ClientOptions::Usage() {
          "  --tap-dialog-button tap the launch error dialog's button when it shows (it restarts the client,\n"
          "                     exits or opens the download page, as the dialog says)\n"
          "  --press-key KEY    press and release KEY (space, a, 1, leftShift, ...) once the game code\n"
-         "                     has turned its gameplay input on\n";
+         "                     has turned its gameplay input on\n"
+         "  --tap-at X,Y       tap the screen at X,Y (pixels from the bottom-left) once the game code runs\n"
+         "  --tap-button LABEL tap the visible button showing LABEL once the game code runs; both options\n"
+         "                     repeat, and the taps are made in the order given, 0.5 s apart\n";
 }
 
 }  // namespace zantrel

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zantrel {
@@ -20,6 +21,12 @@ struct ClientOptions {
   bool refuseAgreement = false;       // --refuse-agreement: tap its refuse buttons
   bool tapDialogButton = false;       // --tap-dialog-button: tap the launch error dialog's button
   std::string pressKey;               // --press-key KEY: press KEY once the gameplay input is on
+  // --tap-at X,Y (pixels from the bottom-left) and --tap-button LABEL, in the order given.
+  struct Tap {
+    std::optional<std::pair<float, float>> at;  // --tap-at
+    std::string button;                         // --tap-button: the visible button with this text
+  };
+  std::vector<Tap> taps;
   bool help = false;                  // --help
 
   // Parses argv[1..]; on a bad argument returns nothing and sets `error` to a message for the user.

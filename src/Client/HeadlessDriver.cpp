@@ -1,6 +1,7 @@
 #include "HeadlessDriver.h"
 
 #include <memory>
+#include <utility>
 #include <string>
 
 #include "Debug.h"
@@ -10,6 +11,10 @@
 #include "Launch.h"
 #include "Transform.h"
 #include "Player.h"
+#include "SceneManager.h"
+#include "Time.h"
+#include "UI/Button.h"
+#include "UI/Text.h"
 #include "UI/UiDriver.h"
 
 namespace zantrel {
@@ -23,6 +28,11 @@ struct State {
     bool dialogTapped = false;
     bool dialogFailureTold = false;
     bool keyPressed = false;
+    bool launchScreenSeen = false;
+    std::optional<double> gameRunningSince;
+    std::size_t nextTap = 0;
+    double nextTapAt = 0.0;
+    std::optional<double> buttonWaitSince;
 };
 
 State& S() {
@@ -56,13 +66,69 @@ void PressKey(State& state, engine::Key key) {
     engine::Debug::Log("[client] 按键 " + std::string(engine::to_string(key)));
 }
 
+// The game code has taken over: the launch screen was shown and is gone again.
+bool GameCodeRuns(State& state) {
+    auto launch = Launch::instance();
+    if (!engine::IsAlive(launch)) return false;
+    const bool screenUp = engine::IsAlive(launch->gameLanuchInfo());
+    if (screenUp) state.launchScreenSeen = true;
+    return state.launchScreenSeen && !screenUp;
+}
+
+void Taps(State& state) {
+    const double now = engine::Time::realtimeSinceStartupAsDouble();
+    if (!state.gameRunningSince) {
+        if (!GameCodeRuns(state)) return;
+        state.gameRunningSince = now;
+        state.nextTapAt = now + HeadlessDriver::kTapSpacingSeconds;
+    }
+    if (now < state.nextTapAt || !engine::UiDriver::idle()) return;
+    const auto& tap = state.actions.taps[state.nextTap];
+    if (tap.at) {
+        engine::UiDriver::Tap(*tap.at);
+        engine::Debug::Log("[client] 点击 " + std::to_string(static_cast<int>(tap.at->x)) + "," +
+                           std::to_string(static_cast<int>(tap.at->y)));
+    } else {
+        auto button = HeadlessDriver::FindButton(tap.button);
+        const std::string path = button ? button->transform()->GetPath() : std::string();
+        auto result = button ? engine::UiDriver::Click(path) : engine::UiDriver::Result::Fail("no visible button");
+        if (!result) {
+            // The screen may still be building; try again on the next frames, for a while.
+            if (!state.buttonWaitSince) state.buttonWaitSince = now;
+            if (now - *state.buttonWaitSince < HeadlessDriver::kButtonWaitSeconds) return;
+            engine::Debug::LogWarning("[client] 没有找到按钮 \"" + tap.button + "\": " + result.error);
+        } else {
+            engine::Debug::Log("[client] 点击按钮 " + tap.button + " " + path);
+        }
+        state.buttonWaitSince.reset();
+    }
+    ++state.nextTap;
+    state.nextTapAt = now + HeadlessDriver::kTapSpacingSeconds;
+}
+
 void Step() {
     auto& state = S();
+    if (state.nextTap < state.actions.taps.size()) Taps(state);
     if (state.actions.tapDialogButton && !state.dialogTapped) TapDialogButton(state);
     if (state.actions.pressKey && !state.keyPressed) PressKey(state, *state.actions.pressKey);
 }
 
 }  // namespace
+
+std::shared_ptr<engine::GameObject> HeadlessDriver::FindButton(std::string_view label) {
+    for (const auto& scene : {engine::SceneManager::GetActiveScene(), engine::SceneManager::GetDontDestroyOnLoadScene()}) {
+        if (!scene) continue;
+        for (const auto& root : scene->GetRootGameObjects()) {
+            if (!engine::IsAlive(root) || !root->activeInHierarchy()) continue;
+            for (const auto& button : root->GetComponentsInChildren<engine::Button>()) {
+                if (!button->isActiveAndEnabled() || !button->IsInteractable()) continue;
+                auto text = button->GetComponentInChildren<engine::Text>();
+                if (text && text->text() == label) return button->gameObject();
+            }
+        }
+    }
+    return nullptr;
+}
 
 void HeadlessDriver::Install(Actions actions) {
     Uninstall();
@@ -70,7 +136,7 @@ void HeadlessDriver::Install(Actions actions) {
     if (!player) return;
     auto& state = S();
     state.player = player;
-    state.actions = actions;
+    state.actions = std::move(actions);
     state.token = player->AddPhaseHook(engine::FramePhase::FrameEnd, [] { Step(); });
 }
 

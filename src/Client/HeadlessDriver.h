@@ -1,8 +1,17 @@
 #pragma once
 
+#include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "Input/Key.h"
+#include "Vector2.h"
+
+namespace engine {
+class GameObject;
+}
 
 namespace zantrel {
 
@@ -10,14 +19,30 @@ namespace zantrel {
 // tap or a key press would make (the engine's UI driver):
 // - tapDialogButton: when the launch screen's error dialog shows, tap its button once (whatever
 //   the dialog has it do: restart, exit, open the download page);
-// - pressKey: once the game code has turned its gameplay input on, press and release the key once.
+// - pressKey: once the game code has turned its gameplay input on, press and release the key once;
+// - taps: once the game code runs (the launch screen it took over is gone), each tap in order,
+//   0.5 s of real time apart (the first 0.5 s after): a point (pixels from the bottom-left) or
+//   the visible, interactable button whose label shows the text (tried again each frame while it
+//   is not there, given up after 10 s with a warning).
 // Each action is told on the log when it is made. Main thread only.
 class HeadlessDriver {
 public:
     struct Actions {
         bool tapDialogButton = false;
         std::optional<engine::Key> pressKey;
+        struct Tap {
+            std::optional<engine::Vector2> at;
+            std::string button;
+        };
+        std::vector<Tap> taps;
     };
+
+    static constexpr double kTapSpacingSeconds = 0.5;
+    static constexpr double kButtonWaitSeconds = 10.0;
+
+    // The active, interactable button whose label (its first Text below it) is the text; none
+    // when there is none (main thread).
+    static std::shared_ptr<engine::GameObject> FindButton(std::string_view label);
 
     HeadlessDriver() = delete;
 

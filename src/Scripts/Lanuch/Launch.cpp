@@ -19,6 +19,7 @@
 #include "Transform.h"
 #include "TypeRegistry.h"
 #include "Audio/AudioTypes.h"
+#include "Physics/Physics.h"
 #include "UI/UiTypes.h"
 
 namespace zantrel {
@@ -59,6 +60,7 @@ void Launch::Task::OnStart() {
 void Launch::RegisterComponentTypes() {
     engine::UiTypes::RegisterAll();
     engine::AudioTypes::RegisterAll();  // audio templates may load before the audio pool exists
+    engine::PhysicsTypes::RegisterAll();  // the game world's camera and colliders
     if (!engine::TypeRegistry::Contains("Launch")) engine::TypeRegistry::Register<Launch>("Launch");
     if (!engine::TypeRegistry::Contains("GameLaunchInfo")) {
         engine::TypeRegistry::Register<GameLaunchInfo>("GameLaunchInfo");

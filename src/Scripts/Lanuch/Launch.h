@@ -40,8 +40,9 @@ public:
         bool isCompleted_ = false;
     };
 
-    // Registers "Launch", "GameLaunchInfo" and the engine's UI types with the type registry, so
-    // templates can name them; at start-up, before the first scene loads (again does nothing).
+    // Registers "Launch", "GameLaunchInfo" and the engine's UI, audio, camera and collider types
+    // with the type registry, so templates can name them; at start-up, before the first scene
+    // loads (again does nothing).
     static void RegisterComponentTypes();
 
     // The running boot object, none before its start.
