@@ -1,5 +1,7 @@
 #include "Debug.h"
 
+#include "ProfilerStats.h"
+
 #include <cxxabi.h>
 
 #include <atomic>
@@ -74,6 +76,7 @@ void Debug::Write(LogType type, std::string_view message, std::string_view stack
 
     LogEntry entry{type, std::string(message), std::string(stackTrace)};
     {
+        ProfilerMarkerScope marker("logStringToConsole");
         std::lock_guard deliver(state.deliver);
         if (state.stderrEnabled.load()) {
             std::string line = "[";

@@ -1,5 +1,7 @@
 #include "Player.h"
 
+#include "ProfilerStats.h"
+
 #include <stdexcept>
 
 #include "Application.h"
@@ -70,6 +72,7 @@ Player::RunExit Player::Run(RunLimits limits) {
         next += 1.0 / fps;
         double now = c.Now();
         if (next < now - 0.25) next = now;  // far behind: do not try to catch up
+        ProfilerMarkerScope wait("waitForTargetFps");
         c.SleepUntil(next);
     }
 }

@@ -3,6 +3,7 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <fstream>
 
 namespace engine {
@@ -20,7 +21,19 @@ std::int64_t Statm(int index) {
     return value * (page > 0 ? page : 4096);
 }
 
+std::atomic<int>& Collections() {
+    static std::atomic<int> count{0};
+    return count;
+}
+
 }  // namespace
+
+void Profiler::Collect() {
+    malloc_trim(0);
+    Collections().fetch_add(1);
+}
+
+int Profiler::CollectionCount(int generation) { return generation < 0 ? 0 : Collections().load(); }
 
 std::int64_t Profiler::GetTotalAllocatedMemoryLong() { return Statm(1); }
 std::int64_t Profiler::GetTotalReservedMemoryLong() { return Statm(0); }

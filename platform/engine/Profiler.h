@@ -17,6 +17,13 @@ public:
     static std::int64_t usedHeapSizeLong() { return GetTotalAllocatedMemoryLong(); }
     // Graphics memory; always 0 in this headless runtime.
     static std::int64_t GetAllocatedMemoryForGraphicsDriver() { return 0; }
+
+    // The managed runtime's figures, as native memory stands in for them: a full collection
+    // hands the allocator's free memory back to the system and counts one collection of every
+    // generation; the managed total is the allocator's in-use bytes.
+    static void Collect();
+    static int CollectionCount(int generation = 0);
+    static std::int64_t GetTotalMemory() { return GetMonoUsedSizeLong(); }
 };
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "World.h"
 
+#include "ProfilerStats.h"
+
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
@@ -92,19 +94,38 @@ void World::RunFrame() {
         ~FrameGuard() { flag = false; }
     } guard{inFrame_};
 
+    ProfilerStats::BeginFrame();
     tick();
     TimeState& ts = TimeState::Get();
     runHooks(FramePhase::Input);
     MainThread::Drain();
     runStarts();
     runHooks(FramePhase::PreUpdate);
-    runFixedSteps();
-    dispatch([](Behaviour& b) { b.Update(); }, true);
-    routines_.RunFrameStep(ts.frameCount, ts.time, clock_->Now() - ts.clockOrigin);
-    dispatch([](Behaviour& b) { b.LateUpdate(); }, true);
-    runHooks(FramePhase::UiLayout);
+    {
+        ProfilerMarkerScope marker("fixedBehaviourUpdate");
+        runFixedSteps();
+    }
+    {
+        ProfilerMarkerScope marker("behaviourUpdate");
+        dispatch([](Behaviour& b) { b.Update(); }, true);
+    }
+    {
+        ProfilerMarkerScope marker("routinesDelayedCalls");
+        routines_.RunFrameStep(ts.frameCount, ts.time, clock_->Now() - ts.clockOrigin);
+    }
+    {
+        ProfilerMarkerScope marker("lateBehaviourUpdate");
+        dispatch([](Behaviour& b) { b.LateUpdate(); }, true);
+    }
+    {
+        ProfilerMarkerScope marker("uiRenderingUpdateBatches");
+        runHooks(FramePhase::UiLayout);
+    }
     runHooks(FramePhase::BeforeGUI);
-    dispatch([](Behaviour& b) { b.OnGUI(); }, true);
+    {
+        ProfilerMarkerScope marker("guiRepaint");
+        dispatch([](Behaviour& b) { b.OnGUI(); }, true);
+    }
     runHooks(FramePhase::AfterGUI);
     routines_.RunEndOfFrameStep();
     runDestroys();

@@ -73,6 +73,7 @@ void Graphic::Rebuild() {
     VertexHelper vh;
     OnPopulateMesh(vh);
     mesh_ = vh.vertices();
+    triangleCount_ = vh.currentIndexCount() / 3;
     verticesDirty_ = false;
     auto rt = rectTransform();
     builtSize_ = rt ? rt->rect().size() : Vector2{};

@@ -55,6 +55,11 @@ public:
     void RebuildIfNeeded();
     // The vertices of the last build.
     const std::vector<UIVertex>& mesh() const { return mesh_; }
+    int triangleCount() const { return triangleCount_; }
+    // What the graphic draws with: graphics sharing material and texture in a row make one
+    // batch. None: the default UI material, or no texture.
+    virtual const void* materialKey() const { return nullptr; }
+    virtual const void* textureKey() const { return nullptr; }
 
     void Deserialize(const runtime::Json& fields, TemplateContext& context) override;
 
@@ -73,6 +78,7 @@ private:
     bool verticesDirty_ = true;
     Vector2 builtSize_{-1.0f, -1.0f};
     std::vector<UIVertex> mesh_;
+    int triangleCount_ = 0;
 };
 
 }  // namespace engine

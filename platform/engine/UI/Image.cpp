@@ -108,4 +108,9 @@ void Image::Deserialize(const runtime::Json& f, TemplateContext& context) {
     SetAllDirty();
 }
 
+const void* Image::textureKey() const {
+    const auto& sprite = overrideSprite();
+    return sprite ? sprite->texture().get() : nullptr;
+}
+
 }  // namespace engine

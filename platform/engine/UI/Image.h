@@ -20,6 +20,7 @@ public:
     const std::shared_ptr<Sprite>& sprite() const { return sprite_; }
     void setSprite(std::shared_ptr<Sprite> sprite);
     const std::shared_ptr<Sprite>& overrideSprite() const { return overrideSprite_ ? overrideSprite_ : sprite_; }
+    const void* textureKey() const override;
     void setOverrideSprite(std::shared_ptr<Sprite> sprite);
     Type type() const { return type_; }
     void setType(Type t);

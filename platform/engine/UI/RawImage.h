@@ -13,6 +13,7 @@ namespace engine {
 class RawImage : public Graphic {
 public:
     const std::shared_ptr<Texture2D>& texture() const { return texture_; }
+    const void* textureKey() const override { return texture_.get(); }
     void setTexture(std::shared_ptr<Texture2D> texture);
     const Rect& uvRect() const { return uvRect_; }
     void setUvRect(const Rect& r);

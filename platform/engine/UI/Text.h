@@ -26,6 +26,9 @@ public:
     const std::string& text() const { return text_; }
     virtual void setText(std::string value);
     const std::shared_ptr<Font>& font() const { return font_; }
+    // Texts draw with their font's material and glyph texture.
+    const void* materialKey() const override { return font_.get(); }
+    const void* textureKey() const override { return font_.get(); }
     void setFont(std::shared_ptr<Font> font);
     int fontSize() const { return fontSize_; }
     void setFontSize(int size);

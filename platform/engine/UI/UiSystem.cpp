@@ -1,6 +1,10 @@
 #include "UI/UiSystem.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <set>
+
+#include "ProfilerStats.h"
 
 #include "GameObject.h"
 #include "Input/InputSystem.h"
@@ -80,14 +84,37 @@ std::vector<UiSystem::DrawnGraphic> UiSystem::GraphicsOf(Canvas& rootCanvas) {
 }
 
 void UiSystem::UpdateCanvases() {
+    RenderCounters counters;
+    std::set<const void*> materials;
     for (Canvas* c : RootCanvases()) {
         c->UpdateRootRect();
         if (auto rt = std::dynamic_pointer_cast<RectTransform>(c->transform())) {
             rt->ForceUpdateRectTransforms();
             LayoutRebuilder::RebuildTree(*rt);
         }
-        for (const auto& d : GraphicsOf(*c)) d.graphic->RebuildIfNeeded();
+        const void* batchMaterial = nullptr;
+        const void* batchTexture = nullptr;
+        bool first = true;
+        for (const auto& d : GraphicsOf(*c)) {
+            d.graphic->RebuildIfNeeded();
+            const void* material = d.graphic->materialKey();
+            const void* texture = d.graphic->textureKey();
+            ++counters.drawCalls;
+            if (first || material != batchMaterial || texture != batchTexture) ++counters.batches;
+            first = false;
+            batchMaterial = material;
+            batchTexture = texture;
+            materials.insert(material);
+            counters.vertices += static_cast<std::int64_t>(d.graphic->mesh().size());
+            counters.triangles += d.graphic->triangleCount();
+        }
     }
+    counters.setPassCalls = static_cast<std::int64_t>(materials.size());
+    ProfilerStats::SetCounter(ProfilerStats::kDrawCalls, counters.drawCalls);
+    ProfilerStats::SetCounter(ProfilerStats::kBatches, counters.batches);
+    ProfilerStats::SetCounter(ProfilerStats::kSetPassCalls, counters.setPassCalls);
+    ProfilerStats::SetCounter(ProfilerStats::kVertices, counters.vertices);
+    ProfilerStats::SetCounter(ProfilerStats::kTriangles, counters.triangles);
 }
 
 bool UiSystem::IsOnScreen(const RectTransform& rect) {

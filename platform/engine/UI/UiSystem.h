@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -22,6 +23,17 @@ public:
         Graphic* graphic = nullptr;
         int depth = 0;         // draw order within the root canvas, from 0
         int sortingOrder = 0;  // of the canvas it draws with
+    };
+
+    // What the UI step drew in its last run: a draw call per drawn graphic, a batch per run of
+    // graphics sharing material and texture within a canvas, a set-pass call per distinct
+    // material, and the meshes' vertices and triangles (also written to ProfilerStats).
+    struct RenderCounters {
+        std::int64_t setPassCalls = 0;
+        std::int64_t drawCalls = 0;
+        std::int64_t batches = 0;
+        std::int64_t vertices = 0;
+        std::int64_t triangles = 0;
     };
 
     static void EnsureInstalled();

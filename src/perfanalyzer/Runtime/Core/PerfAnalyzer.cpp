@@ -20,6 +20,8 @@
 #include "Runtime/Core/PerfAnalyzerFeatureCatalog.h"
 #include "Runtime/DeviceInfo/DeviceInfoManager.h"
 #include "Runtime/DeviceInfo/DeviceSystemInfo.h"
+#include "Runtime/Features/PerfAnalyzerKeyEventMessage.h"
+#include "Runtime/Frame/PerfAnalyzerFrame.h"
 #include "Runtime/Host/PerfAnalyzerHost.h"
 #include "Runtime/Host/UpdateRegister.h"
 #include "Runtime/Message/MessageManager.h"
@@ -114,7 +116,7 @@ void PerfAnalyzer::SaveFrameData() {
     running->ForEachFeature([](IFeature& feature) { feature.Update(true); });
     running->ForEachFeature([](IFeature& feature) { feature.LateUpdate(true); });
     S().frameIndex = static_cast<std::uint16_t>(S().frameIndex + 1);
-    // The frame feature sends the forced period's record from here once it is part of the build.
+    PerfAnalyzerFrame::SendFrameData();
 }
 
 void PerfAnalyzer::ALLReStart() {
@@ -138,7 +140,7 @@ void PerfAnalyzer::OnLoginScene(const std::string& scene, bool isSaveReport) {
 }
 
 void PerfAnalyzer::OnSetSceneSign(const std::string& scene) {
-    // The key-event feature records the "Scene" event when it exists.
+    PerfAnalyzerKeyEventMessage::OnSetScene(scene);
     S().sceneSign = scene;
 }
 
@@ -336,7 +338,7 @@ void PerfAnalyzer::Start() {
     S().countAllFps = 0.0f;
     reportUseTime_ = 0.0;
     reportStartTime_ = Now();
-    // The key-event feature adds its dated "报告开始" time log here once it is part of the build.
+    PerfAnalyzerKeyEventMessage::OnSetNowTimeLog("报告开始");
     PerfAnalyzerAgent::SetLog("设备名称:" + DeviceSystemInfo::DeviceName());
     PerfAnalyzerAgent::SetLog("目标帧率：" + std::to_string(engine::Application::targetFrameRate()));
 }

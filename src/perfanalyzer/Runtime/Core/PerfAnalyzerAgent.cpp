@@ -7,6 +7,11 @@
 #include "Application.h"
 #include "Debug.h"
 #include "Runtime/Core/PerfAnalyzerStaticSettings.h"
+#include "Runtime/Features/PerfAnalyzerCPU.h"
+#include "Runtime/Features/PerfAnalyzerKeyEventMessage.h"
+#include "Runtime/Features/PerfAnalyzerMemory.h"
+#include "Runtime/Features/PerfAnalyzerNetwork.h"
+#include "Runtime/Frame/PerfAnalyzerFrame.h"
 #include "Runtime/DeviceInfo/DeviceInfoManager.h"
 #include "Runtime/Message/Message_DebugConsole.h"
 
@@ -80,16 +85,34 @@ void PerfAnalyzerAgent::SetSceneSign(const std::string& scene) {
 
 bool PerfAnalyzerAgent::IsStartLiveLink() { return PerfAnalyzerStaticSettings::IsStartLiveLink(); }
 
-void PerfAnalyzerAgent::EnabledSample(bool) {}
-void PerfAnalyzerAgent::BeginSample(const std::string&) {}
-void PerfAnalyzerAgent::EndSample(const std::string&) {}
+void PerfAnalyzerAgent::EnabledSample(bool isTrue) {
+    if (S().isInit) PerfAnalyzerCPU::OnEnabledSample(isTrue);
+}
+void PerfAnalyzerAgent::BeginSample(const std::string& key) {
+    if (S().isInit) PerfAnalyzerCPU::OnBeginSample(key);
+}
+void PerfAnalyzerAgent::EndSample(const std::string& key) {
+    if (S().isInit) PerfAnalyzerCPU::OnEndSample(key);
+}
 void PerfAnalyzerAgent::SetCustomRecorder(int, float) {}
-void PerfAnalyzerAgent::NetworkIn(const std::string&, int) {}
-void PerfAnalyzerAgent::NetworkOut(const std::string&, int) {}
-void PerfAnalyzerAgent::SetPing(std::uint16_t) {}
-void PerfAnalyzerAgent::SetPhysicsPing(std::uint16_t) {}
-void PerfAnalyzerAgent::SetTag(const std::string&) {}
-void PerfAnalyzerAgent::SetLog(const std::string&) {}
+void PerfAnalyzerAgent::NetworkIn(const std::string& sign, int byteCount) {
+    if (S().isInit) PerfAnalyzerNetwork::OnNetworkIn(sign, byteCount);
+}
+void PerfAnalyzerAgent::NetworkOut(const std::string& sign, int byteCount) {
+    if (S().isInit) PerfAnalyzerNetwork::OnNetworkOut(sign, byteCount);
+}
+void PerfAnalyzerAgent::SetPing(std::uint16_t ping) {
+    if (S().isInit) PerfAnalyzerNetwork::OnSetPing(ping);
+}
+void PerfAnalyzerAgent::SetPhysicsPing(std::uint16_t ping) {
+    if (S().isInit) PerfAnalyzerNetwork::OnSetPhysicsPing(ping);
+}
+void PerfAnalyzerAgent::SetTag(const std::string& tag) {
+    if (S().isInit) PerfAnalyzerKeyEventMessage::OnSetTag(tag);
+}
+void PerfAnalyzerAgent::SetLog(const std::string& info) {
+    if (S().isInit) PerfAnalyzerKeyEventMessage::OnSetCustomLog(info);
+}
 
 void PerfAnalyzerAgent::UseTimeLog(const std::string& tag, const std::function<void()>& func) {
     if (!S().isInit) {
@@ -99,14 +122,16 @@ void PerfAnalyzerAgent::UseTimeLog(const std::string& tag, const std::function<v
     const auto begin = std::chrono::steady_clock::now();
     RunGuarded(func);
     const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - begin;
-    // The key-event feature's timing log takes (tag, milliseconds) once it is part of the build.
-    (void)tag;
-    (void)spent;
+    PerfAnalyzerKeyEventMessage::OnSetLogUseTime(tag, static_cast<float>(spent.count()));
 }
 
-void PerfAnalyzerAgent::UseMemoryLog(const std::string&, const std::function<void()>& func) {
+void PerfAnalyzerAgent::UseMemoryLog(const std::string& tag, const std::function<void()>& func) {
+    if (!S().isInit) {
+        RunGuarded(func);
+        return;
+    }
     // Without the memory feature the function just runs.
-    RunGuarded(func);
+    PerfAnalyzerMemory::CheckMemoryData(tag, func);
 }
 
 void PerfAnalyzerAgent::UseMemoryLogHightLevel(const std::string& tag, const std::function<void()>& func) {
@@ -170,8 +195,12 @@ void PerfAnalyzerAgent::Enabledwarning(bool isTrue) {
     if (S().isInit) PerfAnalyzerStaticSettings::SetSaveWarning(isTrue);
 }
 
-void PerfAnalyzerAgent::UseMainThread() {}
-void PerfAnalyzerAgent::SetLuaMemory(int) {}
+void PerfAnalyzerAgent::UseMainThread() {
+    if (S().isInit) PerfAnalyzerFrame::OnUseMainThread();
+}
+void PerfAnalyzerAgent::SetLuaMemory(int value) {
+    if (S().isInit) PerfAnalyzerMemory::SetLuaMemory(value);
+}
 void PerfAnalyzerAgent::SetCustomLabel(const std::string&, const std::string&) {}
 void PerfAnalyzerAgent::SetCustomLabel(const std::string&, int) {}
 void PerfAnalyzerAgent::SetPointAndRota(const engine::Vector3&, const engine::Vector3&) {}

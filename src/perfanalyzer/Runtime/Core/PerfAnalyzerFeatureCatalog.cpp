@@ -4,13 +4,40 @@
 #include <string>
 #include <utility>
 
+#include "Runtime/Features/PerfAnalyzerBatteryLevel.h"
+#include "Runtime/Features/PerfAnalyzerCPU.h"
+#include "Runtime/Features/PerfAnalyzerGCFrame.h"
+#include "Runtime/Features/PerfAnalyzerGFX.h"
+#include "Runtime/Features/PerfAnalyzerGUI.h"
+#include "Runtime/Features/PerfAnalyzerKeyEventMessage.h"
+#include "Runtime/Features/PerfAnalyzerMemory.h"
+#include "Runtime/Features/PerfAnalyzerModel.h"
+#include "Runtime/Features/PerfAnalyzerNetwork.h"
+#include "Runtime/Frame/PerfAnalyzerFrame.h"
+
 namespace zantrel::perfanalyzer {
 namespace {
 
 using Makers = std::map<std::string, PerfAnalyzerFeatureCatalog::Maker, std::less<>>;
 
+template <class T>
+void Add(Makers& makers, const char* sign) {
+    makers[sign] = [] { return std::make_shared<T>(); };
+}
+
 // The feature classes of this build add their makers here.
-void RegisterBuiltInFeatures(Makers&) {}
+void RegisterBuiltInFeatures(Makers& makers) {
+    Add<PerfAnalyzerFrame>(makers, "PerfAnalyzerFrame");
+    Add<PerfAnalyzerCPU>(makers, "PerfAnalyzerCPU");
+    Add<PerfAnalyzerGCFrame>(makers, "PerfAnalyzerGCFrame");
+    Add<PerfAnalyzerMemory>(makers, "PerfAnalyzerMemory");
+    Add<PerfAnalyzerKeyEventMessage>(makers, "PerfAnalyzerKeyEventMessage");
+    Add<PerfAnalyzerBatteryLevel>(makers, "PerfAnalyzerBatteryLevel");
+    Add<PerfAnalyzerGFX>(makers, "PerfAnalyzerGFX");
+    Add<PerfAnalyzerModel>(makers, "PerfAnalyzerModel");
+    Add<PerfAnalyzerGUI>(makers, "PerfAnalyzerGUI");
+    Add<PerfAnalyzerNetwork>(makers, "PerfAnalyzerNetwork");
+}
 
 Makers& AllMakers() {
     static Makers makers = [] {

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace zantrel::perfanalyzer {
+
+// GZip (RFC 1952, default level) of a report body, a rebuilt report or a screenshot.
+// Thread-safe.
+class PerfAnalyzerGZIP {
+public:
+    // The first `size` bytes of data (size is clamped to 0..data.size()). Throws
+    // std::runtime_error carrying the compressor's message when compression fails.
+    static std::vector<std::uint8_t> GZipBytes(const std::vector<std::uint8_t>& data, int size);
+};
+
+}  // namespace zantrel::perfanalyzer
