@@ -20,5 +20,5 @@ add_library(launcher STATIC
   ${launcher_dir}/ILanuchDownloadStatus.h
   ${launcher_dir}/ILanuchServerPicker.h)
 target_include_directories(launcher PUBLIC ${launcher_dir})
-target_link_libraries(launcher PUBLIC build_config client_services perfanalyzer sdk_agents engine runtime)
+target_link_libraries(launcher PUBLIC build_config client_services perfanalyzer sdk_agents android engine runtime)
 zt_warnings(launcher)
