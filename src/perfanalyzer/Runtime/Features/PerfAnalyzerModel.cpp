@@ -80,6 +80,8 @@ void PerfAnalyzerModel::OnInit() {
 }
 
 void PerfAnalyzerModel::OnStart() {
+    // A development build has the engine measure its markers.
+    if (modelFrameData_.isEnabled) engine::ProfilerStats::SetMarkersEnabled(true);
     recorderEntryList_.clear();
     const auto& names = Model::FieldNames();
     for (std::size_t i = 0; i < names.size(); ++i) {
@@ -97,6 +99,7 @@ void PerfAnalyzerModel::OnReStart() {
 }
 
 void PerfAnalyzerModel::OnClear() {
+    if (modelFrameData_.isEnabled) engine::ProfilerStats::SetMarkersEnabled(false);
     OnReStart();
     if (S().modelLevel == this) S().modelLevel = nullptr;
     recorderEntryList_.clear();
