@@ -18,7 +18,7 @@ int ParsePort(const std::string& flag, const std::string& text) {
 
 std::string ProgramOptions::Usage() {
     return "usage: grintax-devserver [--port N] [--ws-port N] [--content DIR] [--faults FILE] [--settings FILE]\n"
-           "                         [--accounts FILE] [--access-log] [--seconds N]\n"
+           "                         [--accounts FILE] [--access-log] [--perf-feature TEXT] [--seconds N]\n"
            "  --port N       HTTP port on 127.0.0.1 (0, the default, picks a free one)\n"
            "  --ws-port N    WebSocket port on 127.0.0.1 (0, the default, picks a free one)\n"
            "  --content DIR  serve DIR's files under their relative paths\n"
@@ -30,6 +30,7 @@ std::string ProgramOptions::Usage() {
            "                 \"deadline\", \"bindAccount\", \"tokenTtl\", \"nppaStatus\", \"adult\", \"remainTime\"}]}\n"
            "                 (the scripted smsCode, default 123456, works for every account)\n"
            "  --access-log   print \"METHOD /path status\" for every request on standard output\n"
+           "  --perf-feature TEXT  the analysis configuration's \"feature\": the analyzer switches to close, as \"5,21\"\n"
            "  --seconds N    stop after N seconds (default: run until SIGINT or SIGTERM)\n";
 }
 
@@ -46,7 +47,7 @@ ProgramOptions ProgramOptions::Parse(const std::vector<std::string>& args) {
             continue;
         }
         if (flag != "--port" && flag != "--ws-port" && flag != "--content" && flag != "--faults" && flag != "--settings" &&
-            flag != "--accounts" && flag != "--seconds")
+            flag != "--accounts" && flag != "--perf-feature" && flag != "--seconds")
             throw std::invalid_argument("unknown argument \"" + flag + "\"");
         if (i + 1 >= args.size()) throw std::invalid_argument(flag + " needs a value");
         const std::string& value = args[++i];
@@ -56,6 +57,7 @@ ProgramOptions ProgramOptions::Parse(const std::vector<std::string>& args) {
         else if (flag == "--faults") options.faults = value;
         else if (flag == "--settings") options.settings = value;
         else if (flag == "--accounts") options.accounts = value;
+        else if (flag == "--perf-feature") options.perfFeature = value;
         else {
             double seconds = 0;
             auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), seconds);

@@ -71,7 +71,13 @@ int main(int argc, char** argv) {
         devserver::RegisterSdkCoreEndpoints(server, {accountSettings.apps, nullptr});
         auto accounts = std::make_shared<devserver::AccountEndpoints>(std::move(accountSettings));
         devserver::RegisterAccountEndpoints(server, accounts);
-        devserver::RegisterPerfAnalyzerEndpoints(server);
+        auto perfAnalyzer = std::make_shared<devserver::PerfAnalyzerEndpoints>();
+        if (!options.perfFeature.empty()) {
+            auto reply = perfAnalyzer->GetConfigReply();
+            reply.feature = options.perfFeature;
+            perfAnalyzer->SetConfigReply(std::move(reply));
+        }
+        devserver::RegisterPerfAnalyzerEndpoints(server, perfAnalyzer);
         devserver::RegisterGameInfoEndpoints(server, devserver::GameInfoEndpoints::ForContent(options.server.content));
         devserver::RegisterPrivacyEndpoints(server);
         devserver::RegisterAnnouncementEndpoints(server);
