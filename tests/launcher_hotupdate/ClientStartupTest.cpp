@@ -20,11 +20,13 @@
 #include <memory>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "Server.h"
+#include "endpoints/ABTestEndpoints.h"
 #include "endpoints/AnnouncementEndpoints.h"
 #include "endpoints/GameInfoEndpoints.h"
 #include "endpoints/GameSocketEndpoints.h"
@@ -58,6 +60,27 @@ std::string ReplaceAll(std::string s, const std::string& from, const std::string
 fs::path Client() { return fs::path(std::getenv("ZT_BUILD_DIR")) / "bin" / "grintax"; }
 
 constexpr const char* kGameRunning = "[Game] running after";
+
+// The demo's run of the client (scripts/demo-steps.txt, which scripts/demo reads too): the client's
+// arguments and what the game code logs once it runs.
+struct DemoRun {
+    std::vector<std::string> args;
+    std::vector<std::string> steps;
+};
+
+DemoRun ReadDemoRun() {
+    std::ifstream in(fs::path(std::getenv("ZT_SOURCE_DIR")) / "scripts" / "demo-steps.txt");
+    DemoRun run;
+    for (std::string line; std::getline(in, line);) {
+        if (line.starts_with("args ")) {
+            std::istringstream words(line.substr(5));
+            for (std::string word; words >> word;) run.args.push_back(word);
+        } else if (line.starts_with("step ")) {
+            run.steps.push_back(line.substr(5));
+        }
+    }
+    return run;
+}
 
 // The step ids of the "login_client" events in the analytics output of the data folder, in order.
 std::vector<int> LoginSteps(const fs::path& data) {
@@ -93,6 +116,10 @@ protected:
         devserver::RegisterGameInfoEndpoints(*server, gameInfo);
         devserver::RegisterPrivacyEndpoints(*server);
         devserver::RegisterAnnouncementEndpoints(*server);
+        // The A/B server with the key pairs of the package's settings, as the demo's servers have.
+        devserver::RegisterABTestEndpoints(
+            *server, std::make_shared<devserver::ABTestEndpoints>(devserver::ABTestEndpoints::KeysFromSettingsFile(
+                         fs::path(std::getenv("ZT_SOURCE_DIR")) / "resources/ChannelSettings/ChannelSettings.json")));
         devserver::RegisterGameSocketEndpoints(*server);
         server->Start();
         WriteSettings();
@@ -188,10 +215,16 @@ TEST_F(ClientStartupTest, FromAnEmptyDataFolderIntoTheGameCodeAndAgainFromTheWar
         "[Game] 模板池取出 HitEffect(Clone)", "[Game] 模板池复用 HitEffect(Clone)", "[Game] 已连接游戏服务器",
         R"([Game] 服务器消息: {"type":"welcome","server":"grintax-devserver"})",
         R"([Game] 服务器消息: {"type":"hello","client":"grintax"})"};
+    const DemoRun demo = ReadDemoRun();
+    ASSERT_FALSE(demo.steps.empty()) << "scripts/demo-steps.txt";
+    const std::vector<std::string>& demoSteps = demo.steps;
     std::vector<std::string> all = gameSteps;
     all.insert(all.end(), sessionSteps.begin(), sessionSteps.end());
+    all.insert(all.end(), demoSteps.begin(), demoSteps.end());
 
-    const ClientRun cold = RunClient({"--non-interactive", "--press-key", "space"}, all);
+    std::vector<std::string> args = {"--non-interactive"};
+    args.insert(args.end(), demo.args.begin(), demo.args.end());
+    const ClientRun cold = RunClient(args, all);
     ASSERT_TRUE(cold.gameRan) << cold.log;
     size_t at = 0;
     for (const auto& step : gameSteps) {
@@ -199,6 +232,7 @@ TEST_F(ClientStartupTest, FromAnEmptyDataFolderIntoTheGameCodeAndAgainFromTheWar
         ASSERT_NE(at, std::string::npos) << step << "\n" << cold.log;
     }
     for (const auto& step : sessionSteps) EXPECT_NE(cold.log.find(step), std::string::npos) << step << "\n" << cold.log;
+    for (const auto& step : demoSteps) EXPECT_NE(cold.log.find(step), std::string::npos) << "demo step " << step << "\n" << cold.log;
     EXPECT_EQ(cold.log.find("[Game] 模板池没有复用"), std::string::npos) << cold.log;
     EXPECT_NE(cold.log.find("LoadHotAssembies: 已经加载完所有 Hot Update Assembly"), std::string::npos);
     EXPECT_EQ(cold.log.find("[launch] dialog"), std::string::npos);
