@@ -2,6 +2,8 @@
 // breaks inside quotes, CRLF line ends) into rows of cell texts, once with AssetCsvManager and
 // once with libcsv, and prints MB/s for both: best of five rounds each, alternating. Both must
 // agree on the number of records, the number of cells and the total cell bytes.
+#include "BenchReport.h"
+
 #include "Scripts/Asset/AssetCsvManager.h"
 
 #include <csv.h>
@@ -123,6 +125,7 @@ double Seconds(F&& f, Counts& counts) {
 } // namespace
 
 int main() {
+  if (!bench::Optimised("csv_bench")) return bench::kNotOptimised;
   Counts expected;
   const std::string text = Generate(expected);
   const double mb = static_cast<double>(text.size()) / (1024.0 * 1024.0);
@@ -134,8 +137,7 @@ int main() {
   }
   std::printf("table: %.1f MB, %zu records, %zu cells, %zu cell bytes\n", mb, expected.records, expected.cells,
               expected.cellBytes);
-  std::printf("AssetCsvManager  %8.1f MB/s  (%zu records, %zu cells)\n", mb / bestOurs, ours.records, ours.cells);
-  std::printf("libcsv           %8.1f MB/s  (%zu records, %zu cells)\n", mb / bestLibcsv, theirs.records, theirs.cells);
+  bench::PrintRate("parse", "AssetCsvManager", mb / bestOurs, "libcsv", mb / bestLibcsv, "MB/s");
   if (!(ours == expected) || !(theirs == expected)) {
     std::printf("MISMATCH: the parsers disagree with the generated table\n");
     return 1;

@@ -1,6 +1,8 @@
 // Downloads 2,000 small files from the devserver with 6 in flight, once through
 // HttpTransport and once through `curl --parallel --parallel-max 6`, and prints
 // files/s and MB/s for both. Best of three rounds each, alternating.
+#include "BenchReport.h"
+
 #include "HttpTransport.h"
 #include "Server.h"
 
@@ -119,6 +121,7 @@ void Print(const char* name, const Result& r) {
 }  // namespace
 
 int main() {
+    if (!bench::Optimised("net_bench")) return bench::kNotOptimised;
     fs::path root = fs::temp_directory_path() / ("net-bench-" + std::to_string(::getpid()));
     fs::create_directories(root / "cdn/StreamingAssets/file");
 
@@ -160,6 +163,8 @@ int main() {
     std::printf("%-28s %6s %10s %9s %10s %8s\n", "client", "files", "MB", "seconds", "files/s", "MB/s");
     Print("net::HttpTransport", bestTransport);
     Print("curl --parallel-max 6", bestCurl);
+    bench::PrintRate("download", "net::HttpTransport", bestTransport.files / bestTransport.seconds,
+                     "curl --parallel-max 6", bestCurl.files / bestCurl.seconds, "file/s");
 
     server.Stop();
     fs::remove_all(root);

@@ -2,6 +2,8 @@
 // (game info, base and diff tables, bundle manifest, stale-file check, downloads into an empty
 // cache) paced at the client's 60 frames per second, once by `aria2c -j 6` fetching the same
 // requests from the same server. Prints files, bytes and wall time of each, best of three rounds.
+#include "BenchReport.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -168,6 +170,7 @@ void Print(const char* name, const Result& r) {
 }  // namespace
 
 int main() {
+    if (!bench::Optimised("startup_bench")) return bench::kNotOptimised;
     const fs::path content = ZT_DEMO_CONTENT;
     if (!fs::exists(content / "content-build.json")) {
         std::fprintf(stderr, "startup_bench: no demo content in %s (build game_content)\n", content.c_str());
@@ -215,6 +218,7 @@ int main() {
     std::printf("cold start-up sync of %s, best of %d rounds\n", content.c_str(), kRounds);
     Print("launcher sync (60 fps)", bestLauncher);
     Print("aria2c -j 6", bestAria);
+    bench::PrintTime("cold sync", "launcher sync (60 fps)", bestLauncher.seconds, "aria2c -j 6", bestAria.seconds);
     std::printf("(both made the same %zu CDN requests: the files above are the cache files the sync saved, plus the\n"
                 " path-hash table, its signature and the bundle manifest, which aria2c counts as files too)\n",
                 requests);

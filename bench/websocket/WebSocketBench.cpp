@@ -2,6 +2,8 @@
 // WSSocketClientStandard and once through a bare synchronous Beast client, both against the
 // same in-process devserver endpoint and both with 32 messages in flight, and prints
 // messages/s for each. Best of three rounds each, alternating.
+#include "BenchReport.h"
+
 #include "LogCapture.h"
 #include "Server.h"
 #include "WSSocketClientStandard.h"
@@ -125,6 +127,7 @@ double RoundBeast(int port, const std::string& message, std::size_t count) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (!bench::Optimised("websocket_bench")) return bench::kNotOptimised;
     const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
     engine::LogCapture quiet;  // the client's connect lines
 
@@ -144,7 +147,6 @@ int main(int argc, char** argv) {
         {"64 KiB", 64 * 1024, quick ? 200u : 4000u},
     };
     std::printf("WebSocket echo over loopback, %zu in flight, best of %d rounds\n", kInFlight, kRounds);
-    std::printf("%-8s %10s %22s %18s %8s\n", "size", "messages", "WSSocketClientStandard", "bare Beast", "ratio");
     for (const Size& size : sizes) {
         const std::string message(size.bytes, 'x');
         RoundStandard(url, message, 200);  // warm-up
@@ -156,7 +158,8 @@ int main(int argc, char** argv) {
         }
         const double ours = static_cast<double>(size.messages) / best[0];
         const double peer = static_cast<double>(size.messages) / best[1];
-        std::printf("%-8s %10zu %18.0f msg/s %12.0f msg/s %7.2fx\n", size.label, size.messages, ours, peer, ours / peer);
+        const std::string what = std::string("echo ") + size.label;
+        bench::PrintRate(what.c_str(), "WSSocketClientStandard", ours, "bare Beast", peer, "msg/s");
     }
     return 0;
 }
