@@ -22,7 +22,8 @@ zt_gcc12_false_positive(WARNING restrict TARGET engine FILES
   platform/engine/UI/ScreenTextView.cpp platform/engine/UI/UiDriver.cpp)
 zt_gcc12_false_positive(WARNING restrict TARGET perfanalyzer FILES
   src/perfanalyzer/Runtime/Config/PerfanalyzerConfigManager.cpp)
-zt_gcc12_false_positive(WARNING restrict TARGET android_tests FILES tests/android/EncryptedStoreTest.cpp)
+zt_gcc12_false_positive(WARNING restrict TARGET android_tests FILES
+  tests/android/EncryptedStoreTest.cpp tests/android/PayLibraryTest.cpp)
 zt_gcc12_false_positive(WARNING restrict TARGET client_services_game_tests FILES
   tests/client_services_game/ME_MsgRegisterTest.cpp tests/client_services_game/WSSocketClientStandardTest.cpp)
 zt_gcc12_false_positive(WARNING restrict TARGET launcher_hotupdate_tests FILES
