@@ -7,6 +7,8 @@
 #include "GameObject.h"
 #include "GameSession.h"
 #include "Launch.h"
+#include "PackageUtil.h"
+#include "TolvaAccount/TolvaAccountSDKAgent.h"
 #include "Scripts/Asset/AssetCsvManager.h"
 #include "Scripts/Asset/AssetManager.h"
 #include "Time.h"
@@ -92,6 +94,21 @@ void GameMain::Running() {
                   static_cast<double>(engine::Time::realtimeSinceStartup()));
     engine::Debug::Log(line);
     gameObject()->AddComponent<GameSession>();
+    Login();
+}
+
+void GameMain::Login() {
+    auto& account = zantrel::TolvaAccountSDKAgent::Instance();
+    if (!account.isInitialized()) account.Init(zantrel::PackageUtil::IsRelease());
+    account.Login([](zantrel::AccountLoginResult result) {
+        // The token stays with the game: only the outcome is logged.
+        std::string text = "[Game] 账号登录: " + std::string(zantrel::to_string(result.status));
+        if (result.status == zantrel::AccountLoginStatus::Failed || result.status == zantrel::AccountLoginStatus::Cancelled)
+            text += " " + std::to_string(result.errorCode) + " " + result.errorMsg.value_or("");
+        else if (result.status == zantrel::AccountLoginStatus::Frozen)
+            text += " " + result.frozenMsg.value_or("");
+        engine::Debug::Log(text);
+    });
 }
 
 }  // namespace grintax

@@ -20,9 +20,9 @@ namespace grintax {
 // The component of the main template, the first code of the game to run (after "LoadMain"): it
 // reads its configuration table through the CSV tables of the asset layer, opens the UI root, the
 // game world (GameWorldLayer: main camera and ground) and the lobby over it, which leaves the
-// screen's lower half to the world, hides the launch screen and starts the game session
-// (GameSession). Field "table": the table's asset path without ".csv"; it has an "id" and a
-// "name" column.
+// screen's lower half to the world, hides the launch screen, starts the game session
+// (GameSession) and logs the player in through the account agent ("[Game] 账号登录: <status>").
+// Field "table": the table's asset path without ".csv"; it has an "id" and a "name" column.
 class GameMain : public engine::Behaviour, public engine::ISerializableComponent {
 public:
     void Deserialize(const runtime::Json& fields, engine::TemplateContext& context) override;
@@ -36,6 +36,7 @@ private:
     void OnWorld(const std::shared_ptr<engine::Template>& world);
     void OnLobby(const std::shared_ptr<engine::Template>& lobby);
     void Running();
+    void Login();
 
     std::string table_ = "Assets/Bundle/Configs/Game/Level";
     std::shared_ptr<engine::GameObject> uiRoot_;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Application.h"
+#include "ApiLoginRunner.h"
 #include "ClientOptions.h"
 #include "Debug.h"
 #include "GameLaunchInfo.h"
@@ -104,6 +105,7 @@ int RunClient(const zantrel::ClientOptions& options) {
   zantrel::HotUpdateTasks::Install();
   zantrel::LaunchWiring::WirePerfAnalyzer();
   zantrel::LaunchWiring::WireAgents();
+  if (options.apiLogin) zantrel::ApiLoginRunner::Install(*options.apiLogin, options.apiCooldown);
   zantrel::TolvaInitializer::PreLoadRuntimeServiceModule();
   zantrel::RegisterAgreementService::OnRegisterRuntimeService();
   zantrel::AccountService::OnRegisterRuntimeService();

@@ -21,6 +21,30 @@ bool ParseDouble(const std::string& text, double& out) {
   return ec == std::errc() && ptr == end && std::isfinite(out);
 }
 
+// code:ACCOUNT:CODE, password:ACCOUNT:PASSWORD (the password may hold ":"), guest, provider:N.
+std::optional<ApiLoginOption> ParseApiLogin(const std::string& text) {
+  ApiLoginOption login;
+  if (text == "guest") return login;
+  const auto colon = text.find(':');
+  if (colon == std::string::npos) return std::nullopt;
+  const std::string kind = text.substr(0, colon);
+  const std::string rest = text.substr(colon + 1);
+  if (kind == "provider") {
+    int64_t provider = 0;
+    if (!ParseInt(rest, provider) || provider < -1 || provider > 1000) return std::nullopt;
+    login.kind = ApiLoginOption::Kind::Provider;
+    login.provider = static_cast<int>(provider);
+    return login;
+  }
+  if (kind != "code" && kind != "password") return std::nullopt;
+  const auto second = rest.find(':');
+  if (second == std::string::npos || second == 0 || second + 1 == rest.size()) return std::nullopt;
+  login.kind = kind == "code" ? ApiLoginOption::Kind::Code : ApiLoginOption::Kind::Password;
+  login.account = rest.substr(0, second);
+  login.secret = rest.substr(second + 1);
+  return login;
+}
+
 }  // namespace
 
 std::optional<ClientOptions> ClientOptions::Parse(const std::vector<std::string>& args, std::string& error) {
@@ -105,10 +129,27 @@ std::optional<ClientOptions> ClientOptions::Parse(const std::vector<std::string>
         return std::nullopt;
       }
       options.taps.push_back({std::nullopt, text});
+    } else if (arg == "--api-login") {
+      if (!value(text)) return std::nullopt;
+      options.apiLogin = ParseApiLogin(text);
+      if (!options.apiLogin) {
+        error = "--api-login needs code:ACCOUNT:CODE, password:ACCOUNT:PASSWORD, guest or provider:N";
+        return std::nullopt;
+      }
+    } else if (arg == "--api-cooldown") {
+      if (!value(options.apiCooldown)) return std::nullopt;
+      if (options.apiCooldown != "revoke" && options.apiCooldown != "break") {
+        error = "--api-cooldown needs revoke or break, not \"" + options.apiCooldown + "\"";
+        return std::nullopt;
+      }
     } else {
       error = "unknown option \"" + arg + "\"";
       return std::nullopt;
     }
+  }
+  if (!options.apiCooldown.empty() && !options.apiLogin) {
+    error = "--api-cooldown needs --api-login";
+    return std::nullopt;
   }
   if (options.acceptAgreement && options.refuseAgreement) {
     error = "--accept-agreement and --refuse-agreement exclude each other";
@@ -121,6 +162,7 @@ std::string ClientOptions::Usage() {
   return "usage: grintax [--frames N] [--seconds S] [--data-dir DIR] [--settings FILE] [--resources DIR]\n"
          "               [--show-ui] [--non-interactive] [--accept-agreement | --refuse-agreement]\n"
          "               [--tap-dialog-button] [--press-key KEY] [--tap-at X,Y]... [--tap-button LABEL]...\n"
+         "               [--api-login HOW [--api-cooldown revoke|break]]\n"
          "  --frames N         stop after N frames\n"
          "  --seconds S        stop after S seconds\n"
          "  --data-dir DIR     persistent data folder (default: the user's data folder)\n"
@@ -137,7 +179,12 @@ std::string ClientOptions::Usage() {
          "                     has turned its gameplay input on\n"
          "  --tap-at X,Y       tap the screen at X,Y (pixels from the bottom-left) once the game code runs\n"
          "  --tap-button LABEL tap the visible button showing LABEL once the game code runs; both options\n"
-         "                     repeat, and the taps are made in the order given, 0.5 s apart\n";
+         "                     repeat, and the taps are made in the order given, 0.5 s apart\n"
+         "  --api-login HOW    after the privacy task, start the SDK and log in through the account API,\n"
+         "                     holding the start-up until the answer: code:ACCOUNT:CODE,\n"
+         "                     password:ACCOUNT:PASSWORD, guest or provider:N (an account provider number)\n"
+         "  --api-cooldown revoke|break\n"
+         "                     an account in its deletion cooldown: revoke the deletion and go on, or stop\n";
 }
 
 }  // namespace zantrel

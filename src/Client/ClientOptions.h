@@ -8,6 +8,15 @@
 
 namespace zantrel {
 
+// --api-login: how the client logs in through the account API after the privacy task.
+struct ApiLoginOption {
+  enum class Kind { Code, Password, Guest, Provider };
+  Kind kind = Kind::Guest;
+  std::string account;
+  std::string secret;  // the code or the password
+  int provider = -1;
+};
+
 // Command-line options of the headless client program.
 struct ClientOptions {
   std::optional<int64_t> maxFrames;   // --frames N: stop after N frames
@@ -27,6 +36,8 @@ struct ClientOptions {
     std::string button;                         // --tap-button: the visible button with this text
   };
   std::vector<Tap> taps;
+  std::optional<ApiLoginOption> apiLogin;  // --api-login code:ACCOUNT:CODE|password:ACCOUNT:PASSWORD|guest|provider:N
+  std::string apiCooldown;            // --api-cooldown revoke|break: the login's deletion-cooldown hook
   bool help = false;                  // --help
 
   // Parses argv[1..]; on a bad argument returns nothing and sets `error` to a message for the user.

@@ -40,3 +40,41 @@ TEST(ClientOptions, TapsKeepTheirOrderAcrossBothOptions) {
   EXPECT_EQ(options->taps[1].button, "开始游戏");
   EXPECT_EQ(options->taps[2].at, std::make_pair(0.5f, 7.0f));
 }
+
+TEST(ClientOptions, ApiLoginTakesEachFormAndRefusesTheRest) {
+  using Kind = zantrel::ApiLoginOption::Kind;
+  struct Case {
+    const char* text;
+    Kind kind;
+    const char* account;
+    const char* secret;
+    int provider;
+  } good[] = {
+      {"code:13800138000:123456", Kind::Code, "13800138000", "123456", -1},
+      {"password:a@b.c:pa:ss", Kind::Password, "a@b.c", "pa:ss", -1},
+      {"guest", Kind::Guest, "", "", -1},
+      {"provider:7", Kind::Provider, "", "", 7},
+      {"provider:13", Kind::Provider, "", "", 13},
+  };
+  for (const auto& c : good) {
+    std::string error;
+    auto options = ClientOptions::Parse({"--api-login", c.text, "--api-cooldown", "revoke"}, error);
+    ASSERT_TRUE(options) << c.text << ": " << error;
+    ASSERT_TRUE(options->apiLogin);
+    EXPECT_EQ(options->apiLogin->kind, c.kind) << c.text;
+    EXPECT_EQ(options->apiLogin->account, c.account) << c.text;
+    EXPECT_EQ(options->apiLogin->secret, c.secret) << c.text;
+    EXPECT_EQ(options->apiLogin->provider, c.provider) << c.text;
+    EXPECT_EQ(options->apiCooldown, "revoke");
+  }
+  const std::vector<std::vector<std::string>> bad = {
+      {"--api-login"}, {"--api-login", "code"}, {"--api-login", "code:13800138000"}, {"--api-login", "code::123"},
+      {"--api-login", "code:1:"}, {"--api-login", "provider:x"}, {"--api-login", "sms:1:2"}, {"--api-login", "guest:1"},
+      {"--api-login", "guest", "--api-cooldown", "wait"}, {"--api-cooldown", "break"},
+  };
+  for (const auto& args : bad) {
+    std::string error;
+    EXPECT_FALSE(ClientOptions::Parse(args, error)) << args.back();
+    EXPECT_FALSE(error.empty()) << args.back();
+  }
+}

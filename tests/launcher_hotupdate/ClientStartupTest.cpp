@@ -1,7 +1,8 @@
 // The real client (build/bin/grintax) against the in-process local servers serving a copy of the
 // demo content: the whole start-up into the game code (its table, template pool, gameplay input and
 // WebSocket) from an empty data folder and again from a warm cache, the start-ups that end in a
-// dialog, and the dialog's restart button.
+// dialog, the dialog's restart button, and the account login through the account API and again
+// from the stored token.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -18,6 +19,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <mutex>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -27,6 +29,7 @@
 
 #include "Server.h"
 #include "endpoints/ABTestEndpoints.h"
+#include "endpoints/AccountEndpoints.h"
 #include "endpoints/AnnouncementEndpoints.h"
 #include "endpoints/GameInfoEndpoints.h"
 #include "endpoints/GameSocketEndpoints.h"
@@ -109,9 +112,17 @@ protected:
         fs::copy(kContent, dir / "cdn", fs::copy_options::recursive);
         devserver::ServerOptions options;
         options.content = dir / "cdn";
+        options.accessLog = [this](const std::string& line) {
+            std::lock_guard lock(accessMutex);
+            accessLines.push_back(line);
+        };
         server = std::make_unique<devserver::Server>(options);
         gameInfo = devserver::GameInfoEndpoints::ForContent(dir / "cdn");
-        devserver::RegisterSdkCoreEndpoints(*server);
+        devserver::AccountSettings accountSettings;
+        accountSettings.apps = devserver::SdkAppTable::WithDemoApp();
+        accounts = std::make_shared<devserver::AccountEndpoints>(accountSettings);
+        devserver::RegisterSdkCoreEndpoints(*server, {accountSettings.apps, nullptr});
+        devserver::RegisterAccountEndpoints(*server, accounts);
         devserver::RegisterPerfAnalyzerEndpoints(*server);
         devserver::RegisterGameInfoEndpoints(*server, gameInfo);
         devserver::RegisterPrivacyEndpoints(*server);
@@ -147,10 +158,17 @@ protected:
         WriteText(dir / "settings.json", s);
     }
 
+    // How many access-log lines are exactly `line`.
+    int Requests(const std::string& line) {
+        std::lock_guard lock(accessMutex);
+        return static_cast<int>(std::count(accessLines.begin(), accessLines.end(), line));
+    }
+
     // Runs the client on the data folder with the extra arguments until the log holds every one
-    // of `markers` (then stops it), the client ends, or three minutes pass (a sanitizer build is slow).
+    // of `markers` and `done` (when given) holds (then stops it), the client ends, or three
+    // minutes pass (a sanitizer build is slow).
     ClientRun RunClient(const std::vector<std::string>& extra = {"--non-interactive"},
-                        const std::vector<std::string>& markers = {kGameRunning}) {
+                        const std::vector<std::string>& markers = {kGameRunning}, std::function<bool()> done = {}) {
         const std::string logFile = (dir / "client.log").string();
         std::vector<std::string> args = {Client().string(), "--data-dir", (dir / "data").string(), "--settings",
                                          (dir / "settings.json").string(), "--show-ui", "--accept-agreement",
@@ -177,7 +195,8 @@ protected:
                 break;
             }
             const std::string log = ReadText(logFile);
-            if (std::all_of(markers.begin(), markers.end(), [&](const std::string& m) { return log.find(m) != std::string::npos; }))
+            if (std::all_of(markers.begin(), markers.end(), [&](const std::string& m) { return log.find(m) != std::string::npos; }) &&
+                (!done || done()))
                 break;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
@@ -195,9 +214,48 @@ protected:
     }
 
     fs::path dir;
-    std::unique_ptr<devserver::Server> server;
+    std::mutex accessMutex;
+    std::vector<std::string> accessLines;
+    std::shared_ptr<devserver::AccountEndpoints> accounts;
+    std::unique_ptr<devserver::Server> server;  // after what its threads touch: it goes first
     std::shared_ptr<devserver::GameInfoEndpoints> gameInfo;
 };
+
+TEST_F(ClientStartupTest, TheApiCodeLoginLogsTheGameInAndTheNextRunUsesTheStoredToken) {
+    const std::string heartbeat = "POST /v1/native/heartbeat 200";
+    const ClientRun first = RunClient({"--non-interactive", "--api-login", "code:13800138000:123456"},
+                                      {"[account] api login: Success uid=", "[Game] 账号登录: Success"},
+                                      [&] { return Requests(heartbeat) >= 1; });
+    ASSERT_TRUE(first.gameRan) << first.log;
+    const auto userId = accounts->UserIdOf("13800138000");
+    ASSERT_TRUE(userId);
+    EXPECT_NE(first.log.find("[account] api login: Success uid=" + *userId), std::string::npos) << first.log;
+    // The API login comes before the game code runs: the boot waits for it.
+    EXPECT_LT(first.log.find("[account] api login: Success"), first.log.find(kGameRunning));
+    EXPECT_EQ(Requests("POST /v1/account/login_by_chk_code 200"), 1);
+    EXPECT_EQ(Requests("POST /v1/native/verify_limits 200"), 2);  // the API login's and the game's
+    EXPECT_EQ(Requests(heartbeat), 1);
+    // No token in the log (the server's tokens are JWTs: "eyJ..."), none readable in the records.
+    EXPECT_EQ(first.log.find("eyJ"), std::string::npos) << first.log;
+    const fs::path records = dir / "data" / "TSDKRecord_Mainland_1000000001.json";
+    ASSERT_TRUE(fs::exists(records));
+    const std::string stored = ReadText(records);
+    EXPECT_EQ(stored.find("access_token"), std::string::npos);
+    EXPECT_EQ(stored.find("eyJ"), std::string::npos);
+
+    const ClientRun second = RunClient({"--non-interactive"}, {"[Game] 账号登录: Success"});
+    ASSERT_TRUE(second.gameRan) << second.log;
+    EXPECT_EQ(Requests("POST /v1/account/login_by_chk_code 200"), 1) << "no second login request";
+    EXPECT_EQ(second.log.find("[account] api login"), std::string::npos);
+}
+
+TEST_F(ClientStartupTest, AFailedApiLoginIsLoggedAndTheStartUpGoesOn) {
+    const ClientRun run = RunClient({"--non-interactive", "--api-login", "code:13800138000:000000"},
+                                    {"[account] api login: Failed ", kGameRunning});
+    ASSERT_TRUE(run.gameRan) << run.log;
+    EXPECT_NE(run.log.find("[account] api login: Failed 30002 验证码错误或已过期"), std::string::npos) << run.log;
+    EXPECT_EQ(Requests("POST /v1/account/login_by_chk_code 400"), 1);
+}
 
 TEST_F(ClientStartupTest, FromAnEmptyDataFolderIntoTheGameCodeAndAgainFromTheWarmCache) {
     // In the order the game code tells them.
