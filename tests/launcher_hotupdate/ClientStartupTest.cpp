@@ -63,6 +63,7 @@ std::string ReplaceAll(std::string s, const std::string& from, const std::string
 fs::path Client() { return fs::path(std::getenv("ZT_BUILD_DIR")) / "bin" / "grintax"; }
 
 constexpr const char* kGameRunning = "[Game] running after";
+constexpr const char* kCooldownAccount = "13900002002";
 
 // The demo's run of the client (scripts/demo-steps.txt, which scripts/demo reads too): the client's
 // arguments and what the game code logs once it runs.
@@ -120,6 +121,8 @@ protected:
         gameInfo = devserver::GameInfoEndpoints::ForContent(dir / "cdn");
         devserver::AccountSettings accountSettings;
         accountSettings.apps = devserver::SdkAppTable::WithDemoApp();
+        // An account in its deletion cooldown.
+        accountSettings.book.accounts.push_back({.account = kCooldownAccount, .limit = 2002, .deadline = 4102444800});
         accounts = std::make_shared<devserver::AccountEndpoints>(accountSettings);
         devserver::RegisterSdkCoreEndpoints(*server, {accountSettings.apps, nullptr});
         devserver::RegisterAccountEndpoints(*server, accounts);
@@ -247,6 +250,48 @@ TEST_F(ClientStartupTest, TheApiCodeLoginLogsTheGameInAndTheNextRunUsesTheStored
     ASSERT_TRUE(second.gameRan) << second.log;
     EXPECT_EQ(Requests("POST /v1/account/login_by_chk_code 200"), 1) << "no second login request";
     EXPECT_EQ(second.log.find("[account] api login"), std::string::npos);
+}
+
+TEST_F(ClientStartupTest, AnAccountInItsCooldownStopsTheApiLoginUnlessTheHookRevokesTheDeletion) {
+    const std::string login = std::string("code:") + kCooldownAccount + ":123456";
+    struct Case {
+        std::vector<std::string> cooldown;
+        std::string outcome;
+    } cases[] = {
+        {{}, "[account] api login: Failed -3101 登录失败，账号被限制或封禁"},
+        {{"--api-cooldown", "break"}, "[account] api login: Failed -3101 登录失败，账号被限制或封禁"},
+        {{"--api-cooldown", "revoke"}, "[account] api login: Success uid="},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"--non-interactive", "--api-login", login};
+        args.insert(args.end(), c.cooldown.begin(), c.cooldown.end());
+        const ClientRun run = RunClient(args, {"[account] api login: ", kGameRunning});
+        ASSERT_TRUE(run.gameRan) << run.log;
+        EXPECT_NE(run.log.find(c.outcome), std::string::npos) << (c.cooldown.empty() ? "no hook" : c.cooldown[1]) << "\n" << run.log;
+    }
+    EXPECT_EQ(Requests("POST /v1/native/recall_delete 200"), 1);
+}
+
+// The platform's account wrapper authorises the guest and the providers with identities the
+// account server takes; the carrier answers its page first and then its token.
+TEST_F(ClientStartupTest, GuestProviderAndCarrierLoginsGoThroughThePlatformsAuthorisation) {
+    struct Case {
+        const char* login;
+        const char* request;
+    } cases[] = {
+        {"guest", "POST /v2/account/login_by_guest 200"},
+        {"provider:7", "POST /v2/account/login_by_wechat 200"},
+        {"provider:3", "POST /v2/account/login_by_google_play 200"},
+        {"provider:13", "POST /v3/account/login_by_one_tap 200"},
+    };
+    for (const auto& c : cases) {
+        const ClientRun run = RunClient({"--non-interactive", "--api-login", c.login}, {"[account] api login: ", kGameRunning});
+        ASSERT_TRUE(run.gameRan) << run.log;
+        EXPECT_NE(run.log.find("[account] api login: Success uid="), std::string::npos) << c.login << "\n" << run.log;
+        EXPECT_EQ(Requests(c.request), 1) << c.login;
+    }
+    // The one-tap token vouched for the carrier's number: that phone account is the one logged in.
+    EXPECT_TRUE(accounts->UserIdOf("13800138000"));
 }
 
 TEST_F(ClientStartupTest, AFailedApiLoginIsLoggedAndTheStartUpGoesOn) {
