@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -121,6 +122,11 @@ protected:
         gameInfo = devserver::GameInfoEndpoints::ForContent(dir / "cdn");
         devserver::AccountSettings accountSettings;
         accountSettings.apps = devserver::SdkAppTable::WithDemoApp();
+        // The account server's clock runs with the wall clock, ahead by what a test moves it on.
+        accountSettings.now = [this] {
+            return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count() +
+                   clockAhead.load();
+        };
         // An account in its deletion cooldown.
         accountSettings.book.accounts.push_back({.account = kCooldownAccount, .limit = 2002, .deadline = 4102444800});
         accounts = std::make_shared<devserver::AccountEndpoints>(accountSettings);
@@ -220,6 +226,7 @@ protected:
     std::mutex accessMutex;
     std::vector<std::string> accessLines;
     std::shared_ptr<devserver::AccountEndpoints> accounts;
+    std::atomic<std::int64_t> clockAhead{0};
     std::unique_ptr<devserver::Server> server;  // after what its threads touch: it goes first
     std::shared_ptr<devserver::GameInfoEndpoints> gameInfo;
 };
@@ -250,6 +257,22 @@ TEST_F(ClientStartupTest, TheApiCodeLoginLogsTheGameInAndTheNextRunUsesTheStored
     ASSERT_TRUE(second.gameRan) << second.log;
     EXPECT_EQ(Requests("POST /v1/account/login_by_chk_code 200"), 1) << "no second login request";
     EXPECT_EQ(second.log.find("[account] api login"), std::string::npos);
+}
+
+// A restart whose stored token has expired on the server: the limit check is answered 401, the
+// token is refreshed once and the check sent again.
+TEST_F(ClientStartupTest, AfterARestartAnExpiredTokenIsRefreshedOnceAndTheCheckResent) {
+    const ClientRun first = RunClient({"--non-interactive", "--api-login", "code:13800138000:123456"},
+                                      {"[account] api login: Success uid=", "[Game] 账号登录: Success"});
+    ASSERT_TRUE(first.gameRan) << first.log;
+    clockAhead = 7200;  // the access token's lifetime
+    const ClientRun second = RunClient({"--non-interactive"}, {"[Game] 账号登录: "});
+    ASSERT_TRUE(second.gameRan) << second.log;
+    EXPECT_NE(second.log.find("[Game] 账号登录: Success"), std::string::npos) << second.log;
+    EXPECT_EQ(Requests("POST /v1/native/verify_limits 401"), 1);
+    EXPECT_EQ(Requests("POST /v1/account/refresh_token 200"), 1);
+    EXPECT_EQ(Requests("POST /v1/native/verify_limits 200"), 3);  // two in the first run, the resent one
+    EXPECT_EQ(Requests("POST /v1/account/login_by_chk_code 200"), 1);
 }
 
 TEST_F(ClientStartupTest, AnAccountInItsCooldownStopsTheApiLoginUnlessTheHookRevokesTheDeletion) {
