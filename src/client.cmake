@@ -6,12 +6,13 @@ zt_warnings(client_options)
 
 add_executable(grintax ${CMAKE_CURRENT_SOURCE_DIR}/Client/ClientMain.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/Client/ApiLoginRunner.cpp ${CMAKE_CURRENT_SOURCE_DIR}/Client/ApiLoginRunner.h
-  ${CMAKE_CURRENT_SOURCE_DIR}/Client/HeadlessDriver.cpp ${CMAKE_CURRENT_SOURCE_DIR}/Client/HeadlessDriver.h)
+  ${CMAKE_CURRENT_SOURCE_DIR}/Client/HeadlessDriver.cpp ${CMAKE_CURRENT_SOURCE_DIR}/Client/HeadlessDriver.h
+  ${CMAKE_CURRENT_SOURCE_DIR}/Client/PerfDump.cpp ${CMAKE_CURRENT_SOURCE_DIR}/Client/PerfDump.h)
 target_link_libraries(grintax PRIVATE client_options launcher client_services sdk_agents sdk_account analytics engine)
 zt_warnings(grintax)
-# The downloaded game code resolves the launcher's, the client services', the analytics SDK's and
-# the SDK agents' functions from the client (it exports its symbols), including those the client
-# itself never calls: every object of those libraries goes into the program. They come first on
-# the link line, so their later plain mentions add nothing twice.
+# The downloaded game code resolves the launcher's, the client services', the analytics SDK's, the
+# SDK agents' and the analyzer's functions from the client (it exports its symbols), including
+# those the client itself never calls: every object of those libraries goes into the program. They
+# come first on the link line, so their later plain mentions add nothing twice.
 target_link_options(grintax PRIVATE
-  "SHELL:-Wl,--whole-archive $<TARGET_FILE:launcher> $<TARGET_FILE:client_services> $<TARGET_FILE:analytics> $<TARGET_FILE:sdk_agents> -Wl,--no-whole-archive")
+  "SHELL:-Wl,--whole-archive $<TARGET_FILE:launcher> $<TARGET_FILE:client_services> $<TARGET_FILE:analytics> $<TARGET_FILE:sdk_agents> $<TARGET_FILE:perfanalyzer> -Wl,--no-whole-archive")

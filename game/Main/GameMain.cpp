@@ -9,6 +9,7 @@
 #include "Launch.h"
 #include "PackageUtil.h"
 #include "TolvaAccount/TolvaAccountSDKAgent.h"
+#include "Runtime/Core/PerfAnalyzerAgent.h"
 #include "Scripts/Asset/AssetCsvManager.h"
 #include "Scripts/Asset/AssetManager.h"
 #include "Time.h"
@@ -21,6 +22,17 @@ namespace {
 template <class T>
 std::weak_ptr<T> WeakSelf(T* self) {
     return std::static_pointer_cast<T>(self->shared_from_this());
+}
+
+using Perf = zantrel::perfanalyzer::PerfAnalyzerAgent;
+
+// Times one start-up step under its name in the performance analyzer.
+template <class Step>
+auto Sampled(const char* name, Step step) {
+    Perf::BeginSample(name);
+    auto result = step();
+    Perf::EndSample(name);
+    return result;
 }
 
 }  // namespace
@@ -62,7 +74,7 @@ void GameMain::OnTable(const std::shared_ptr<const std::vector<zantrel::CsvRow>>
 }
 
 void GameMain::OnUIRoot(const std::shared_ptr<engine::Template>& root) {
-    if (root) uiRoot_ = engine::Template::Instantiate(root);
+    if (root) uiRoot_ = Sampled("[Game]UIRoot", [&] { return engine::Template::Instantiate(root); });
     if (!uiRoot_) engine::Debug::LogError("[Game] UIRoot 实例化失败");
     auto self = WeakSelf(this);
     zantrel::AssetManager::LoadGameWorldLayer([self](std::shared_ptr<engine::Template> world) {
@@ -72,7 +84,9 @@ void GameMain::OnUIRoot(const std::shared_ptr<engine::Template>& root) {
 
 void GameMain::OnWorld(const std::shared_ptr<engine::Template>& world) {
     // The world (its main camera and ground) is there before the lobby opens over it.
-    if (!world || !engine::Template::Instantiate(world)) engine::Debug::LogError("[Game] 游戏层级实例化失败");
+    if (!world || !Sampled("[Game]GameWorld", [&] { return engine::Template::Instantiate(world); })) {
+        engine::Debug::LogError("[Game] 游戏层级实例化失败");
+    }
     auto self = WeakSelf(this);
     zantrel::AssetManager::LoadUI("Lobby", [self](std::shared_ptr<engine::Template> lobby) {
         if (auto main = self.lock(); engine::IsAlive(main)) main->OnLobby(lobby);
@@ -81,7 +95,11 @@ void GameMain::OnWorld(const std::shared_ptr<engine::Template>& world) {
 
 void GameMain::OnLobby(const std::shared_ptr<engine::Template>& lobby) {
     std::shared_ptr<engine::GameObject> view;
-    if (lobby) view = uiRoot_ ? engine::Template::Instantiate(lobby, uiRoot_->transform()) : engine::Template::Instantiate(lobby);
+    if (lobby) {
+        view = Sampled("[Game]Lobby", [&] {
+            return uiRoot_ ? engine::Template::Instantiate(lobby, uiRoot_->transform()) : engine::Template::Instantiate(lobby);
+        });
+    }
     if (!view) engine::Debug::LogError("[Game] 大厅界面实例化失败");
     Running();
 }

@@ -1,14 +1,19 @@
 #include "GameSession.h"
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <utility>
 
 #include "Debug.h"
 #include "GameObject.h"
 #include "GamePlayInputSystem.h"
+#include "Json.h"
 #include "MainThread.h"
 #include "PackageUtil.h"
+#include "Runtime/Core/PerfAnalyzerAgent.h"
 #include "Scripts/Asset/TemplatePoolManager.h"
+#include "Time.h"
 #include "WebSocketClient.h"
 
 namespace grintax {
@@ -22,12 +27,28 @@ void OnMainThread(const std::weak_ptr<GameSession>& session, std::function<void(
     });
 }
 
+using Perf = zantrel::perfanalyzer::PerfAnalyzerAgent;
+
+// A message's "type", "" when it has none.
+std::string TypeOf(const runtime::Json& message) {
+    if (!message.is_object()) return {};
+    const auto type = message.find("type");
+    return type != message.end() && type->is_string() ? type->get<std::string>() : std::string{};
+}
+
+double Now() { return engine::Time::realtimeSinceStartupAsDouble(); }
+
 }  // namespace
 
 void GameSession::Start() {
     PoolHitEffect();
     ListenToInput();
     ConnectGameServer();
+}
+
+void GameSession::Update() {
+    if (!connected_ || !socket_) return;
+    if (Now() - lastPing_ >= kPingInterval) SendPing();
 }
 
 void GameSession::OnDestroy() {
@@ -81,15 +102,51 @@ void GameSession::ConnectGameServer() {
     socket_ = std::make_shared<zantrel::WebSocketClient>();
     // The socket's events come on its own thread; the game handles them on the main thread.
     const std::weak_ptr<GameSession> self = std::static_pointer_cast<GameSession>(shared_from_this());
-    socket_->OnOpen().Add([self] { OnMainThread(self, [] { engine::Debug::Log("[Game] 已连接游戏服务器"); }); });
+    socket_->OnOpen().Add([self] {
+        OnMainThread(self, [self] {
+            engine::Debug::Log("[Game] 已连接游戏服务器");
+            if (auto session = self.lock()) session->connected_ = true;
+        });
+    });
     socket_->OnMessage().Add([self](zantrel::IWebSocketClient::Sender, const std::string& text) {
-        OnMainThread(self, [text] { engine::Debug::Log("[Game] 服务器消息: " + text); });
+        OnMainThread(self, [self, text] {
+            if (auto session = self.lock()) session->OnServerMessage(text);
+        });
     });
     socket_->OnError().Add([self](zantrel::IWebSocketClient::Sender, const zantrel::WebSocketError& error) {
         OnMainThread(self, [message = error.Message()] { engine::Debug::LogWarning("[Game] 游戏服务器连接失败: " + message); });
     });
-    socket_->OnClose().Add([self] { OnMainThread(self, [] { engine::Debug::Log("[Game] 游戏服务器连接已关闭"); }); });
+    socket_->OnClose().Add([self] {
+        OnMainThread(self, [self] {
+            engine::Debug::Log("[Game] 游戏服务器连接已关闭");
+            if (auto session = self.lock()) session->connected_ = false;
+        });
+    });
     socket_->Connect(url, std::string(kHello));
+    Perf::NetworkOut("hello", static_cast<int>(std::string_view(kHello).size()));
+    lastPing_ = Now();
+}
+
+void GameSession::OnServerMessage(const std::string& text) {
+    const auto message = runtime::Json::parse(text, nullptr, false);
+    const std::string type = TypeOf(message);
+    Perf::NetworkIn(type, static_cast<int>(std::min<std::size_t>(text.size(), 0x7fffffff)));
+    if (type == "ping") {
+        // Our own ping echoed: its round trip is the game's ping.
+        const auto sent = message.find("time");
+        if (sent != message.end() && sent->is_number()) {
+            const double ms = std::max(0.0, (Now() - sent->get<double>()) * 1000.0);
+            Perf::SetPing(static_cast<std::uint16_t>(std::min(ms, 65535.0)));
+        }
+        return;
+    }
+    engine::Debug::Log("[Game] 服务器消息: " + text);
+}
+
+void GameSession::SendPing() {
+    lastPing_ = Now();
+    const std::string ping = runtime::Json{{"type", "ping"}, {"seq", ++pingSeq_}, {"time", lastPing_}}.dump();
+    if (socket_->Send(ping)) Perf::NetworkOut("ping", static_cast<int>(ping.size()));
 }
 
 }  // namespace grintax

@@ -1,5 +1,7 @@
 // The headless client program: creates the engine's player, loads the first scene and runs frames
 // in real time until the application quits or a bound given on the command line is reached.
+#include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -29,7 +31,9 @@
 #include "Player.h"
 #include "RealClock.h"
 #include "SceneManager.h"
+#include "PerfDump.h"
 #include "Runtime/Core/PerfAnalyzer.h"
+#include "Runtime/Core/PerfAnalyzerAgent.h"
 #include "Time.h"
 #include "UI/EventSystem.h"
 #include "UI/ScreenTextView.h"
@@ -77,6 +81,11 @@ bool ResourcesReadable(const std::filesystem::path& folder) {
   return !ec;
 }
 
+// SIGINT and SIGTERM end the run at the next frame, so its ending (the analyzer's last report
+// line among it) is written as on any other stop.
+std::atomic<bool> g_stopRequested{false};
+extern "C" void RequestStop(int) { g_stopRequested = true; }
+
 int RunClient(const zantrel::ClientOptions& options) {
   if (!options.resourcesDir.empty()) engine::Resources::SetRoot(options.resourcesDir);
   if (const auto resources = engine::Resources::Root(); !ResourcesReadable(resources)) {
@@ -99,11 +108,24 @@ int RunClient(const zantrel::ClientOptions& options) {
   playerOptions.clock = std::make_shared<engine::RealClock>();
   playerOptions.targetFrameRate = 60;
   engine::Player player(playerOptions);
+  std::signal(SIGINT, RequestStop);
+  std::signal(SIGTERM, RequestStop);
+  player.AddPhaseHook(engine::FramePhase::FrameEnd, [] {
+    if (g_stopRequested.exchange(false)) engine::Application::Quit(0);
+  });
 
   zantrel::Launch::RegisterComponentTypes();
   zantrel::LaunchWiring::WireAssetLayer();
   zantrel::HotUpdateTasks::Install();
   zantrel::LaunchWiring::WirePerfAnalyzer();
+  if (options.perfDevelopment) zantrel::perfanalyzer::PerfAnalyzer::SetIsDevelopment(true);
+  if (!options.perfDump.empty()) {
+    std::string dumpError;
+    if (!zantrel::PerfDump::Install(options.perfDump, dumpError)) {
+      std::fprintf(stderr, "grintax: %s\n", dumpError.c_str());
+      return 2;
+    }
+  }
   zantrel::LaunchWiring::WireAgents();
   if (options.apiLogin) zantrel::ApiLoginRunner::Install(*options.apiLogin, options.apiCooldown);
   zantrel::TolvaInitializer::PreLoadRuntimeServiceModule();
@@ -177,6 +199,9 @@ int RunClient(const zantrel::ClientOptions& options) {
   }
   zantrel::GameLaunchInfo::dialogShown().Remove(dialogToken);
   zantrel::HeadlessDriver::Uninstall();
+  // The running report ends with the run; the analyzer's logic thread is joined before exit.
+  if (!options.perfDump.empty()) zantrel::PerfDump::Uninstall();
+  zantrel::perfanalyzer::PerfAnalyzerAgent::Dispose();
   return engine::Application::isQuitRequested() ? engine::Application::exitCode() : 0;
 }
 

@@ -112,6 +112,14 @@ std::optional<ClientOptions> ClientOptions::Parse(const std::vector<std::string>
         error = "--press-key needs a key name such as space, a, 1 or leftShift, not \"" + options.pressKey + "\"";
         return std::nullopt;
       }
+    } else if (arg == "--perf-dump") {
+      if (!value(options.perfDump)) return std::nullopt;
+      if (options.perfDump.empty()) {
+        error = "--perf-dump needs a file";
+        return std::nullopt;
+      }
+    } else if (arg == "--perf-development") {
+      options.perfDevelopment = true;
     } else if (arg == "--tap-at") {
       if (!value(text)) return std::nullopt;
       const auto comma = text.find(',');
@@ -163,6 +171,7 @@ std::string ClientOptions::Usage() {
          "               [--show-ui] [--non-interactive] [--accept-agreement | --refuse-agreement]\n"
          "               [--tap-dialog-button] [--press-key KEY] [--tap-at X,Y]... [--tap-button LABEL]...\n"
          "               [--api-login HOW [--api-cooldown revoke|break]]\n"
+         "               [--perf-dump FILE] [--perf-development]\n"
          "  --frames N         stop after N frames\n"
          "  --seconds S        stop after S seconds\n"
          "  --data-dir DIR     persistent data folder (default: the user's data folder)\n"
@@ -184,7 +193,10 @@ std::string ClientOptions::Usage() {
          "                     holding the start-up until the answer: code:ACCOUNT:CODE,\n"
          "                     password:ACCOUNT:PASSWORD, guest or provider:N (an account provider number)\n"
          "  --api-cooldown revoke|break\n"
-         "                     an account in its deletion cooldown: revoke the deletion and go on, or stop\n";
+         "                     an account in its deletion cooldown: revoke the deletion and go on, or stop\n"
+         "  --perf-dump FILE   append the performance analyzer's frame records ({\"frame\":...}) and ended\n"
+         "                     reports ({\"report\":...}) to FILE as JSON lines\n"
+         "  --perf-development run as a development build: the analyzer also times the engine's markers\n";
 }
 
 }  // namespace zantrel

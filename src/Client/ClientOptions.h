@@ -30,6 +30,8 @@ struct ClientOptions {
   bool refuseAgreement = false;       // --refuse-agreement: tap its refuse buttons
   bool tapDialogButton = false;       // --tap-dialog-button: tap the launch error dialog's button
   std::string pressKey;               // --press-key KEY: press KEY once the gameplay input is on
+  std::string perfDump;               // --perf-dump FILE: the analyzer's frame records and reports as JSON lines
+  bool perfDevelopment = false;       // --perf-development: a development build (engine markers measured)
   // --tap-at X,Y (pixels from the bottom-left) and --tap-button LABEL, in the order given.
   struct Tap {
     std::optional<std::pair<float, float>> at;  // --tap-at

@@ -13,6 +13,13 @@ TEST(ClientOptions, ReadsBoundsAndDataDir) {
   EXPECT_EQ(options->maxFrames, 300);
   EXPECT_DOUBLE_EQ(*options->maxSeconds, 2.5);
   EXPECT_EQ(options->dataDir, "/tmp/x");
+  EXPECT_TRUE(options->perfDump.empty());
+  EXPECT_FALSE(options->perfDevelopment);
+
+  options = ClientOptions::Parse({"--perf-dump", "perf.jsonl", "--perf-development"}, error);
+  ASSERT_TRUE(options) << error;
+  EXPECT_EQ(options->perfDump, "perf.jsonl");
+  EXPECT_TRUE(options->perfDevelopment);
 }
 
 TEST(ClientOptions, RefusesBadArguments) {
@@ -21,6 +28,7 @@ TEST(ClientOptions, RefusesBadArguments) {
       {"--seconds", "nan"}, {"--seconds", "-1"}, {"--seconds", "inf"},
       {"--data-dir", ""}, {"--resources"}, {"--tap-at", "1200"}, {"--tap-at", "-1,5"}, {"--tap-at", "1,2,3"},
       {"--tap-at", "x,5"}, {"--tap-at"}, {"--tap-button", ""}, {"--resources", ""}, {"--bogus"}, {"--accept-agreement", "--refuse-agreement"},
+      {"--perf-dump"}, {"--perf-dump", ""},
   };
   for (const auto& args : cases) {
     std::string error;

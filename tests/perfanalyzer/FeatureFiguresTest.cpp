@@ -23,6 +23,7 @@
 #include "Runtime/Features/PerfAnalyzerMemory.h"
 #include "Runtime/Features/PerfAnalyzerModel.h"
 #include "Runtime/Features/PerfAnalyzerNetwork.h"
+#include "Runtime/Frame/FrameDataJson.h"
 #include "Runtime/Message/MessageManager.h"
 #include "Runtime/Message/Message_DebugConsole.h"
 #include "SystemInfo.h"
@@ -357,6 +358,51 @@ TEST_F(SamplerFiguresTest, ClosedFeaturesLeaveTheirSubRecordsZero) {
     EXPECT_EQ(record.networkFrameData.frameInByte, 0);
     EXPECT_TRUE(record.networkFrameData.inDataList.empty());
     EXPECT_GT(record.memoryFrameData.totalAllocatedMemory, 0);  // the others still sample
+}
+
+}  // namespace
+}  // namespace perftest
+
+namespace perftest {
+namespace {
+
+TEST(FrameDataJsonTest, UsesTheRecordsNamesAndGroupsTheMarkers) {
+    pa::FrameData record;
+    record.frameId = 7;
+    record.cpuFrameData.fps = 5999;
+    record.cpuFrameData.samplerFrameList.push_back({"load", 3, 125, 218, 218});
+    record.networkFrameData.inDataList.push_back({"move", 400, 300, 2});
+    record.modelData.isEnabled = true;
+    record.modelData.times[31] = 9;  // shaderCreateGpuProgram, the last of "other"
+    const auto json = pa::FrameDataJson::ToJson(record);
+    EXPECT_EQ(json["frameId"], 7);
+    EXPECT_EQ(json["cpuFrameData"]["fps"], 5999);
+    EXPECT_EQ(json["cpuFrameData"]["samplerFrameList"][0]["maxFrameTime"], 218);
+    EXPECT_EQ(json["networkFrameData"]["inDataList"][0]["totalByteCount"], 400);
+    EXPECT_EQ(json["memoryFrameData"].size(), 11u);
+    EXPECT_TRUE(json["memoryFrameData"].contains("webTotalMemor"));
+    EXPECT_EQ(json["modelData"]["script"].size(), 4u);
+    EXPECT_EQ(json["modelData"]["other"]["shaderCreateGpuProgram"], 9);
+    EXPECT_FALSE(json["cpuFrameData"].contains("samplerEvents"));
+}
+
+TEST_F(SamplerFiguresTest, AReportEndIsToldBeforeTheNextReportBegins) {
+    std::vector<std::pair<int, std::size_t>> ends;  // frame index, key events at the end
+    pa::PerfAnalyzer::SetReportEndObserver([&] {
+        ends.emplace_back(pa::PerfAnalyzer::FrameIndex(), pa::PerfAnalyzerKeyEventMessage::FrameMessages().size());
+    });
+    StartOnMainThread();
+    ClosePeriod();
+    ClosePeriod();
+    pa::PerfAnalyzerAgent::SetLog("last line");
+    const auto events = pa::PerfAnalyzerKeyEventMessage::FrameMessages().size();
+    pa::PerfAnalyzer::ALLReStart();
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_EQ(ends[0].first, 2);
+    EXPECT_EQ(ends[0].second, events);
+    pa::PerfAnalyzerAgent::Dispose();
+    EXPECT_EQ(ends.size(), 2u);
+    pa::PerfAnalyzer::SetReportEndObserver({});
 }
 
 }  // namespace

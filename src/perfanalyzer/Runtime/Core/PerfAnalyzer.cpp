@@ -52,6 +52,21 @@ struct ManagerStatics {
     std::vector<std::function<void()>> onStartFeature;
 };
 
+std::function<void()>& ReportEndObserver() {
+    static std::function<void()> observer;
+    return observer;
+}
+
+void NotifyReportEnd() {
+    const auto observer = ReportEndObserver();
+    if (!observer) return;
+    try {
+        observer();
+    } catch (...) {
+        engine::Debug::LogException(std::current_exception());
+    }
+}
+
 ManagerStatics& S() {
     static ManagerStatics statics;
     return statics;
@@ -125,6 +140,8 @@ void PerfAnalyzer::ALLReStart() {
 }
 
 void PerfAnalyzer::UpdateLocalPlayerId() { S().localPlayerId = engine::PlayerPrefs::GetString(kTestPlayerIdKey, ""); }
+
+void PerfAnalyzer::SetReportEndObserver(std::function<void()> observer) { ReportEndObserver() = std::move(observer); }
 
 void PerfAnalyzer::AddOnStartFeature(std::function<void()> callBack) {
     if (callBack) S().onStartFeature.push_back(std::move(callBack));
@@ -344,6 +361,7 @@ void PerfAnalyzer::Start() {
 }
 
 void PerfAnalyzer::ReStart() {
+    NotifyReportEnd();
     // Native memory has no collector to ask for a full collection before a new report.
     ForEachFeature([](IFeature& feature) { feature.ReStart(); });
     ForEachFeature([](IFeature& feature) { feature.ReStartEnd(); });
@@ -380,6 +398,7 @@ void PerfAnalyzer::Dispose() {
         return;
     }
 
+    NotifyReportEnd();
     started_ = false;
     S().isInit = false;
     S().frameIndex = 0;

@@ -91,6 +91,10 @@ public:
     static void ALLReStart();
     static void UpdateLocalPlayerId();
 
+    // Called on the main thread as a report ends: before a restart begins the next one, and at
+    // shut-down while the features still hold the report. One observer; none to remove it.
+    static void SetReportEndObserver(std::function<void()> observer);
+
     // Runs once, at the end of start-up; forgotten at shut-down.
     static void AddOnStartFeature(std::function<void()> callBack);
     static void OnLoginScene(const std::string& scene, bool isSaveReport);
