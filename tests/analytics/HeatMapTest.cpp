@@ -244,6 +244,18 @@ TEST_F(HeatMapTest, ThrottleLetsOneTapThroughPerIntervalOfScaledTime) {
     EXPECT_EQ(Clicks().size(), 2u);
 }
 
+TEST_F(HeatMapTest, ThrottleHostDestroyedDuringAWaitDoesNotShutTheTrackerForGood) {
+    Track();
+    Tap(kButton, 0.0);
+    auto host = engine::GameObject::Find(zantrel::tolvadb::TolvaDBThrottler::kHostName);
+    ASSERT_TRUE(host);
+    engine::Object::DestroyImmediate(host);
+    Wait(0.3);
+    Tap(kButton, 0.1);
+    Tap(kButton, 0.0);  // the new host's wait holds this one back
+    EXPECT_EQ(Clicks().size(), 2u);
+}
+
 TEST_F(HeatMapTest, FirstIntervalIsKeptForTheStartAndNonPositiveOnesChangeNothing) {
     TolvaDBSDK::StartHeatMapAnalysis(0.5f);  // before the tracker has started
     auto tracker = HeatMapService::Instance().screenInputAnalysis();

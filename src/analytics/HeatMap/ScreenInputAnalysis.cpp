@@ -99,6 +99,7 @@ void ScreenInputAnalysis::Update() {
         lastOrientation_ = engine::Screen::orientation();
         RefreshScreenSize();
     }
+    if (!isProcessing_ && inputThrottler_) inputThrottler_->Recover();
     if (!isActive_ || !engine::Input::GetMouseButtonDown(0) || !isProcessing_) return;
     if (!SceneAllowed()) return;
     isProcessing_ = false;

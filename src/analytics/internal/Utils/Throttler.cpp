@@ -28,7 +28,13 @@ std::shared_ptr<Throttler> Throttler::Create(float duration, std::function<void(
 void Throttler::Call() {
     if (isThrottled) return;
     isThrottled = true;
-    TolvaDBThrottler::Instance()->Start(Wait(shared_from_this()));
+    wait_ = TolvaDBThrottler::Instance()->Start(Wait(shared_from_this()));
+}
+
+void Throttler::Recover() {
+    if (!isThrottled || wait_.IsRunning()) return;
+    if (action) action();
+    isThrottled = false;
 }
 
 std::shared_ptr<TolvaDBThrottler> TolvaDBThrottler::Instance() {
