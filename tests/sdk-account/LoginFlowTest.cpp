@@ -193,7 +193,9 @@ TEST_F(AccountFlowTest, FlowsThatNeedAMissingScreenFailAndEnd) {
     TolvaAccount::Logout();
     Outcome ui;
     TolvaAccount::Login(Capture(ui));
-    EXPECT_TRUE(network_->Pending() == 0);
+    EXPECT_EQ(ui.calls, 0) << "not inside the call";
+    Frames();
+    EXPECT_EQ(network_->Pending(), 0u);
     ASSERT_EQ(ui.calls, 1) << "no token: the login screen is needed";
     EXPECT_EQ(ui.error->Message(), "登录界面加载失败");
     EXPECT_FALSE(Manager().IsLoginRunning());
@@ -228,6 +230,7 @@ TEST_F(AccountFlowTest, ApiLoginOutcomesPerLimitAnswer) {
         network_->Reply(kCodeLogin, LoginAnswer("u-2"));
         if (c.answer) network_->Reply(kVerify, *c.answer);
         else network_->Fail(kVerify, ServiceError(401, "Unauthorized"));
+        Frames();
         if (c.code == 1) {
             EXPECT_EQ(o.calls, 0);
             EXPECT_EQ(hooked, 1);
@@ -308,6 +311,7 @@ TEST_F(AccountFlowTest, AutomaticGuestLoginEndsOnFailureAndRunsOncePerProcess) {
     EXPECT_FALSE(AccountSettings::Instance().AutoGuestEnabled);
     Outcome second;
     TolvaAccount::Login(Capture(second));
+    Frames();
     EXPECT_TRUE(bridge_->pending.empty()) << "the login screen now, not the guest";
     EXPECT_EQ(second.error->Message(), "登录界面加载失败");
 }
@@ -499,6 +503,50 @@ TEST_F(AccountFlowTest, LogsAndAnalyticsKeepSecretsOut) {
     EXPECT_EQ(report.find("654321"), std::string::npos) << report;
     EXPECT_EQ(closes_, 1);
     EXPECT_EQ(Manager().loginRecord.GetAccounts(), std::vector<std::string>{"13800138000"});
+}
+
+}  // namespace
+}  // namespace zantrel::test
+
+namespace zantrel::test {
+namespace {
+
+TEST_F(AccountFlowTest, MainlandApiLoginThatWantsAPhoneBoundEndsAsAFailure) {
+    StartModule();
+    auto api = TolvaAccount::API().CreateLoginWithPasswordFlow();
+    api->Account = "13800138000";
+    api->Password = "p";
+    Outcome o;
+    TolvaAccount::API().Login(api, CaptureApi(o));
+    runtime::Json answer = LoginAnswer("u-7");
+    answer["bind_account"] = true;
+    answer["bind_account_code"] = "bc";
+    network_->Reply("/account/login_by_password", answer);
+    EXPECT_EQ(network_->Count("/native/verify_limits"), 0u);
+    ASSERT_EQ(o.calls, 1);
+    EXPECT_EQ(o.error->Code(), -1);
+    EXPECT_FALSE(Manager().IsLoginRunning());
+}
+
+TEST_F(AccountFlowTest, BindViewsEndWithTheBindTokenRefresh) {
+    StartModule();
+    BindViewUI::SetMaker({});
+    auto& bind = Manager().bindService;
+    std::optional<std::string> refreshed;
+    int completed = 0;
+    bind.Observer.OnBindAccountSuccess = [&](const std::shared_ptr<InnerToken>& t) { refreshed = t->RefreshToken; };
+    bind.Observer.OnConpleted = [&] { ++completed; };
+    const InnerToken token(LoginAnswer("u-8", 5)["access_token"].get<std::string>(), "refresh-u-8", 1);
+    bind.BindAccountWithPhone(token, "13800138000", "123456");
+    network_->Reply("/account/bind_account", runtime::Json());
+    EXPECT_FALSE(refreshed) << "not before the token is reissued";
+    ASSERT_EQ(network_->Line(1), "post v1 /account/refresh_token");
+    EXPECT_EQ(network_->Params(1)["login_category"], 9);
+    runtime::Json rotated = LoginAnswer("u-8", 9);
+    rotated["refresh_token"] = "rotated";
+    network_->Reply("/account/refresh_token", rotated);
+    EXPECT_EQ(refreshed, "rotated");
+    EXPECT_EQ(completed, 1);
 }
 
 }  // namespace

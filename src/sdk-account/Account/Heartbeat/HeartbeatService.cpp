@@ -81,18 +81,20 @@ void HeartbeatDontDestroy::OnPostHeartbeatMessage() {
 }
 
 HeartbeatService::~HeartbeatService() {
-    if (_AccountService) {
-        _AccountService->OnLoginEvent().Remove(loginToken_);
-        _AccountService->OnLogoutEvent().Remove(logoutToken_);
+    if (auto account = _AccountService.lock()) {
+        account->OnLoginEvent().Remove(loginToken_);
+        account->OnLogoutEvent().Remove(logoutToken_);
     }
+    if (Heartbeat) Heartbeat->StopRequest();
 }
 
 void HeartbeatService::Initialize() {
     Heartbeat = HeartbeatDontDestroy::Initialize();
-    _AccountService = ModuleRegister::Service().Get<IRegisterAccountService>(ServiceIdentifier::AccountService);
-    if (!_AccountService) return;
-    loginToken_ = _AccountService->OnLoginEvent().Add([this] { OnEnableHeartbeat(); });
-    logoutToken_ = _AccountService->OnLogoutEvent().Add([this] { OnDisableHearbeat(); });
+    auto account = ModuleRegister::Service().Get<IRegisterAccountService>(ServiceIdentifier::AccountService);
+    _AccountService = account;
+    if (!account) return;
+    loginToken_ = account->OnLoginEvent().Add([this] { OnEnableHeartbeat(); });
+    logoutToken_ = account->OnLogoutEvent().Add([this] { OnDisableHearbeat(); });
 }
 
 void HeartbeatService::OnEnableHeartbeat() {

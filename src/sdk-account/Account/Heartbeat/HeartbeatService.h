@@ -50,7 +50,7 @@ public:
     std::shared_ptr<HeartbeatDontDestroy> Heartbeat;
 
 private:
-    std::shared_ptr<IRegisterAccountService> _AccountService;
+    std::weak_ptr<IRegisterAccountService> _AccountService;  // the module owns this service
     runtime::Event<>::Token loginToken_ = 0;
     runtime::Event<>::Token logoutToken_ = 0;
 };

@@ -68,6 +68,8 @@ std::string to_string(LoginFlowType flow) {
 LoginService::LoginService(LoginHistoryRecord* historyRecord)
     : UIView(this), UIInnerAccountView(this), HistoryRecord(historyRecord) {}
 
+LoginService::~LoginService() { *alive_ = false; }
+
 void LoginService::Initialize() {
     auto& registry = ModuleRegister::Service();
     _Configuration = registry.Get<IRegisterConfiguration>(ServiceIdentifier::Configuration);
@@ -121,7 +123,12 @@ bool LoginService::ShouldRegenerateGuest(const ServiceError& error) {
 void LoginService::ExecuteFromUI(bool isRetry) {
     if (isRetry) UIToast.Failure(Localized("account.message.account.expired"));
     Start(LoginFlowType::UIFlow);
-    if (!UIView.Open()) FailMissingPage();
+    // Reported in a later frame: the caller hears nothing inside its own Login call.
+    if (!UIView.Open()) {
+        MainThreadContext::Post([this, alive = std::weak_ptr<bool>(alive_)] {
+            if (auto live = alive.lock(); live && *live) FailMissingPage();
+        });
+    }
 }
 
 void LoginService::ExecuteAutoFromInner() {
@@ -404,7 +411,7 @@ void LoginService::AccountCooldownHandler(const std::shared_ptr<ILoginApiClass>&
     hook->OnAccountCooldownInterrupt(
         [this, api] {
             if (!_IsInRevokeProgress) return;
-            if (_AccountService && _AccountService->Profile()) {
+            if (auto account = _AccountService.lock(); account && account->Profile()) {
                 AccountLogger::Warning("当前账号已经登录，无需继续登录流程");
                 return;
             }
@@ -491,7 +498,7 @@ void LoginService::ExecuteFromInnerAccountUI(LoginCallable callable) {
     if (!UIInnerAccountView.Open()) {
         auto pending = std::move(_innerAccountCallable);
         _innerAccountCallable.reset();
-        pending->InvokeLoginFailure(kMissingPage);
+        MainThreadContext::Post([pending] { pending->InvokeLoginFailure(kMissingPage); });
     }
 }
 

@@ -69,6 +69,7 @@ public:
     static constexpr int kMaxGuestRegenerations = 2;
 
     explicit LoginService(LoginHistoryRecord* historyRecord);
+    ~LoginService() override;
 
     void Initialize();
 
@@ -152,13 +153,15 @@ private:
     std::shared_ptr<IRegisterAgreementService> _Agreement;
     std::shared_ptr<IRegisterNetwork> _Network;
     std::shared_ptr<IRegisterLocalization> _Localization;
-    std::shared_ptr<IRegisterAccountService> _AccountService;
+    std::weak_ptr<IRegisterAccountService> _AccountService;  // the module owns this service
     bool _IsInRevokeProgress = false;
     bool _notFirstCarrierAuth = false;
     std::shared_ptr<LoginCallable> _innerAccountCallable;
     LoginFlowType flow_ = LoginFlowType::UIFlow;
     int guestRegenerations_ = 0;
     bool switchRefreshed_ = false;
+    // Work posted to a later frame runs only while the service lives.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace zantrel
