@@ -350,8 +350,26 @@ TEST_F(ClientStartupTest, FromAnEmptyDataFolderIntoTheGameCodeAndAgainFromTheWar
 
     std::vector<std::string> args = {"--non-interactive"};
     args.insert(args.end(), demo.args.begin(), demo.args.end());
-    const ClientRun cold = RunClient(args, all);
+    // The run also waits for the two taps to reach the analytics output as heat-map clicks.
+    const auto clicks = [this] {
+        const std::string events = ReadText(dir / "data" / "TolvaDB" / "events.jsonl");
+        std::vector<std::string> out;
+        const std::regex click("\"event\":\"#page_btn_clicks\",\"properties\":(\\{[^}]*\\})");
+        for (auto it = std::sregex_iterator(events.begin(), events.end(), click); it != std::sregex_iterator(); ++it)
+            out.push_back((*it)[1].str());
+        return out;
+    };
+    const ClientRun cold = RunClient(args, all, [&] { return clicks().size() >= 2; });
     ASSERT_TRUE(cold.gameRan) << cold.log;
+    // --tap-at 1200,200 hits the ground below the lobby, --tap-button its button's label; one A/B
+    // request answered both reads of the lobby theme.
+    const auto taps = clicks();
+    ASSERT_EQ(taps.size(), 2u) << cold.log;
+    EXPECT_NE(taps[0].find(R"("#location_x":1200,"#location_y":200,"#page_name":"Launch","#click_path":"GameWorldLayer(Clone)->Ground","#click_text":"")"),
+              std::string::npos) << taps[0];
+    EXPECT_NE(taps[1].find(R"("#click_path":"UIRoot(Clone)->UILobby(Clone)->Buttons->StartButton->Label","#click_text":"开始游戏")"),
+              std::string::npos) << taps[1];
+    EXPECT_EQ(Requests(std::string("POST ") + devserver::ABTestEndpoints::kPath + " 200"), 1);
     size_t at = 0;
     for (const auto& step : gameSteps) {
         at = cold.log.find(step, at);
