@@ -143,7 +143,7 @@ TEST_F(ABTestTest, SetServerHostTrimsAndAddsTheSecureSchemeOnlyWhenThereIsNone) 
     }
 }
 
-TEST_F(ABTestTest, SignedRequestIsAcceptedAndCarriesItsHeadersInOrder) {
+TEST_F(ABTestTest, SignedRequestIsAcceptedAndCarriesItsSignedHeaders) {
     TolvaDBSDK::SetUserId("u-7");
     TolvaDBSDK::SetAccountId("a-9");
     Service().SetServerHost(Host());
