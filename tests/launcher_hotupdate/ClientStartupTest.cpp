@@ -129,6 +129,8 @@ protected:
         };
         // An account in its deletion cooldown.
         accountSettings.book.accounts.push_back({.account = kCooldownAccount, .limit = 2002, .deadline = 4102444800});
+        // An account with a password.
+        accountSettings.book.accounts.push_back({.account = "13100000000", .password = "pa:ss"});
         accounts = std::make_shared<devserver::AccountEndpoints>(accountSettings);
         devserver::RegisterSdkCoreEndpoints(*server, {accountSettings.apps, nullptr});
         devserver::RegisterAccountEndpoints(*server, accounts);
@@ -295,13 +297,14 @@ TEST_F(ClientStartupTest, AnAccountInItsCooldownStopsTheApiLoginUnlessTheHookRev
     EXPECT_EQ(Requests("POST /v1/native/recall_delete 200"), 1);
 }
 
-// The platform's account wrapper authorises the guest and the providers with identities the
-// account server takes; the carrier answers its page first and then its token.
-TEST_F(ClientStartupTest, GuestProviderAndCarrierLoginsGoThroughThePlatformsAuthorisation) {
+// A password login; the platform's account wrapper authorises the guest and the providers with
+// identities the account server takes; the carrier answers its page first and then its token.
+TEST_F(ClientStartupTest, PasswordGuestProviderAndCarrierApiLogins) {
     struct Case {
         const char* login;
         const char* request;
     } cases[] = {
+        {"password:13100000000:pa:ss", "POST /v1/account/login_by_password 200"},
         {"guest", "POST /v2/account/login_by_guest 200"},
         {"provider:7", "POST /v2/account/login_by_wechat 200"},
         {"provider:3", "POST /v2/account/login_by_google_play 200"},
