@@ -13,6 +13,8 @@
 #include "NotificationCenter/NotificationCenter.h"
 #include "NotificationCenter/NotificationSdkKeys.h"
 
+#include <thread>
+
 namespace zantrel::test {
 namespace {
 
@@ -105,6 +107,31 @@ TEST_F(AccountBridgeTest, CarrierAnswersAreTakenUntilOneCompletes) {
             EXPECT_EQ(outcome.error->Message(), c.message) << c.answers.front();
         }
     }
+}
+
+TEST_F(AccountBridgeTest, AnswersFromAPlatformThreadReachTheCallerOnTheMainThreadInOrder) {
+    AndroidBridge bridge;
+    Outcome outcome;
+    const auto mainThread = std::this_thread::get_id();
+    std::thread::id answeredOn;
+    bridge.Authorize(AccountProviders::MoblieCarrier,
+                     AuthorizeCallable([&](const std::shared_ptr<ProviderAuthorize>& a) {
+                         answeredOn = std::this_thread::get_id();
+                         ++outcome.calls;
+                         outcome.token = a->InfoJsonObject().value("token", "");
+                     }, {}));
+    auto callback = wrapper_->callbacks.back();
+    std::thread platform([callback] {
+        callback->InvokeSuccessHandler(Raw("600001", "page"));
+        callback->InvokeSuccessHandler(Raw("600000", "ok", "t-1"));
+        callback->InvokeSuccessHandler(Raw("600000", "again", "t-2"));
+    });
+    platform.join();
+    EXPECT_EQ(outcome.calls, 0) << "nothing on the platform thread";
+    Frames();
+    EXPECT_EQ(outcome.calls, 1);
+    EXPECT_EQ(outcome.token, "t-1");
+    EXPECT_EQ(answeredOn, mainThread);
 }
 
 TEST_F(AccountBridgeTest, AuthorizationAnswersAndMalformedCarrierData) {

@@ -549,5 +549,22 @@ TEST_F(AccountFlowTest, BindViewsEndWithTheBindTokenRefresh) {
     EXPECT_EQ(completed, 1);
 }
 
+TEST_F(AccountFlowTest, LoginWaitsForTheServerConfigurationAndStartsEvenWhenItFails) {
+    config_->updated = false;
+    StartModule();
+    Outcome o, second;
+    TolvaAccount::Login(Capture(o));
+    TolvaAccount::Login(Capture(second));
+    ASSERT_EQ(config_->fetches.size(), 1u) << "the second login is refused while the first waits";
+    EXPECT_TRUE(log_->Contains("已有登录正在进行中，请等待完成。"));
+    EXPECT_TRUE(Manager().IsLoginRunning());
+    config_->fetches[0].InvokeFailure(ServiceError(-1000, "offline"));
+    Frames();
+    ASSERT_EQ(o.calls, 1) << "started anyway: no token, so the (missing) login screen";
+    EXPECT_EQ(o.error->Message(), "登录界面加载失败");
+    EXPECT_EQ(second.calls, 0);
+    EXPECT_FALSE(Manager().IsLoginRunning());
+}
+
 }  // namespace
 }  // namespace zantrel::test
