@@ -88,12 +88,9 @@ bool PerfAnalyzerAgent::IsStartLiveLink() { return PerfAnalyzerStaticSettings::I
 void PerfAnalyzerAgent::EnabledSample(bool isTrue) {
     if (S().isInit) PerfAnalyzerCPU::OnEnabledSample(isTrue);
 }
-void PerfAnalyzerAgent::BeginSample(const std::string& key) {
-    if (S().isInit) PerfAnalyzerCPU::OnBeginSample(key);
-}
-void PerfAnalyzerAgent::EndSample(const std::string& key) {
-    if (S().isInit) PerfAnalyzerCPU::OnEndSample(key);
-}
+// The CPU feature runs only after Init, so its own test is the one a sample call needs.
+void PerfAnalyzerAgent::BeginSample(const std::string& key) { PerfAnalyzerCPU::OnBeginSample(key); }
+void PerfAnalyzerAgent::EndSample(const std::string& key) { PerfAnalyzerCPU::OnEndSample(key); }
 void PerfAnalyzerAgent::SetCustomRecorder(int, float) {}
 void PerfAnalyzerAgent::NetworkIn(const std::string& sign, int byteCount) {
     if (S().isInit) PerfAnalyzerNetwork::OnNetworkIn(sign, byteCount);

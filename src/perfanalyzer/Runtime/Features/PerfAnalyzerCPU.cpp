@@ -21,7 +21,6 @@ using Proto = PerfAnalyzerProtoData;
 using Convert = PerfAnalyzerConvert;
 
 struct CpuStatics {
-    std::atomic<PerfAnalyzerCPU*> cpu{nullptr};
     std::atomic<bool> isInit{false};
     std::uint16_t jankCount = 0;
     std::uint16_t bigJankCount = 0;
@@ -32,6 +31,9 @@ struct CpuStatics {
     std::int64_t countAppCpuUsage = 0;
     std::int64_t countTotalCpuUsage = 0;
 };
+
+// Constant-initialised, so the sample calls read it without a guard.
+std::atomic<PerfAnalyzerCPU*> g_running{nullptr};
 
 CpuStatics& S() {
     static CpuStatics& statics = *new CpuStatics;
@@ -53,7 +55,8 @@ float ReportTime() { return std::max(PerfAnalyzer::GetReportUseTime(), 1.0f); }
 }  // namespace
 
 bool PerfAnalyzerCPU::IsInit() { return S().isInit.load(); }
-PerfAnalyzerCPU* PerfAnalyzerCPU::Running() { return S().isInit ? S().cpu.load() : nullptr; }
+// The running instance is published only while initialised, so one load answers both.
+PerfAnalyzerCPU* PerfAnalyzerCPU::Running() { return g_running.load(std::memory_order_acquire); }
 
 void PerfAnalyzerCPU::OnEnabledSample(bool enabled) {
     if (auto* c = Running()) c->EnabledSample(enabled);
@@ -114,7 +117,6 @@ void PerfAnalyzerCPU::InitData() {
 }
 
 void PerfAnalyzerCPU::OnInit() {
-    S().cpu = this;
     S().isInit = true;
     InitData();
     ignoreTime_ = Now();
@@ -122,6 +124,7 @@ void PerfAnalyzerCPU::OnInit() {
     buffer_.assign(static_cast<std::size_t>(maxCount_), Proto::Sampler{});
     writeIndex_ = 0;
     nowFrameSampler_ = {};
+    g_running.store(this, std::memory_order_release);
 }
 
 void PerfAnalyzerCPU::OnStart() { isOpenUI_ = PerfAnalyzerHost::IsOpenUI(); }
@@ -135,6 +138,7 @@ void PerfAnalyzerCPU::OnReStart() {
 }
 
 void PerfAnalyzerCPU::OnClear() {
+    g_running.store(nullptr, std::memory_order_release);
     OnReStart();
     S().isInit = false;
     CPUFrameDataPool::Clear();
@@ -144,7 +148,6 @@ void PerfAnalyzerCPU::OnClear() {
     writeIndex_ = 0;
     samplerData_.clear();
     samplerIndex_.clear();
-    S().cpu = nullptr;
     isOpenUI_ = false;
 }
 
@@ -173,10 +176,9 @@ void PerfAnalyzerCPU::EndSample(const std::string& key) {
 }
 
 void PerfAnalyzerCPU::Push(Proto::SamplerType type, const std::string& key) {
-    if (writeIndex_ + 1 > maxCount_) {
+    // The buffer always holds maxCount_ events (refilled at every hand-off).
+    if (writeIndex_ + 1 > maxCount_) [[unlikely]] {
         maxCount_ += kSampleStep;
-        buffer_.resize(static_cast<std::size_t>(maxCount_));
-    } else if (static_cast<int>(buffer_.size()) < maxCount_) {
         buffer_.resize(static_cast<std::size_t>(maxCount_));
     }
     auto& event = buffer_[static_cast<std::size_t>(writeIndex_)];
