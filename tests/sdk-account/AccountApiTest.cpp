@@ -182,3 +182,27 @@ TEST_F(AccountApiTest, DebugLogSilencesInformationAndWarningsButNotErrors) {
 
 }  // namespace
 }  // namespace zantrel::test
+
+namespace zantrel::test {
+namespace {
+
+TEST_F(AccountApiTest, OverseasHasNoHeartbeatAndBindInfoComesThroughTheFacade) {
+    config_->target = ServiceTarget::Overseas;
+    StartModule();
+    EXPECT_EQ(Manager().heartbeatService, nullptr);
+    LoggedIn();
+    player_->Advance(1.0);
+    EXPECT_EQ(network_->Count("/native/heartbeat"), 0u);
+
+    std::optional<bool> googleBound;
+    TolvaAccount::AccountBind().FetchBindInfo(BindStatusCallable([&](const BindStatus& s) { googleBound = s.IsBind(AccountProviders::Google); }, {}));
+    network_->Reply("/account/oauth", {{"oauth_items", {{{"id", "g-1"}, {"category", 3}, {"bind", true}}}}});
+    EXPECT_EQ(googleBound, true);
+    EXPECT_EQ(network_->Params(network_->sent.size() - 1)["mainland"], false);
+    BindInfo empty;
+    EXPECT_THROW(BindStatus(std::make_shared<BindInfo>(empty)).IsBind(AccountProviders::Unknown), std::invalid_argument);
+    EXPECT_THROW(BindStatus(nullptr), std::invalid_argument);
+}
+
+}  // namespace
+}  // namespace zantrel::test

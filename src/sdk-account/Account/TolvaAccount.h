@@ -53,7 +53,7 @@ public:
 
     static TolvaAccountAPI& API();
     static AccountSettings& Settings() { return AccountSettings::Instance(); }
-    static AccountBind& Bind() { return AccountBind::Instance(); }
+    static ::zantrel::AccountBind& AccountBind() { return ::zantrel::AccountBind::Instance(); }
     static bool DebugLog();
     static void SetDebugLog(bool value);
 
