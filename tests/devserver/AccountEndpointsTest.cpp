@@ -441,6 +441,20 @@ TEST_F(AccountServer, ALoginThatMustBindAPhoneFinishesThroughTheBindCode) {
               AccountEndpoints::kBadBindCode);
 }
 
+TEST_F(AccountServer, ASandboxLoginGivesALongLivedTokenOfItsOwnUser) {
+    Start();
+    auto login = Post("/v1/sandbox_account/login", {{"sandbox_account", "tester"}});
+    ASSERT_EQ(login.status, 200) << login.body;
+    EXPECT_EQ(login.body["sandbox_account"], "tester");
+    EXPECT_EQ(login.body["sandbox_account_category"], "inner");
+    const std::string token = login.body["token"];
+    EXPECT_EQ(Claims(token)["sub"], login.body["user_id"]);
+    EXPECT_GT(Claims(token)["exp"].get<std::int64_t>(), now + 365LL * 24 * 3600);
+    EXPECT_EQ(Post("/v1/sandbox_account/login", {{"sandbox_account", "tester"}}).body["user_id"], login.body["user_id"]);
+    EXPECT_EQ(Send("GET", "/v1/native/profile", json::object(), token, false, false).status, 200);
+    EXPECT_EQ(Post("/v1/sandbox_account/login", {{"sandbox_account", ""}}).status, 400);
+}
+
 TEST_F(AccountServer, TheAccessLogHasMethodPathAndStatusButNoQueryOrBody) {
     Start();
     CodeLogin("13800138000", "123456");
