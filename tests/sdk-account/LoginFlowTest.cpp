@@ -568,3 +568,65 @@ TEST_F(AccountFlowTest, LoginWaitsForTheServerConfigurationAndStartsEvenWhenItFa
 
 }  // namespace
 }  // namespace zantrel::test
+
+namespace zantrel::test {
+namespace {
+
+// A bridge whose carrier pre-fetch answers at once with a set code.
+class CarrierBridge final : public NativeBridgeService {
+public:
+    void Initialize() override {}
+    void Authorize(AccountProviders provider, AuthorizeCallable) override { authorized.push_back(static_cast<int>(provider)); }
+    void RegenerateGuestId() override {}
+    void OpenConsumerService(const std::string&) override {}
+    void Toast(const std::string&) override {}
+    void AccelerateLoginPage(ResultCallable<MoblieCarrierAuthResult> callable) override {
+        MoblieCarrierAuthResult result;
+        result.ResultCode = code;
+        callable.InvokeSuccess(result);
+    }
+    std::string code = "600007";
+    std::vector<int> authorized;
+};
+
+TEST_F(AccountFlowTest, LoginScreenHandlerCarrierCheckPasswordResetAndRegistration) {
+    auto carrier = std::make_shared<CarrierBridge>();
+    NativeBridge::SetInstance(carrier);
+    WithLoginScreen();
+    StartModule();
+    auto& service = Manager().loginService;
+    Outcome o;
+    TolvaAccount::Login(Capture(o));
+    ASSERT_EQ(pages_.back().PageState, UILoginPageState::LoginSelectPage);
+
+    auto option = std::make_shared<OptionMoblieCarrierLogin>();
+    service.LoginWithProviderOptions(option, true);
+    EXPECT_TRUE(toasts_.empty()) << "the first unusable check is silent";
+    service.LoginWithProviderOptions(option, true);
+    EXPECT_EQ(toasts_, std::vector<std::string>{"当前一键登录不可用，请使用其他登录方式"});
+    EXPECT_TRUE(carrier->authorized.empty());
+    carrier->code = "600001";
+    service.LoginWithProviderOptions(option, false);
+    EXPECT_EQ(carrier->authorized, std::vector<int>{13}) << "a usable device goes on to the one-tap authorisation";
+
+    toasts_.clear();
+    service.RetrievePassword("13800138000", "new", "1", CodeCategory::Phone);
+    network_->Reply("/account/change_password", runtime::Json());
+    EXPECT_EQ(pages_.back().PageState, UILoginPageState::PwdLoginPage);
+    EXPECT_EQ(pages_.back().Extra, "");
+    EXPECT_EQ(toasts_, std::vector<std::string>{"密码重置成功，请重新登录"});
+
+    posts_.clear();
+    service.RegisterAndLogin("13800138000", "p", "1");
+    network_->Fail("/account/signup", ServiceError(30004, "账号已存在"));
+    EXPECT_EQ(toasts_.back(), "账号已存在");
+    EXPECT_TRUE(posts_.empty()) << "a registration failure posts no inner-login failure";
+
+    service.CloseUI();
+    ASSERT_EQ(o.calls, 1);
+    EXPECT_EQ(o.error->Code(), -101);
+    EXPECT_FALSE(Manager().IsLoginRunning());
+}
+
+}  // namespace
+}  // namespace zantrel::test
