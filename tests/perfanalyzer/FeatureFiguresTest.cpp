@@ -24,6 +24,7 @@
 #include "Runtime/Features/PerfAnalyzerModel.h"
 #include "Runtime/Features/PerfAnalyzerNetwork.h"
 #include "Runtime/Frame/FrameDataJson.h"
+#include "Runtime/Host/PerfAnalyzerHost.h"
 #include "Runtime/Message/MessageManager.h"
 #include "Runtime/Message/Message_DebugConsole.h"
 #include "SystemInfo.h"
@@ -403,6 +404,93 @@ TEST_F(SamplerFiguresTest, AReportEndIsToldBeforeTheNextReportBegins) {
     pa::PerfAnalyzerAgent::Dispose();
     EXPECT_EQ(ends.size(), 2u);
     pa::PerfAnalyzer::SetReportEndObserver({});
+}
+
+}  // namespace
+}  // namespace perftest
+
+namespace perftest {
+namespace {
+
+// Counts the messages of one bus id and keeps the last.
+struct BusCatcher {
+    explicit BusCatcher(std::string busId) : id(std::move(busId)) {
+        pa::MessageManager::AddListener(id, pa::MessageManager::Listener(this, &BusCatcher::On));
+    }
+    ~BusCatcher() { pa::MessageManager::RemoveListener(id, pa::MessageManager::Listener(this, &BusCatcher::On)); }
+    void On(const pa::IAbsMessageDoc& message) {
+        ++count;
+        if (id == pa::Message_DebugConsole::KeyEventData::kId) {
+            const auto& event = static_cast<const pa::Message_DebugConsole::KeyEventData&>(message);
+            lastState = event.state;
+            lastTitle = event.title;
+        }
+    }
+    std::string id;
+    int count = 0;
+    std::string lastState;
+    std::string lastTitle;
+};
+
+class ConsoleOpenTest : public SamplerFiguresTest {};
+
+TEST_F(ConsoleOpenTest, WithTheConsoleOpenTheSamplersTellIt) {
+    transport.script = {FakeTransport::Ok(R"({"feature":"4","device_level":"0","time":"0"})")};
+    StartAnalyzer(1.0, /*showDebugConsole=*/true);
+    FrameAt(t = 1.01);
+    ASSERT_TRUE(pa::PerfAnalyzerHost::IsOpenUI());
+    BusCatcher fps("1_1"), keyEvent("1_6"), heap("1_7"), traffic("1_9"), sign("1_15"), gc("1_18"), jank("1_28"),
+        bigJank("1_29"), stutter("1_30");
+
+    const auto before = pa::PerfAnalyzerKeyEventMessage::FrameMessages().size();
+    pa::PerfAnalyzerAgent::SetTag("");
+    EXPECT_EQ(keyEvent.count, 1);  // mirrored, though the report refuses it
+    EXPECT_EQ(keyEvent.lastState, "Tag");
+    EXPECT_EQ(keyEvent.lastTitle, "");
+    EXPECT_EQ(pa::PerfAnalyzerKeyEventMessage::FrameMessages().size(), before);
+
+    pa::Message_DebugConsole::SetTag::Send("button");  // the console's custom button
+    const auto messages = pa::PerfAnalyzerKeyEventMessage::FrameMessages();
+    EXPECT_EQ(messages.back().messageType, "Tag");
+    EXPECT_EQ(messages.back().messageInfo, "button");
+
+    for (int i = 0; i < 80; ++i) FrameAt(t += 0.016);
+    pa::PerfAnalyzerAgent::NetworkIn("move", 10);
+    FrameAt(t += 0.2);
+    EXPECT_EQ(jank.count, 1);
+    EXPECT_EQ(bigJank.count, 1);
+    EXPECT_EQ(stutter.count, 1);
+    ClosePeriod();
+    EXPECT_GE(fps.count, 2);
+    EXPECT_GE(heap.count, 2);
+    EXPECT_GE(gc.count, 2);
+    EXPECT_GE(traffic.count, 2);
+    EXPECT_EQ(sign.count, 1);
+}
+
+TEST_F(SamplerFiguresTest, AMemoryLogRecordsItsPeriodAndBothKinds) {
+    int ran = 0;
+    pa::PerfAnalyzerAgent::UseMemoryLog("before start", [&] { ++ran; });
+    EXPECT_EQ(ran, 1);
+    StartOnMainThread();
+    ClosePeriod();
+    std::vector<char> kept;
+    pa::PerfAnalyzerAgent::UseMemoryLog("grow", [&] {
+        ++ran;
+        kept.assign(8u << 20, 1);
+    });
+    EXPECT_EQ(ran, 2);
+    const auto logs = pa::PerfAnalyzerMemory::FuncList();
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_EQ(logs[0].funcName, "grow");
+    EXPECT_EQ(logs[0].frameId, pa::PerfAnalyzer::FrameIndex());
+    ASSERT_EQ(logs[0].list.size(), 2u);
+    EXPECT_EQ(logs[0].list[0].memoryType, "Pss");
+    EXPECT_EQ(logs[0].list[1].memoryType, pa::PerfAnalyzerMemory::kManagedLabel);
+    EXPECT_GE(logs[0].list[1].value, 7);  // the allocator holds the 8 MB
+    pa::PerfAnalyzerAgent::SetLuaMemory(12);
+    EXPECT_EQ(pa::PerfAnalyzerMemory::MaxLuaMemory(), 12);
+    EXPECT_EQ(ClosePeriod().memoryFrameData.luaMemory, 12);
 }
 
 }  // namespace
