@@ -15,23 +15,12 @@ function(zt_gcc12_false_positive)
   set_property(SOURCE ${ARG_FILES} TARGET_DIRECTORY ${ARG_TARGET} APPEND PROPERTY COMPILE_OPTIONS -Wno-${ARG_WARNING})
 endfunction()
 
-# -Wrestrict: `"literal" + std::string(...)` (operator+ of a literal and a temporary string, which
-# inserts at the front) and assigning a short literal to a string are reported as a memcpy of 2^63
-# bytes whose ranges overlap.
-zt_gcc12_false_positive(WARNING restrict TARGET engine FILES
-  platform/engine/UI/ScreenTextView.cpp platform/engine/UI/UiDriver.cpp)
-zt_gcc12_false_positive(WARNING restrict TARGET perfanalyzer FILES
-  src/perfanalyzer/Runtime/Config/PerfanalyzerConfigManager.cpp)
-zt_gcc12_false_positive(WARNING restrict TARGET android_tests FILES
-  tests/android/EncryptedStoreTest.cpp tests/android/PayLibraryTest.cpp)
-zt_gcc12_false_positive(WARNING restrict TARGET client_services_game_tests FILES
-  tests/client_services_game/ME_MsgRegisterTest.cpp tests/client_services_game/WSSocketClientStandardTest.cpp)
-zt_gcc12_false_positive(WARNING restrict TARGET launcher_hotupdate_tests FILES
-  tests/launcher_hotupdate/LanuchDownloadAssetTest.cpp)
-zt_gcc12_false_positive(WARNING restrict TARGET ui_tests FILES tests/ui/LayoutTest.cpp)
-zt_gcc12_false_positive(WARNING restrict TARGET csv_bench FILES bench/csv/CsvBench.cpp)
+# -Wrestrict is off for GCC 12 in every unit (zt_warnings in cmake/Project.cmake): it fires for
+# nearly any std::string code once inlined.
 
 # -Wmaybe-uninitialized: a braced table of structs holding std::string members, destroyed after
 # the loop over it, is reported as reading the strings' uninitialised buffers.
 zt_gcc12_false_positive(WARNING maybe-uninitialized TARGET client_services_game_tests FILES
   tests/client_services_game/WSSocketClientWeChatTest.cpp)
+# The same for a static table of structs holding nlohmann::json members, built at start-up.
+zt_gcc12_false_positive(WARNING maybe-uninitialized TARGET sdk_iap_tests FILES tests/sdk-iap/PurchaseFlowTest.cpp)

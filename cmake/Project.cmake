@@ -1,9 +1,14 @@
 # Helpers shared by every CMakeLists of the project.
 
-# Warnings are errors in the project's own code.
+# Warnings are errors in the project's own code. GCC 12's -Wrestrict is off: once the optimiser
+# inlines std::string, libstdc++ 12's own headers report a 2^63-byte overlapping memcpy for plain
+# string code (`"literal" + std::string(...)`, assigning a short literal), in whichever unit uses it;
+# GCC 13 no longer does. Debug builds keep their flags: without the optimiser it does not fire (see
+# also cmake/CompilerFalsePositives.cmake).
 function(zt_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror
-    -Wno-missing-field-initializers)
+    -Wno-missing-field-initializers
+    $<$<AND:$<CXX_COMPILER_ID:GNU>,$<VERSION_LESS:$<CXX_COMPILER_VERSION>,13>,$<NOT:$<CONFIG:Debug>>>:-Wno-restrict>)
 endfunction()
 
 # zt_library(NAME [DIR dir] [EXCLUDE regex...] LIBS deps...)
