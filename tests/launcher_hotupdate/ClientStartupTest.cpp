@@ -322,10 +322,13 @@ TEST_F(ClientStartupTest, PasswordGuestProviderAndCarrierApiLogins) {
 
 TEST_F(ClientStartupTest, AFailedApiLoginIsLoggedAndTheStartUpGoesOn) {
     const ClientRun run = RunClient({"--non-interactive", "--api-login", "code:13800138000:000000"},
-                                    {"[account] api login: Failed ", kGameRunning});
+                                    {"[account] api login: Failed ", kGameRunning, "[Game] 账号登录: "});
     ASSERT_TRUE(run.gameRan) << run.log;
     EXPECT_NE(run.log.find("[account] api login: Failed 30002 验证码错误或已过期"), std::string::npos) << run.log;
     EXPECT_EQ(Requests("POST /v1/account/login_by_chk_code 400"), 1);
+    // Nobody is logged in, and this build has no login screen: the game hears the failure with its
+    // code and message.
+    EXPECT_NE(run.log.find("[Game] 账号登录: Failed -1 登录界面加载失败"), std::string::npos) << run.log;
 }
 
 TEST_F(ClientStartupTest, FromAnEmptyDataFolderIntoTheGameCodeAndAgainFromTheWarmCache) {
