@@ -1,14 +1,15 @@
 # The headless client program build/bin/grintax.
 add_library(client_options STATIC ${CMAKE_CURRENT_SOURCE_DIR}/Client/ClientOptions.cpp)
 target_include_directories(client_options PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/Client)
-target_link_libraries(client_options PUBLIC engine)
+target_link_libraries(client_options PUBLIC engine android)
 zt_warnings(client_options)
 
 add_executable(grintax ${CMAKE_CURRENT_SOURCE_DIR}/Client/ClientMain.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/Client/ApiLoginRunner.cpp ${CMAKE_CURRENT_SOURCE_DIR}/Client/ApiLoginRunner.h
+  ${CMAKE_CURRENT_SOURCE_DIR}/Client/BuyDriver.cpp ${CMAKE_CURRENT_SOURCE_DIR}/Client/BuyDriver.h
   ${CMAKE_CURRENT_SOURCE_DIR}/Client/HeadlessDriver.cpp ${CMAKE_CURRENT_SOURCE_DIR}/Client/HeadlessDriver.h
   ${CMAKE_CURRENT_SOURCE_DIR}/Client/PerfDump.cpp ${CMAKE_CURRENT_SOURCE_DIR}/Client/PerfDump.h)
-target_link_libraries(grintax PRIVATE client_options launcher client_services sdk_agents sdk_account analytics engine)
+target_link_libraries(grintax PRIVATE client_options launcher client_services sdk_agents sdk_iap sdk_account analytics engine)
 zt_warnings(grintax)
 # The downloaded game code resolves the launcher's, the client services', the analytics SDK's, the
 # SDK agents' and the analyzer's functions from the client (it exports its symbols), including

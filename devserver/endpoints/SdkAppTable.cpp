@@ -25,7 +25,7 @@ std::shared_ptr<SdkAppTable> SdkAppTable::WithDemoApp() {
             {"provide_user_info_enable", false},
             {"app_auth_item", nlohmann::json::array({{{"category", 9}, {"enable", true}, {"minigame_union_enable", false}},
                                                      {{"category", 15}, {"enable", true}, {"minigame_union_enable", false}}})},
-            {"app_pay_item", nlohmann::json::array({{{"category", 0}, {"enable", true}}, {{"category", 1}, {"enable", true}}})},
+            {"app_pay_item", nlohmann::json::array({{{"category", 3}, {"enable", true}}, {{"category", 4}, {"enable", true}}})},
         };
         table->Put(appId, std::move(app));
     }

@@ -1,10 +1,17 @@
 #include "UILobbyView.h"
 
+#include <charconv>
 #include <string>
 
 #include "ABTest/TolvaABTest.h"
+#include "Content/Template.h"
 #include "Debug.h"
 #include "GameObject.h"
+#include "Launch.h"
+#include "PackageUtil.h"
+#include "Scripts/Asset/AssetManager.h"
+#include "TolvaIAP/PaymentHandler.h"
+#include "TolvaIAP/TolvaIAPSDKAgent.h"
 #include "TolvaDBSDK.h"
 #include "Transform.h"
 #include "UI/Button.h"
@@ -17,6 +24,40 @@ void UILobbyView::Start() {
     WireButtons();
     zantrel::tolvadb::TolvaDBSDK::StartHeatMapAnalysis(0.25f);
     FetchTheme();
+    StartPayment();
+}
+
+std::int64_t UILobbyView::PlayerNumber() {
+    auto launch = zantrel::Launch::instance();
+    if (!engine::IsAlive(launch)) return 1;
+    const std::string& uid = launch->playerUid();
+    std::int64_t number = 0;
+    const auto [end, error] = std::from_chars(uid.data(), uid.data() + uid.size(), number);
+    return error == std::errc() && end != uid.data() && number > 0 ? number : 1;
+}
+
+void UILobbyView::StartPayment() {
+    zantrel::TolvaIAPSDKAgent::Instance().Init(zantrel::PackageUtil::IsRelease());
+    zantrel::PaymentHandler::Instance().SetPlayerId(PlayerNumber());
+    auto shop = transform()->Find("Buttons/ShopButton");
+    auto button = shop ? shop->gameObject()->GetComponent<engine::Button>() : nullptr;
+    if (!button) return;
+    std::weak_ptr<UILobbyView> self = std::static_pointer_cast<UILobbyView>(shared_from_this());
+    button->onClick().AddListener([self] {
+        if (auto lobby = self.lock(); engine::IsAlive(lobby)) lobby->OpenShop();
+    });
+}
+
+void UILobbyView::OpenShop() {
+    if (shopOpening_ || transform()->Find("UIShop(Clone)")) return;
+    shopOpening_ = true;
+    std::weak_ptr<UILobbyView> self = std::static_pointer_cast<UILobbyView>(shared_from_this());
+    zantrel::AssetManager::LoadUI("Shop", [self](std::shared_ptr<engine::Template> shop) {
+        auto lobby = self.lock();
+        if (!engine::IsAlive(lobby)) return;
+        lobby->shopOpening_ = false;
+        if (!shop || !engine::Template::Instantiate(shop, lobby->transform())) engine::Debug::LogError("[Game] 商城实例化失败");
+    });
 }
 
 void UILobbyView::WireButtons() {

@@ -1,17 +1,24 @@
 #pragma once
 
+#include <cstdint>
+
 #include "Behaviour.h"
 
 namespace grintax {
 
 // The lobby, the game's main screen (template UI/Lobby/UILobby): a title and a row of buttons
 // ("Buttons") in the upper half; the lower half is left to the game world. As it opens it
-// switches the heat-map tracking on and asks the A/B service for the lobby theme's colour and
-// discount. Every button of the row logs "[Game] 大厅按钮: <label>" when pressed, so a button
-// added to the row in the template needs no code to be seen.
+// switches the heat-map tracking on, asks the A/B service for the lobby theme's colour and
+// discount, starts the payment agent and gives the payment handler the player's id. Every button
+// of the row logs "[Game] 大厅按钮: <label>" when pressed, so a button added to the row in the
+// template needs no code to be seen; "ShopButton" also opens the shop panel (UI/Shop).
 class UILobbyView : public engine::Behaviour {
 public:
     static constexpr const char* kExperiment = "lobby_theme";
+
+    void OpenShop();
+    // The player's number: the leading Unix seconds of the launcher's player id (1 when none).
+    static std::int64_t PlayerNumber();
 
 protected:
     void Start() override;
@@ -19,6 +26,9 @@ protected:
 private:
     void WireButtons();
     static void FetchTheme();
+    void StartPayment();
+
+    bool shopOpening_ = false;
 };
 
 }  // namespace grintax

@@ -16,11 +16,13 @@
 #include "GameLaunchInfo.h"
 #include "GameObject.h"
 #include "Launch.h"
+#include "BuyDriver.h"
 #include "HeadlessDriver.h"
 #include "HotUpdateTasks.h"
 #include "LaunchWiring.h"
 #include "Agreement/InnerNetwork.h"
 #include "Account/AccountService.h"
+#include "Service/NativeBridgeService.h"
 #include "Agreement/RegisterAgreementService.h"
 #include "Initializer/TolvaInitializer.h"
 #include "Network/ServiceApiHosts.h"
@@ -131,6 +133,7 @@ int RunClient(const zantrel::ClientOptions& options) {
   zantrel::TolvaInitializer::PreLoadRuntimeServiceModule();
   zantrel::RegisterAgreementService::OnRegisterRuntimeService();
   zantrel::AccountService::OnRegisterRuntimeService();
+  zantrel::iap::NativeBridgeService::PreRegisterModule();
   zantrel::InnerNetwork::SetGatewayBaseURL(zantrel::PackageUtil::GetSdkGatewayUrl());
   // The SDK servers of the channel: its gateway, as a base without the trailing "/".
   std::string sdkHost = zantrel::PackageUtil::GetSdkGatewayUrl();
@@ -151,6 +154,7 @@ int RunClient(const zantrel::ClientOptions& options) {
     actions.taps.push_back(std::move(action));
   }
   zantrel::HeadlessDriver::Install(actions);
+  zantrel::BuyDriver::Install(options.buys);
   try {
     // The analytics module's load hook, which the platform runs before the first scene.
     zantrel::tolvadb::bridge::TolvaDBAndroidAgent::OnSubSystemInit();

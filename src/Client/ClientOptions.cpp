@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Input/Key.h"
+#include "LinuxPayLibrary.h"
 
 namespace zantrel {
 
@@ -43,6 +44,33 @@ std::optional<ApiLoginOption> ParseApiLogin(const std::string& text) {
   login.account = rest.substr(0, second);
   login.secret = rest.substr(second + 1);
   return login;
+}
+
+std::vector<std::string> SplitCommas(const std::string& text) {
+  std::vector<std::string> parts;
+  std::string::size_type start = 0;
+  while (true) {
+    const auto comma = text.find(',', start);
+    parts.push_back(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+    if (comma == std::string::npos) return parts;
+    start = comma + 1;
+  }
+}
+
+std::optional<BuyStep> ParseBuyStep(const std::string& text) {
+  const std::vector<std::string> parts = SplitCommas(text);
+  if (parts.size() > 3 || parts[0].empty()) return std::nullopt;
+  BuyStep step;
+  step.product = parts[0];
+  if (parts.size() > 1) {
+    step.method = parts[1];
+    if (step.method != "wechat" && step.method != "alipay" && step.method != "close" && !step.method.empty()) return std::nullopt;
+  }
+  if (parts.size() > 2) {
+    step.outcome = parts[2];
+    if (!android::PayOutcome::Parse(step.outcome)) return std::nullopt;
+  }
+  return step;
 }
 
 }  // namespace
@@ -150,6 +178,14 @@ std::optional<ClientOptions> ClientOptions::Parse(const std::vector<std::string>
         error = "--api-cooldown needs revoke or break, not \"" + options.apiCooldown + "\"";
         return std::nullopt;
       }
+    } else if (arg == "--buy") {
+      if (!value(text)) return std::nullopt;
+      std::optional<BuyStep> step = ParseBuyStep(text);
+      if (!step) {
+        error = "--buy needs PRODUCT[,wechat|alipay|close[,success|cancel|pending|fail=CODE|silent]], not \"" + text + "\"";
+        return std::nullopt;
+      }
+      options.buys.push_back(*step);
     } else {
       error = "unknown option \"" + arg + "\"";
       return std::nullopt;
@@ -172,6 +208,7 @@ std::string ClientOptions::Usage() {
          "               [--tap-dialog-button] [--press-key KEY] [--tap-at X,Y]... [--tap-button LABEL]...\n"
          "               [--api-login HOW [--api-cooldown revoke|break]]\n"
          "               [--perf-dump FILE] [--perf-development]\n"
+         "               [--buy PRODUCT[,METHOD[,OUTCOME]]]...\n"
          "  --frames N         stop after N frames\n"
          "  --seconds S        stop after S seconds\n"
          "  --data-dir DIR     persistent data folder (default: the user's data folder)\n"
@@ -196,7 +233,12 @@ std::string ClientOptions::Usage() {
          "                     an account in its deletion cooldown: revoke the deletion and go on, or stop\n"
          "  --perf-dump FILE   append the performance analyzer's frame records ({\"frame\":...}) and ended\n"
          "                     reports ({\"report\":...}) to FILE as JSON lines\n"
-         "  --perf-development run as a development build: the analyzer also times the engine's markers\n";
+         "  --perf-development run as a development build: the analyzer also times the engine's markers\n"
+         "  --buy PRODUCT[,wechat|alipay|close[,success|cancel|pending|fail=CODE|silent]]\n"
+         "                     buy PRODUCT in the demo game's shop once the last purchase ended: tap the\n"
+         "                     shop button, then on the payment page the method's toggle and commit, or\n"
+         "                     close (no method: commit as it stands); the third field is how the local\n"
+         "                     pay library ends the payment. Repeatable, in order\n";
 }
 
 }  // namespace zantrel

@@ -17,6 +17,16 @@ struct ApiLoginOption {
   int provider = -1;
 };
 
+// One scripted purchase of --buy: the shop's product, what to do on the payment page ("wechat",
+// "alipay", "close", or "" to commit as it stands) and how the local pay library ends the
+// payment ("" for its default, or "success", "cancel", "pending", "fail=CODE", "silent").
+struct BuyStep {
+  std::string product;
+  std::string method;
+  std::string outcome;
+  friend bool operator==(const BuyStep&, const BuyStep&) = default;
+};
+
 // Command-line options of the headless client program.
 struct ClientOptions {
   std::optional<int64_t> maxFrames;   // --frames N: stop after N frames
@@ -40,6 +50,7 @@ struct ClientOptions {
   std::vector<Tap> taps;
   std::optional<ApiLoginOption> apiLogin;  // --api-login code:ACCOUNT:CODE|password:ACCOUNT:PASSWORD|guest|provider:N
   std::string apiCooldown;            // --api-cooldown revoke|break: the login's deletion-cooldown hook
+  std::vector<BuyStep> buys;          // --buy PRODUCT[,METHOD[,OUTCOME]], repeatable, in order
   bool help = false;                  // --help
 
   // Parses argv[1..]; on a bad argument returns nothing and sets `error` to a message for the user.

@@ -86,3 +86,21 @@ TEST(ClientOptions, ApiLoginTakesEachFormAndRefusesTheRest) {
     EXPECT_FALSE(error.empty()) << args.back();
   }
 }
+
+TEST(ClientOptions, BuyStepsKeepTheirOrderAndRefuseUnknownFields) {
+  using zantrel::BuyStep;
+  std::string error;
+  auto options = ClientOptions::Parse({"--buy", "gem_limit", "--buy", "gem_60,wechat", "--buy", "gem_300,alipay,cancel",
+                                       "--buy", "gem_60,close", "--buy", "gem_60,,fail=-7"},
+                                      error);
+  ASSERT_TRUE(options) << error;
+  EXPECT_EQ(options->buys, (std::vector<BuyStep>{{"gem_limit", "", ""},
+                                                 {"gem_60", "wechat", ""},
+                                                 {"gem_300", "alipay", "cancel"},
+                                                 {"gem_60", "close", ""},
+                                                 {"gem_60", "", "fail=-7"}}));
+  for (const char* bad : {"", ",wechat", "gem_60,paypal", "gem_60,wechat,maybe", "gem_60,wechat,fail=", "gem_60,wechat,success,x"}) {
+    EXPECT_FALSE(ClientOptions::Parse({"--buy", bad}, error)) << bad;
+    EXPECT_NE(error.find("--buy"), std::string::npos) << bad;
+  }
+}
