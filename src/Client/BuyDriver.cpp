@@ -5,6 +5,7 @@
 
 #include "Debug.h"
 #include "GameObject.h"
+#include "HeadlessDriver.h"
 #include "LinuxPayLibrary.h"
 #include "Player.h"
 #include "Time.h"
@@ -63,6 +64,11 @@ void NextStep(State& state) {
 void Step() {
     auto& state = S();
     if (state.next >= state.steps.size()) return;
+    // The other scripted taps go first: the payment page covers the screen while it is open.
+    if (!HeadlessDriver::TapsDone()) {
+        state.phaseSince = Now();
+        return;
+    }
     const BuyStep& step = state.steps[state.next];
     const double now = Now();
     if (now < state.notBefore) return;

@@ -11,7 +11,8 @@ namespace zantrel {
 // shop when its product's button ("Buy_<product>") is not on screen, scripts the local pay library
 // with the step's outcome, taps the product, and, when the payment page shows, taps the method's
 // toggle and commit (or close; without a method it commits as it stands). The next step starts
-// once the payment handler is idle again. Each tap is told on the log. Main thread only.
+// once the payment handler is idle again. The steps begin after the headless driver's own taps.
+// Each tap is told on the log. Main thread only.
 class BuyDriver {
 public:
     static constexpr double kSpacingSeconds = 0.5;

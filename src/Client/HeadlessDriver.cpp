@@ -140,6 +140,8 @@ void HeadlessDriver::Install(Actions actions) {
     state.token = player->AddPhaseHook(engine::FramePhase::FrameEnd, [] { Step(); });
 }
 
+bool HeadlessDriver::TapsDone() { return S().nextTap >= S().actions.taps.size(); }
+
 void HeadlessDriver::Uninstall() {
     auto& state = S();
     if (state.player && state.player == engine::Player::Current()) state.player->RemovePhaseHook(state.token);

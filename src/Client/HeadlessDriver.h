@@ -49,6 +49,8 @@ public:
     // Hooks the current Player's frame end; replaces an earlier installation.
     static void Install(Actions actions);
     static void Uninstall();
+    // Every tap of the installed actions has been made (or given up).
+    static bool TapsDone();
 };
 
 }  // namespace zantrel
