@@ -21,15 +21,16 @@ namespace {
 
 constexpr const char* kStoreKey = "pay.purchases";
 
-// One lock for every library object of the process: they share the data folder.
+// One lock for every library object of the process: they share the data folder. Never destroyed:
+// a library object released at the process's end may still run its queued answers.
 std::mutex& ProcessLock() {
-    static std::mutex lock;
-    return lock;
+    static auto* lock = new std::mutex;
+    return *lock;
 }
 
 std::deque<PayOutcome>& ScriptQueue() {
-    static std::deque<PayOutcome> queue;
-    return queue;
+    static auto* queue = new std::deque<PayOutcome>;
+    return *queue;
 }
 
 std::string RandomHex(std::size_t bytes) {

@@ -21,6 +21,8 @@ public:
     virtual void CheckMissReceiptQueue() = 0;
     virtual void ExecutePay(const IAPOrder& order) = 0;
     virtual void UpdatePaymentOptions(const PaymentOptionList&) {}
+    // Takes back what Setup registered with the notification centre (the module's reset).
+    virtual void Teardown() {}
 };
 
 }  // namespace zantrel

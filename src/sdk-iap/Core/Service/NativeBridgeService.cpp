@@ -16,9 +16,14 @@ namespace zantrel::iap {
 
 void NativeBridgeService::PreRegisterModule() { ModuleRegister::Service().Register(TolvaIAP::Bridge()); }
 
-NativeBridgeService::~NativeBridgeService() { Teardown(); }
+// The module may go at the process's end, after the notification centre: its handlers hold it
+// weakly, and only Teardown (a reset while both live) takes them back.
+NativeBridgeService::~NativeBridgeService() = default;
 
-void NativeBridgeService::Teardown() { NotificationCenter::Default().RemoveObserverAll(this); }
+void NativeBridgeService::Teardown() {
+    NotificationCenter::Default().RemoveObserverAll(this);
+    if (_initBridge) _initBridge->Teardown();
+}
 
 void NativeBridgeService::Setup() {
     CoreConfig = ModuleRegister::Service().Get<IRegisterConfiguration>(ServiceIdentifier::Configuration);
@@ -36,7 +41,10 @@ void NativeBridgeService::InnerSetup(const IAPConfig& config) {
     Config = config;
     auto bridge = std::make_shared<AndroidBridgeV2>();
     _initBridge = bridge;
-    NotificationCenter::Default().AddObserver(this, TolvaIAP::kPaymentProcessFinished, std::function<void()>([this] { _paying = false; }));
+    std::weak_ptr<NativeBridgeService> weak = weak_from_this();
+    NotificationCenter::Default().AddObserver(this, TolvaIAP::kPaymentProcessFinished, std::function<void()>([weak] {
+                                                  if (auto self = weak.lock()) self->_paying = false;
+                                              }));
     bridge->Setup();
     if (CoreConfig && CoreConfig->Environment() == ServiceEnvironment::Invitation) SandboxPaymentService::Instance().Setup();
     _setup = true;

@@ -21,7 +21,9 @@ BaseIAPSDK::SdkStarter& Starter() {
 
 }  // namespace
 
-BaseIAPSDK::~BaseIAPSDK() { Dispose(); }
+// The observer holds the back-end weakly: a back-end gone without Dispose (the process's end,
+// after the payment module's statics) leaves an observer that does nothing.
+BaseIAPSDK::~BaseIAPSDK() = default;
 
 void BaseIAPSDK::SetSdkStarter(SdkStarter starter) { Starter() = std::move(starter); }
 
@@ -31,12 +33,22 @@ void BaseIAPSDK::InitSDK(bool isRelease) {
     if (Starter()) Starter()(isRelease);
     else TolvaSDKInitializeAgent::Instance().InitSDK(isRelease);
     observer_ = std::make_shared<IAPObserver>();
-    // The observer outlives no back-end: Dispose and the destructor take it back.
-    observer_->OnPaymentCreatedOrderAction = [this](std::shared_ptr<IAPOrder> order) { OnCreated(order); };
-    observer_->OnPaymentProcessingAction = [this](std::shared_ptr<IAPOrder> order) { OnProcessing(order); };
-    observer_->OnPaymentCompletedAction = [this](std::shared_ptr<IAPOrder> order) { OnCompleted(order); };
-    observer_->OnPaymentFailedAction = [this](std::shared_ptr<IAPOrder> order, const TolvaIAPError& error) { OnFailed(order, error); };
-    observer_->OnMissOrderCheckSuccessAction = [this](std::shared_ptr<IAPOrderTemp> temp) { OnMissOrder(temp); };
+    std::weak_ptr<BaseIAPSDK> weak = std::static_pointer_cast<BaseIAPSDK>(shared_from_this());
+    observer_->OnPaymentCreatedOrderAction = [weak](std::shared_ptr<IAPOrder> order) {
+        if (auto self = weak.lock()) self->OnCreated(order);
+    };
+    observer_->OnPaymentProcessingAction = [weak](std::shared_ptr<IAPOrder> order) {
+        if (auto self = weak.lock()) self->OnProcessing(order);
+    };
+    observer_->OnPaymentCompletedAction = [weak](std::shared_ptr<IAPOrder> order) {
+        if (auto self = weak.lock()) self->OnCompleted(order);
+    };
+    observer_->OnPaymentFailedAction = [weak](std::shared_ptr<IAPOrder> order, const TolvaIAPError& error) {
+        if (auto self = weak.lock()) self->OnFailed(order, error);
+    };
+    observer_->OnMissOrderCheckSuccessAction = [weak](std::shared_ptr<IAPOrderTemp> temp) {
+        if (auto self = weak.lock()) self->OnMissOrder(temp);
+    };
     TolvaIAP::AddPayObserver(observer_);
 }
 
@@ -137,10 +149,6 @@ void BaseIAPSDK::OnFailed(const std::shared_ptr<IAPOrder>& order, const TolvaIAP
 void BaseIAPSDK::OnMissOrder(const std::shared_ptr<IAPOrderTemp>& temp) {
     Info(runtime::Format("遗留订单检查(WX) - 订单编号: {0}, 金额(分): {1}", temp->ID, temp->Price));
     OnMissOrderCheckSuccess.Invoke(temp->ID, temp->Price);
-}
-
-NativeStoreIAPSDK::~NativeStoreIAPSDK() {
-    if (receiptHandler_) TolvaIAP::Service()->RemoveMissReceiptHandler(*receiptHandler_);
 }
 
 void NativeStoreIAPSDK::GetPurchaseList(const std::vector<std::string>& productIdArr, ProductListSuccess fetchProductSuccess,

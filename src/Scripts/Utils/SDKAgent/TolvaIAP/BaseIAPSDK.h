@@ -12,13 +12,14 @@ namespace zantrel {
 
 // What the back-ends share: the payment module's observer routed to the order contexts, the
 // context waiting for its order id and the contexts of created orders. Main thread.
-class BaseIAPSDK : public IIAPSDK {
+class BaseIAPSDK : public IIAPSDK, public std::enable_shared_from_this<BaseIAPSDK> {
 public:
     using MissOrderToken = runtime::Event<const std::string&, std::int32_t>::Token;
 
     ~BaseIAPSDK() override;
 
-    // Debug log when not release, the SDK started once, the observer registered.
+    // Debug log when not release, the SDK started once, the observer registered. The back-end must
+    // be held by a shared pointer.
     void InitSDK(bool isRelease) final;
     void PurchaseProduct(const std::shared_ptr<OrderContext>& context, const IAPProduct& product) override;
     void SetOpenId(const std::string&) override {}
@@ -59,7 +60,6 @@ class NativeDirectPaySDK final : public BaseIAPSDK {};
 // The store back-end: products from the payment service, missed orders from its receipt queue.
 class NativeStoreIAPSDK final : public BaseIAPSDK {
 public:
-    ~NativeStoreIAPSDK() override;
     void GetPurchaseList(const std::vector<std::string>& productIdArr, ProductListSuccess fetchProductSuccess,
                          ProductListFailure fetchProductFailed) override;
     MissOrderToken RegisterMissOrderCheckSuccessEvent(MissOrderCallback callback) override;

@@ -22,7 +22,9 @@ namespace {
 std::shared_ptr<IAPLogManager> Log() { return IAPLogManager::Manager(); }
 }  // namespace
 
-AndroidBridge::~AndroidBridge() { NotificationCenter::Default().RemoveObserverAll(this); }
+AndroidBridge::~AndroidBridge() = default;
+
+void AndroidBridge::Teardown() { NotificationCenter::Default().RemoveObserverAll(this); }
 
 void AndroidBridge::Setup() {
     auto& registry = ModuleRegister::Service();

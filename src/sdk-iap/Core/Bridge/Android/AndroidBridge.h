@@ -25,6 +25,7 @@ public:
     ~AndroidBridge() override;
 
     void Setup() override;
+    void Teardown() override;
     void FetchProductList(const std::vector<std::string>& productIdArray, ResultCallable<std::vector<IAPProduct>> callable) override;
     void CheckMissReceiptQueue() override;
     void ExecutePay(const IAPOrder& order) override;

@@ -37,7 +37,11 @@ std::string Loggable(const IAPCreateOrderRespone& answer) {
 
 AndroidBridgeV2::AndroidBridgeV2() = default;
 
-AndroidBridgeV2::~AndroidBridgeV2() { NotificationCenter::Default().RemoveObserverAll(this); }
+// Nothing here touches the notification centre: the bridge may go at the process's end, after the
+// centre itself; its handlers hold it weakly, and Teardown takes them back while both live.
+AndroidBridgeV2::~AndroidBridgeV2() = default;
+
+void AndroidBridgeV2::Teardown() { NotificationCenter::Default().RemoveObserverAll(this); }
 
 void AndroidBridgeV2::Setup() {
     auto& registry = ModuleRegister::Service();

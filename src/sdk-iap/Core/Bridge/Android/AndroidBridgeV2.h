@@ -35,6 +35,8 @@ public:
     ~AndroidBridgeV2() override;
 
     void Setup() override;
+    // Takes its notification handlers back (before a new bridge is made).
+    void Teardown() override;
     void FetchProductList(const std::vector<std::string>& productIdArray, ResultCallable<std::vector<IAPProduct>> callable) override;
     void CheckMissReceiptQueue() override;
     void ExecutePay(const IAPOrder& order) override;
