@@ -13,6 +13,7 @@ struct Store {
     std::map<std::string, std::int64_t, std::less<>> current;
     std::map<std::string, std::int64_t, std::less<>> last;
     std::atomic<bool> markersEnabled{false};
+    std::atomic<ProfilerStats::MarkerClock> clock{nullptr};
 };
 
 Store& S() {
@@ -20,9 +21,14 @@ Store& S() {
     return store;
 }
 
-std::int64_t NowNs() {
+std::int64_t SteadyNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
+}
+
+std::int64_t NowNs() {
+    const auto clock = S().clock.load();
+    return clock != nullptr ? clock() : SteadyNs();
 }
 
 }  // namespace
@@ -47,6 +53,7 @@ bool ProfilerStats::HasStat(std::string_view name) {
 
 void ProfilerStats::SetMarkersEnabled(bool enabled) { S().markersEnabled = enabled; }
 bool ProfilerStats::MarkersEnabled() { return S().markersEnabled.load(); }
+void ProfilerStats::SetMarkerClock(MarkerClock clock) { S().clock = clock; }
 
 void ProfilerStats::SetCounter(std::string_view name, std::int64_t value) {
     std::lock_guard lock(S().mutex);
@@ -86,6 +93,7 @@ void ProfilerStats::Reset() {
     S().current.clear();
     S().last.clear();
     S().markersEnabled = false;
+    S().clock = nullptr;
 }
 
 ProfilerMarkerScope::ProfilerMarkerScope(const char* name) : name_(name) {

@@ -26,6 +26,10 @@ public:
 
     static void SetMarkersEnabled(bool enabled);
     static bool MarkersEnabled();
+    // The clock the marker scopes read (nanoseconds); nullptr restores the steady clock. Tests freeze it
+    // so that a scope adds nothing of the machine's own load to the times they inject.
+    using MarkerClock = std::int64_t (*)();
+    static void SetMarkerClock(MarkerClock clock);
 
     static void SetCounter(std::string_view name, std::int64_t value);
     // Adds elapsed nanoseconds to a marker of the current frame (nothing while disabled).
@@ -34,6 +38,7 @@ public:
     static void BeginFrame();
     // The last finished frame's value of a counter or marker (ns); 0 when none.
     static std::int64_t LastValue(std::string_view name);
+    // Clears every figure, disables markers and restores the steady clock.
     static void Reset();
 };
 

@@ -161,12 +161,14 @@ TEST_F(SamplerFiguresTest, MarkersAreMeasuredOnlyInADevelopmentBuild) {
 
 TEST_F(SamplerFiguresTest, ScriptUpdatesOver33MsArePeriodsOverBudget) {
     pa::PerfAnalyzer::SetIsDevelopment(true);
+    // The marker scopes read a frozen clock, so the phases add nothing and only the injected times count
+    // (on a busy machine a real fixed-step pass can take a millisecond, enough to turn 33 into 34).
+    engine::ProfilerStats::SetMarkerClock([]() -> std::int64_t { return 0; });
     StartOnMainThread();
     ClosePeriod();
     const auto period = [&](std::int64_t behaviourMs) {
         const auto index = pa::PerfAnalyzer::FrameIndex();
         while (pa::PerfAnalyzer::FrameIndex() == index) {
-            // The fixed-step pass has nothing else to run in this test, so it adds only microseconds.
             engine::ProfilerStats::AddMarkerTime("fixedBehaviourUpdate", behaviourMs * 1000000);
             FrameAt(t += 0.05);
         }

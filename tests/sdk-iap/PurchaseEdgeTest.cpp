@@ -179,8 +179,8 @@ TEST_F(PurchaseEdgeTest, MissedReceiptsVerifiedKeptAcrossRestartsAndHandedOutOnc
     EXPECT_EQ(Deliveries(), 2);
     library->PostMissed(json::array());
     library->PostMissed(json::parse(R"({"not":"a list"})"));
-    Settle();
-    EXPECT_TRUE(log_.Contains("遗漏的凭据组解析失败"));
+    // The broadcasts reach the main thread in some later frame: wait for the answer, not a fixed time.
+    EXPECT_TRUE(Pump([&] { return log_.Contains("遗漏的凭据组解析失败"); }));
 
     // What the next run reads from the SDK storage.
     MissReceiptStore restarted;
