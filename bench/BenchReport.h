@@ -31,9 +31,17 @@ inline void PrintRate(const char* what, const char* ours, double oursRate, const
               peerRate, unit, peerRate > 0 ? oursRate / peerRate : 0.0);
 }
 
-inline void PrintTime(const char* what, const char* ours, double oursSeconds, const char* peer, double peerSeconds) {
-  std::printf("%-18s %-24s %12.4f %-6s | %-24s %12.4f %-6s | ratio %.2fx\n", what, ours, oursSeconds, "s", peer,
-              peerSeconds, "s", oursSeconds > 0 ? peerSeconds / oursSeconds : 0.0);
+inline void PrintTime(const char* what, const char* ours, double oursTime, const char* peer, double peerTime,
+                      const char* unit = "s") {
+  std::printf("%-18s %-24s %12.4f %-6s | %-24s %12.4f %-6s | ratio %.2fx\n", what, ours, oursTime, unit, peer, peerTime,
+              unit, oursTime > 0 ? peerTime / oursTime : 0.0);
+}
+
+// A figure without a peer, beside its goal (lower is better): "ratio" is goal / figure, above 1 when
+// the goal holds.
+inline void PrintGoal(const char* what, const char* ours, double value, const char* unit, double goal) {
+  std::printf("%-18s %-24s %12.1f %-6s | %-24s %12.1f %-6s | ratio %.2fx\n", what, ours, value, unit, "goal (at most)",
+              goal, unit, value > 0 ? goal / value : 0.0);
 }
 
 }  // namespace bench

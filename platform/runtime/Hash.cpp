@@ -4,18 +4,43 @@
 #include <openssl/hmac.h>
 #include <xxhash.h>
 
+#include <memory>
 #include <stdexcept>
 
 namespace runtime {
 namespace {
 
+// Each algorithm is fetched from the provider once for the process (an implicit fetch on every call
+// costs more than hashing a short path) and never freed, so that threads still hashing while the
+// process exits keep a valid one; each thread reuses one context.
+const EVP_MD* Fetched(const char* name, const EVP_MD* fallback) {
+  const EVP_MD* md = EVP_MD_fetch(nullptr, name, nullptr);
+  return md ? md : fallback;
+}
+
 template <size_t N>
 std::array<uint8_t, N> Digest(const EVP_MD* md, std::span<const uint8_t> data) {
+  thread_local const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
   std::array<uint8_t, N> out{};
   unsigned int len = 0;
-  if (EVP_Digest(data.data(), data.size(), out.data(), &len, md, nullptr) != 1 || len != N)
+  if (!ctx || EVP_DigestInit_ex2(ctx.get(), md, nullptr) != 1 ||
+      EVP_DigestUpdate(ctx.get(), data.data(), data.size()) != 1 ||
+      EVP_DigestFinal_ex(ctx.get(), out.data(), &len) != 1 || len != N)
     throw std::runtime_error("digest failed");
   return out;
+}
+
+const EVP_MD* Sha1Md() {
+  static const EVP_MD* md = Fetched("SHA1", EVP_sha1());
+  return md;
+}
+const EVP_MD* Sha256Md() {
+  static const EVP_MD* md = Fetched("SHA2-256", EVP_sha256());
+  return md;
+}
+const EVP_MD* Md5Md() {
+  static const EVP_MD* md = Fetched("MD5", EVP_md5());
+  return md;
 }
 
 int HexValue(char c) {
@@ -27,11 +52,11 @@ int HexValue(char c) {
 
 } // namespace
 
-std::array<uint8_t, 20> Sha1(std::span<const uint8_t> d) { return Digest<20>(EVP_sha1(), d); }
+std::array<uint8_t, 20> Sha1(std::span<const uint8_t> d) { return Digest<20>(Sha1Md(), d); }
 std::array<uint8_t, 20> Sha1(std::string_view d) { return Sha1(AsBytes(d)); }
-std::array<uint8_t, 32> Sha256(std::span<const uint8_t> d) { return Digest<32>(EVP_sha256(), d); }
+std::array<uint8_t, 32> Sha256(std::span<const uint8_t> d) { return Digest<32>(Sha256Md(), d); }
 std::array<uint8_t, 32> Sha256(std::string_view d) { return Sha256(AsBytes(d)); }
-std::array<uint8_t, 16> Md5(std::span<const uint8_t> d) { return Digest<16>(EVP_md5(), d); }
+std::array<uint8_t, 16> Md5(std::span<const uint8_t> d) { return Digest<16>(Md5Md(), d); }
 std::array<uint8_t, 16> Md5(std::string_view d) { return Md5(AsBytes(d)); }
 
 std::array<uint8_t, 32> HmacSha256(std::span<const uint8_t> key, std::span<const uint8_t> data) {

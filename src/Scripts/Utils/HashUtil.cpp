@@ -6,6 +6,7 @@
 #include <openssl/evp.h>
 #include <xxhash.h>
 
+#include <array>
 #include <memory>
 #include <mutex>
 #include <shared_mutex>
@@ -18,11 +19,18 @@ namespace {
 constexpr size_t kPathHashDigits = 10;
 constexpr int kDefaultBlock = 4096;
 
+// Looked up by string_view, so that a hit builds no key.
+struct TextHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const noexcept { return XXH3_64bits(s.data(), s.size()); }
+};
+using TextMap = std::unordered_map<std::string, std::string, TextHash, std::equal_to<>>;
+
 struct Memo {
   std::shared_mutex mutex;
-  std::unordered_map<std::string, std::string> hashByPath;
+  TextMap hashByPath;
   // Reverse lookup; the first path seen for a hash keeps it.
-  std::unordered_map<std::string, std::string> pathByHash;
+  TextMap pathByHash;
 };
 
 Memo& TheMemo() {
@@ -56,32 +64,36 @@ void ReadBlocks(std::istream& stream, int bufferSize, Fn&& fn) {
 
 std::string HashUtil::ComputeSHA1Hash(std::string_view input) {
   if (input.empty()) return {};
-  std::string path(input);
-  for (char& c : path)
-    if (c == '\\') c = '/';
-  const auto digest = runtime::Sha1(path);
+  std::array<uint8_t, 20> digest;
+  if (input.find('\\') == std::string_view::npos) {
+    digest = runtime::Sha1(input);
+  } else {
+    std::string path(input);
+    for (char& c : path)
+      if (c == '\\') c = '/';
+    digest = runtime::Sha1(path);
+  }
   return runtime::ToHex(std::span<const uint8_t>(digest.data(), kPathHashDigits / 2));
 }
 
 std::string HashUtil::GetSHA1HashForDic(std::string_view input) {
   if (input.empty()) return {};
   Memo& memo = TheMemo();
-  const std::string key(input);
   {
     std::shared_lock lock(memo.mutex);
-    if (auto it = memo.hashByPath.find(key); it != memo.hashByPath.end()) return it->second;
+    if (auto it = memo.hashByPath.find(input); it != memo.hashByPath.end()) return it->second;
   }
   std::string hash = ComputeSHA1Hash(input);
   std::unique_lock lock(memo.mutex);
-  memo.hashByPath.try_emplace(key, hash);
-  memo.pathByHash.try_emplace(hash, key);
+  memo.hashByPath.try_emplace(std::string(input), hash);
+  memo.pathByHash.try_emplace(hash, input);
   return hash;
 }
 
 std::optional<std::string> HashUtil::GetNameToHash(std::string_view hashedName) {
   Memo& memo = TheMemo();
   std::shared_lock lock(memo.mutex);
-  if (auto it = memo.pathByHash.find(std::string(hashedName)); it != memo.pathByHash.end())
+  if (auto it = memo.pathByHash.find(hashedName); it != memo.pathByHash.end())
     return it->second;
   return std::nullopt;
 }
