@@ -6,6 +6,7 @@
 #include "Content/LittleEndianWriter.h"
 #include "Hash.h"
 
+#include <algorithm>
 #include <numeric>
 #include <random>
 
@@ -130,6 +131,29 @@ TEST(BundleReaderTest, WriterRefusesWhatTheReaderWould) {
     EXPECT_THROW(w.Add(bad, AssetKind::Text, {}), std::invalid_argument) << bad;
   EXPECT_THROW(w.Add("m.bytes", AssetKind::Text, {}, "[1]"), std::invalid_argument);
   EXPECT_THROW(BundleWriter(""), std::invalid_argument);
+}
+
+// Bytes already checked against a trusted hash skip the trailer's SHA-256, and nothing else: the
+// image must still be whole and its entries still match their own hashes.
+TEST(BundleReaderTest, VerifiedBytesSkipOnlyTheTrailer) {
+  auto trailer = SampleBundle();
+  trailer.back() ^= 0x01;
+  EXPECT_FALSE(BundleReader::OpenMemory(trailer));
+  auto opened = BundleReader::OpenMemory(trailer, false);
+  ASSERT_TRUE(opened);
+  EXPECT_TRUE(opened->Read(0));
+
+  const auto image = SampleBundle();
+  EXPECT_FALSE(BundleReader::OpenMemory(std::vector<uint8_t>(image.begin(), image.end() - 1), false));
+  // A byte of the first entry's stored data.
+  auto entry = image;
+  const std::string main = R"({"name":"Main"})";
+  const auto at = std::search(entry.begin(), entry.end(), main.begin(), main.end());
+  ASSERT_NE(at, entry.end());
+  *(at + 3) ^= 0x01;
+  auto damaged = BundleReader::OpenMemory(entry, false);
+  ASSERT_TRUE(damaged);
+  EXPECT_FALSE(damaged->Read(0));
 }
 
 TEST(BundleReaderTest, EveryTruncationIsNotABundle) {

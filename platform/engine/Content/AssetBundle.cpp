@@ -58,6 +58,10 @@ std::shared_ptr<AssetBundle> AssetBundle::LoadFromMemory(std::vector<uint8_t> by
   return Open(BundleReader::OpenMemory(std::move(bytes)), "(memory)");
 }
 
+std::shared_ptr<AssetBundle> AssetBundle::LoadFromVerifiedMemory(std::vector<uint8_t> bytes) {
+  return Open(BundleReader::OpenMemory(std::move(bytes), false), "(memory)");
+}
+
 std::vector<std::shared_ptr<AssetBundle>> AssetBundle::GetAllLoadedAssetBundles() {
   Prune();
   std::vector<std::shared_ptr<AssetBundle>> out;

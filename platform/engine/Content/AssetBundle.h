@@ -32,6 +32,9 @@ public:
   static std::shared_ptr<AssetBundle> LoadFromFile(const std::filesystem::path& path);
   // Checks the image's trailing SHA-256 first. None as above.
   static std::shared_ptr<AssetBundle> LoadFromMemory(std::vector<uint8_t> bytes);
+  // The same for bytes whose hash the caller compared with a trusted one a moment ago: the
+  // trailer's SHA-256 is not computed again (entries are still checked when loaded).
+  static std::shared_ptr<AssetBundle> LoadFromVerifiedMemory(std::vector<uint8_t> bytes);
 
   static std::vector<std::shared_ptr<AssetBundle>> GetAllLoadedAssetBundles();
   static std::shared_ptr<AssetBundle> GetLoaded(std::string_view bundleName);

@@ -45,13 +45,15 @@ std::unique_ptr<BundleReader> BundleReader::OpenFile(const std::filesystem::path
   return r;
 }
 
-std::unique_ptr<BundleReader> BundleReader::OpenMemory(std::vector<uint8_t> bytes) {
+std::unique_ptr<BundleReader> BundleReader::OpenMemory(std::vector<uint8_t> bytes, bool checkTrailer) {
   if (bytes.size() < BundleCodec::kHeaderSize + BundleCodec::kTrailerSize) return nullptr;
   const std::span<const uint8_t> all(bytes);
   const auto body = all.first(bytes.size() - BundleCodec::kTrailerSize);
   const auto trailer = all.last(BundleCodec::kTrailerSize);
-  const auto digest = runtime::Sha256(body);
-  if (!std::equal(digest.begin(), digest.end(), trailer.begin())) return nullptr;
+  if (checkTrailer) {
+    const auto digest = runtime::Sha256(body);
+    if (!std::equal(digest.begin(), digest.end(), trailer.begin())) return nullptr;
+  }
   const auto header = BundleCodec::DecodeHeader(all.first(BundleCodec::kHeaderSize));
   if (!header || BundleCodec::FileSize(*header) != bytes.size()) return nullptr;
   auto decoded = BundleCodec::DecodeTable(all.subspan(BundleCodec::kHeaderSize, header->tableSize), *header);

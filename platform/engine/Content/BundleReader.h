@@ -24,8 +24,10 @@ public:
   // Reads header and table only; the file stays open for later reads, and every entry is
   // checked against its xxh64 when it is read.
   static std::unique_ptr<BundleReader> OpenFile(const std::filesystem::path& path);
-  // Checks the trailing SHA-256 of the whole image before anything else.
-  static std::unique_ptr<BundleReader> OpenMemory(std::vector<uint8_t> bytes);
+  // Checks the trailing SHA-256 of the whole image before anything else, unless the caller has
+  // just compared a hash of these very bytes with a trusted one (checkTrailer false); entries
+  // are still checked against their xxh64 when read.
+  static std::unique_ptr<BundleReader> OpenMemory(std::vector<uint8_t> bytes, bool checkTrailer = true);
 
   const std::string& Name() const { return table_.name; }
   bool IsScene() const { return (header_.flags & BundleCodec::kFlagScene) != 0; }

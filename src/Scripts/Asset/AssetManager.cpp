@@ -349,7 +349,8 @@ engine::Routine AssetManager::LoadBundleManifestRoutine(Callback<AssetManifest> 
     engine::Debug::LogError("Failed to load AssetBundle manifest: " + result->error);
     co_return;
   }
-  auto bundle = engine::AssetBundle::LoadFromMemory(std::move(result->bytes));
+  auto bundle = result->hashMatched ? engine::AssetBundle::LoadFromVerifiedMemory(std::move(result->bytes))
+                                    : engine::AssetBundle::LoadFromMemory(std::move(result->bytes));
   std::shared_ptr<AssetManifest> manifest;
   if (bundle) manifest = bundle->LoadAsset<AssetManifest>("AssetManifest");
   if (!manifest) engine::Debug::LogError("加载 AssetBundle manifest 失败，AssetManifest 为空");

@@ -170,7 +170,7 @@ std::shared_ptr<engine::AssetBundle> BundleSource::TryLoadFromLocal(const std::s
         engine::Debug::LogError(fmt::format("[本地代码包校验失败] {0}，原因: {1}", name, why));
         return nullptr;
       }
-      bundle = engine::AssetBundle::LoadFromMemory(std::move(*bytes));
+      bundle = engine::AssetBundle::LoadFromVerifiedMemory(std::move(*bytes));
     } else {
       bundle = engine::AssetBundle::LoadFromFile(path);
     }
@@ -227,7 +227,8 @@ engine::Routine BundleSource::DownloadFromRemote(std::string name, BundleCallbac
     if (result->ok) {
       if (auto open = GetLoaded(name)) {
         bundle = open;
-      } else if (auto opened = engine::AssetBundle::LoadFromMemory(result->bytes)) {
+      } else if (auto opened = result->hashMatched ? engine::AssetBundle::LoadFromVerifiedMemory(result->bytes)
+                                                   : engine::AssetBundle::LoadFromMemory(result->bytes)) {
         Record(name, opened);
         bundle = opened;
         if (LocalAssetCache::SaveDownloadedAsset(name, result->bytes)) LocalAssetCache::SaveLocalManifest();

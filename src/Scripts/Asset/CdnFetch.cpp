@@ -43,9 +43,12 @@ engine::Routine CdnFetch::Attempt(std::string folder, std::string name, OnStart 
   const auto body = request->data();
   out->bytes.assign(body.begin(), body.end());
   request->Dispose();
-  out->error = ContentVerifier::CheckDownload(folder, name, out->bytes);
+  out->error = ContentVerifier::CheckDownload(folder, name, out->bytes, &out->hashMatched);
   out->ok = out->error.empty();
-  if (!out->ok) out->bytes.clear();
+  if (!out->ok) {
+    out->bytes.clear();
+    out->hashMatched = false;
+  }
 }
 
 } // namespace zantrel

@@ -20,6 +20,7 @@ public:
     bool ok = false;
     bool unlisted = false;  // the table lists neither the file nor its folder; nothing was sent
     std::vector<uint8_t> bytes;
+    bool hashMatched = false;  // the body matched the content hash the table lists for it
     std::string error;  // the request's error text, or why the body was refused
   };
   using OnStart = std::function<void(const std::shared_ptr<engine::WebRequest>&)>;

@@ -35,11 +35,13 @@ bool ContentVerifier::IsCodeBundle(std::string_view bundleName) {
 }
 
 std::string ContentVerifier::CheckDownload(std::string_view folder, std::string_view name,
-                                           std::span<const uint8_t> bytes) {
+                                           std::span<const uint8_t> bytes, bool* hashMatched) {
+  if (hashMatched) *hashMatched = false;
   const auto expected = LocalAssetCache::GetServerFileHash(LocalAssetCache::GetAssetUrlInSubDir(folder, name));
   if (expected) {
     const std::string actual = ContentHash(bytes);
     if (!EqualsIgnoreCase(actual, *expected)) return "内容哈希不一致 " + actual + " != " + *expected;
+    if (hashMatched) *hashMatched = true;
     return {};
   }
   if (folder == LocalAssetCache::DIR_Bundle && IsCodeBundle(name)) return "代码包没有文件哈希";

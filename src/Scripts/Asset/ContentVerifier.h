@@ -22,7 +22,10 @@ public:
   // Empty when the downloaded file may be saved and used, else why not: a file the table lists by
   // its own path hash must have that content hash; a code bundle must be listed by its own path
   // hash (a folder entry cannot vouch for it).
-  static std::string CheckDownload(std::string_view folder, std::string_view name, std::span<const uint8_t> bytes);
+  // hashMatched, when given, says whether the bytes were compared with a listed content hash
+  // (and matched).
+  static std::string CheckDownload(std::string_view folder, std::string_view name, std::span<const uint8_t> bytes,
+                                   bool* hashMatched = nullptr);
   // Empty when a cached code bundle matches its own table entry, else why not.
   static std::string CheckCachedCodeBundle(std::string_view name, std::span<const uint8_t> bytes);
 
