@@ -9,6 +9,7 @@ std::string_view to_string(FramePhase phase) {
         case FramePhase::UiLayout: return "UiLayout";
         case FramePhase::BeforeGUI: return "BeforeGUI";
         case FramePhase::AfterGUI: return "AfterGUI";
+        case FramePhase::Render: return "Render";
         case FramePhase::FrameEnd: return "FrameEnd";
     }
     return "Unknown";

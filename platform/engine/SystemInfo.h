@@ -13,6 +13,8 @@ public:
     // The /sys folder the figures are read from (tests point it at a fixture).
     static void SetSysRoot(std::filesystem::path root);
     static std::filesystem::path SysRoot();
+    // The software screen reads back asynchronously (AsyncGPUReadback).
+    static bool supportsAsyncGPUReadback() { return true; }
 };
 
 }  // namespace engine

@@ -127,6 +127,7 @@ void World::RunFrame() {
         dispatch([](Behaviour& b) { b.OnGUI(); }, true);
     }
     runHooks(FramePhase::AfterGUI);
+    runHooks(FramePhase::Render);
     routines_.RunEndOfFrameStep();
     runDestroys();
     if (pendingSceneLoad_) {

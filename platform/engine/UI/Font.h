@@ -9,7 +9,8 @@
 namespace engine {
 
 // A font by name. There are no glyph tables: text is measured with the UI's fixed metric
-// (TextGenerator), whatever the font, so layout is the same on every machine. Fonts are shared
+// (TextGenerator), whatever the font, so layout is the same on every machine; the software screen
+// draws every text with one font file into those glyph boxes (RenderSettings.fontPath). Fonts are shared
 // by name for the life of the process. Main thread only.
 class Font final : public Object {
     struct Key {};

@@ -15,9 +15,9 @@ namespace engine {
 class Canvas;
 class RectTransform;
 
-// Base of everything a canvas draws (Text, Image, RawImage). Nothing reaches a screen: the mesh
-// is built (OnPopulateMesh) in the UI step of the frame when the graphic changed or its rectangle
-// was resized, and kept for readers. A graphic takes pointer hits (Raycast) when it is active and
+// Base of everything a canvas draws (Text, Image, RawImage). The mesh is built (OnPopulateMesh) in
+// the UI step of the frame when the graphic changed or its rectangle was resized, and kept for
+// readers; the software screen (Render/ScreenRenderer) draws graphics when something reads it. A graphic takes pointer hits (Raycast) when it is active and
 // enabled, raycastTarget is set, it sits under a canvas, the point is inside its rectangle and
 // inside every RectMask2D / Mask above it, and no CanvasGroup above it turns blocksRaycasts off.
 // Template fields: color, raycastTarget. Main thread only.

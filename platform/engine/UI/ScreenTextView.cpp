@@ -199,12 +199,20 @@ std::string ScreenTextView::Render() {
     return out;
 }
 
-std::optional<std::string> ScreenTextView::TakeIfChanged() {
-    std::string now = Render();
-    if (LastTaken() && *LastTaken() == now) return std::nullopt;
-    LastTaken() = now;
+namespace {
+
+std::optional<std::string> TakeIfDiffers(std::optional<std::string>& last) {
+    std::string now = ScreenTextView::Render();
+    if (last && *last == now) return std::nullopt;
+    last = now;
     return now;
 }
+
+}  // namespace
+
+std::optional<std::string> ScreenTextView::TakeIfChanged() { return TakeIfDiffers(LastTaken()); }
+
+std::optional<std::string> ScreenTextView::Changes::TakeIfChanged() { return TakeIfDiffers(last_); }
 
 void ScreenTextView::ResetChangeDetector() { LastTaken().reset(); }
 

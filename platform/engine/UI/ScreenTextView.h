@@ -26,6 +26,17 @@ public:
     // the client's --show-ui prints what this gives once per frame.
     static std::optional<std::string> TakeIfChanged();
     static void ResetChangeDetector();
+
+    // A change detector of its own, by the same rule as TakeIfChanged, for a second follower of
+    // the screen (the client's screenshots beside --show-ui).
+    class Changes {
+    public:
+        std::optional<std::string> TakeIfChanged();
+        void Reset() { last_.reset(); }
+
+    private:
+        std::optional<std::string> last_;
+    };
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "UI/Sprite.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "JsonUtil.h"
@@ -18,6 +19,10 @@ std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture2D> texture, Rect 
     return s;
 }
 
+void Sprite::setBorder(Vector4 border) {
+    border_ = {std::max(border.x, 0.0f), std::max(border.y, 0.0f), std::max(border.z, 0.0f), std::max(border.w, 0.0f)};
+}
+
 void Sprite::OnLoad(const runtime::Json& data, const AssetResolver& resolver) {
     if (const auto* ref = UiJson::Member(data, "texture")) {
         auto path = runtime::GetString(*ref, "$asset");
@@ -31,6 +36,15 @@ void Sprite::OnLoad(const runtime::Json& data, const AssetResolver& resolver) {
     UiJson::Read(data, "pivot", pivot_);
     UiJson::Read(data, "pixelsPerUnit", pixelsPerUnit_);
     if (pixelsPerUnit_ <= 0.0f) pixelsPerUnit_ = 100.0f;
+    if (const auto* b = UiJson::Member(data, "border")) {
+        if (!b->is_array() || b->size() != 4) throw std::invalid_argument("field \"border\": not [left, bottom, right, top]");
+        float v[4];
+        for (std::size_t i = 0; i < 4; ++i) {
+            if (!(*b)[i].is_number()) throw std::invalid_argument("field \"border\": not [left, bottom, right, top]");
+            v[i] = (*b)[i].get<float>();
+        }
+        setBorder({v[0], v[1], v[2], v[3]});
+    }
 }
 
 }  // namespace engine

@@ -1,0 +1,7 @@
+#include "Render/AsyncGPUReadbackRequest.h"
+
+namespace engine {
+
+AsyncGPUReadbackRequest::AsyncGPUReadbackRequest() : state_(std::make_shared<State>()) {}
+
+}  // namespace engine

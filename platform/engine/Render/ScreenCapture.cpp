@@ -1,0 +1,39 @@
+#include "Render/ScreenCapture.h"
+
+#include <algorithm>
+
+#include "Debug.h"
+#include "Render/RenderTexture.h"
+#include "Render/ScreenRenderer.h"
+
+namespace engine {
+
+bool ScreenCapture::CaptureScreenshotIntoRenderTexture(const std::shared_ptr<RenderTexture>& texture) {
+    if (!texture) {
+        Debug::LogError("CaptureScreenshotIntoRenderTexture: no render texture");
+        return false;
+    }
+    ScreenRenderer::EnsureUpToDate();
+    const Framebuffer& fb = ScreenRenderer::framebuffer();
+    if (fb.width() == 0 || fb.height() == 0) {
+        Debug::LogError("CaptureScreenshotIntoRenderTexture: the screen has no pixels");
+        return false;
+    }
+    texture->Create();
+    const int w = texture->width(), h = texture->height();
+    auto& out = texture->pixels();
+    if (w == fb.width() && h == fb.height()) {
+        std::copy(fb.pixels().begin(), fb.pixels().end(), out.begin());
+        return true;
+    }
+    for (int y = 0; y < h; ++y) {
+        const int sy = std::min(fb.height() - 1, static_cast<int>((static_cast<long long>(y) * fb.height() + fb.height() / 2) / h));
+        for (int x = 0; x < w; ++x) {
+            const int sx = std::min(fb.width() - 1, static_cast<int>((static_cast<long long>(x) * fb.width() + fb.width() / 2) / w));
+            out[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)] = fb.At(sx, sy);
+        }
+    }
+    return true;
+}
+
+}  // namespace engine
