@@ -18,6 +18,8 @@
 #include "Launch.h"
 #include "BuyDriver.h"
 #include "HeadlessDriver.h"
+#include "ScreenshotWriter.h"
+#include "Screen.h"
 #include "HotUpdateTasks.h"
 #include "LaunchWiring.h"
 #include "Agreement/InnerNetwork.h"
@@ -93,6 +95,12 @@ int RunClient(const zantrel::ClientOptions& options) {
   if (const auto resources = engine::Resources::Root(); !ResourcesReadable(resources)) {
     std::fprintf(stderr, "grintax: resources folder not found: %s\n", resources.c_str());
     return 2;
+  }
+  if (options.screenWidth > 0) {
+    engine::ScreenSettings screen;
+    screen.width = options.screenWidth;
+    screen.height = options.screenHeight;
+    engine::Screen::Configure(screen);
   }
   engine::ApplicationSettings settings;
   settings.persistentDataPath = options.dataDir;
@@ -178,6 +186,15 @@ int RunClient(const zantrel::ClientOptions& options) {
       });
   ScreenPrinter printer;
   if (options.showUi) player.AddPhaseHook(engine::FramePhase::FrameEnd, [&printer] { printer.Frame(); });
+  zantrel::ScreenshotWriter screenshots;
+  if (!options.screenshotDir.empty()) {
+    std::string error;
+    if (!screenshots.Open(options.screenshotDir, error)) {
+      std::fprintf(stderr, "grintax: %s\n", error.c_str());
+      return 2;
+    }
+    player.AddPhaseHook(engine::FramePhase::FrameEnd, [&screenshots] { screenshots.Frame(); });
+  }
 
   // The first scene holds the boot object, which runs the whole start-up, and the UI event system
   // through which taps reach the launch screen (kept for the game's screens after it).
@@ -194,6 +211,7 @@ int RunClient(const zantrel::ClientOptions& options) {
   if (options.maxFrames) limits.maxFrames = static_cast<int>(*options.maxFrames);
   if (options.maxSeconds) limits.maxSeconds = *options.maxSeconds;
   const auto exit = player.Run(limits);
+  screenshots.Final();
   const char* why = exit == engine::Player::RunExit::Quit ? "application quit" : "run bound reached";
   std::printf("grintax: stopped after %d frames (%.1f s): %s\n", engine::Time::frameCount(),
               engine::Time::realtimeSinceStartup(), why);

@@ -2,9 +2,11 @@
 
 #include <charconv>
 #include <cmath>
+#include <string>
 
 #include "Input/Key.h"
 #include "LinuxPayLibrary.h"
+#include "ScreenSettings.h"
 
 namespace zantrel {
 
@@ -71,6 +73,20 @@ std::optional<BuyStep> ParseBuyStep(const std::string& text) {
     if (!android::PayOutcome::Parse(step.outcome)) return std::nullopt;
   }
   return step;
+}
+
+// As large as a texture may be, so the whole screen can always be read back.
+constexpr int64_t kMaxScreenSide = 8192;
+
+bool ParseScreenSize(const std::string& text, int& width, int& height) {
+  const auto x = text.find('x');
+  if (x == std::string::npos) return false;
+  int64_t w = 0, h = 0;
+  if (!ParseInt(text.substr(0, x), w) || !ParseInt(text.substr(x + 1), h)) return false;
+  if (w < 1 || h < 1 || w > kMaxScreenSide || h > kMaxScreenSide) return false;
+  width = static_cast<int>(w);
+  height = static_cast<int>(h);
+  return true;
 }
 
 }  // namespace
@@ -186,6 +202,18 @@ std::optional<ClientOptions> ClientOptions::Parse(const std::vector<std::string>
         return std::nullopt;
       }
       options.buys.push_back(*step);
+    } else if (arg == "--screenshot") {
+      if (!value(options.screenshotDir)) return std::nullopt;
+      if (options.screenshotDir.empty()) {
+        error = "--screenshot needs a folder";
+        return std::nullopt;
+      }
+    } else if (arg == "--screen") {
+      if (!value(text)) return std::nullopt;
+      if (!ParseScreenSize(text, options.screenWidth, options.screenHeight)) {
+        error = "--screen needs WIDTHxHEIGHT in pixels (1 to " + std::to_string(kMaxScreenSide) + " each), not \"" + text + "\"";
+        return std::nullopt;
+      }
     } else {
       error = "unknown option \"" + arg + "\"";
       return std::nullopt;
@@ -209,6 +237,7 @@ std::string ClientOptions::Usage() {
          "               [--api-login HOW [--api-cooldown revoke|break]]\n"
          "               [--perf-dump FILE] [--perf-development]\n"
          "               [--buy PRODUCT[,METHOD[,OUTCOME]]]...\n"
+         "               [--screenshot DIR] [--screen WxH]\n"
          "  --frames N         stop after N frames\n"
          "  --seconds S        stop after S seconds\n"
          "  --data-dir DIR     persistent data folder (default: the user's data folder)\n"
@@ -238,7 +267,12 @@ std::string ClientOptions::Usage() {
          "                     buy PRODUCT in the demo game's shop once the last purchase ended: tap the\n"
          "                     shop button, then on the payment page the method's toggle and commit, or\n"
          "                     close (no method: commit as it stands); the third field is how the local\n"
-         "                     pay library ends the payment. Repeatable, in order\n";
+         "                     pay library ends the payment. Repeatable, in order\n"
+
+         "  --screenshot DIR   draw the screen and write DIR/NNNN-<screen>.png each time it changes (as\n"
+         "                     --show-ui shows it) and once at the end of the run\n"
+         "  --screen WxH       screen size in pixels (default " +
+         std::to_string(engine::ScreenSettings{}.width) + "x" + std::to_string(engine::ScreenSettings{}.height) + ")\n";
 }
 
 }  // namespace zantrel

@@ -51,6 +51,9 @@ struct ClientOptions {
   std::optional<ApiLoginOption> apiLogin;  // --api-login code:ACCOUNT:CODE|password:ACCOUNT:PASSWORD|guest|provider:N
   std::string apiCooldown;            // --api-cooldown revoke|break: the login's deletion-cooldown hook
   std::vector<BuyStep> buys;          // --buy PRODUCT[,METHOD[,OUTCOME]], repeatable, in order
+  std::string screenshotDir;          // --screenshot DIR: a PNG of each new screen into DIR
+  int screenWidth = 0;                // --screen WxH: the screen size (0: the engine's default)
+  int screenHeight = 0;
   bool help = false;                  // --help
 
   // Parses argv[1..]; on a bad argument returns nothing and sets `error` to a message for the user.

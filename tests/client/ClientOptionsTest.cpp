@@ -22,6 +22,19 @@ TEST(ClientOptions, ReadsBoundsAndDataDir) {
   EXPECT_TRUE(options->perfDevelopment);
 }
 
+TEST(ClientOptions, ReadsScreenshotFolderAndScreenSize) {
+  std::string error;
+  auto options = ClientOptions::Parse({"--screenshot", "/tmp/shots", "--screen", "1280x720"}, error);
+  ASSERT_TRUE(options) << error;
+  EXPECT_EQ(options->screenshotDir, "/tmp/shots");
+  EXPECT_EQ(options->screenWidth, 1280);
+  EXPECT_EQ(options->screenHeight, 720);
+  auto plain = ClientOptions::Parse({}, error);
+  ASSERT_TRUE(plain);
+  EXPECT_TRUE(plain->screenshotDir.empty());
+  EXPECT_EQ(plain->screenWidth, 0) << "the engine's default size";
+}
+
 TEST(ClientOptions, RefusesBadArguments) {
   const std::vector<std::vector<std::string>> cases = {
       {"--frames"}, {"--frames", "0"}, {"--frames", "12x"}, {"--frames", "-3"},
@@ -29,6 +42,8 @@ TEST(ClientOptions, RefusesBadArguments) {
       {"--data-dir", ""}, {"--resources"}, {"--tap-at", "1200"}, {"--tap-at", "-1,5"}, {"--tap-at", "1,2,3"},
       {"--tap-at", "x,5"}, {"--tap-at"}, {"--tap-button", ""}, {"--resources", ""}, {"--bogus"}, {"--accept-agreement", "--refuse-agreement"},
       {"--perf-dump"}, {"--perf-dump", ""},
+      {"--screenshot"}, {"--screenshot", ""}, {"--screen", "1280"}, {"--screen", "0x720"}, {"--screen", "1280x-1"},
+      {"--screen", "8193x100"}, {"--screen", "x"}, {"--screen", "12x34x5"},
   };
   for (const auto& args : cases) {
     std::string error;

@@ -2,6 +2,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "ClientOptions.h"
+#include "UI/Texture2D.h"
 #include "LaunchFixture.h"
 #include "Server.h"
 #include "endpoints/PrivacyEndpoints.h"
@@ -108,6 +110,40 @@ TEST(ClientRun, BootsThroughTheFiveBootTasksIntoTheLaunchScreen) {
     EXPECT_EQ(again.status, 0) << again.out;
     EXPECT_EQ(again.out.find("TolvaAgreementView"), std::string::npos) << again.out;
     EXPECT_NE(again.out.find("[boot] InitGameLaunchInfo"), std::string::npos) << again.out;
+}
+
+TEST(ClientRun, ScreenshotsShowEachNewScreenAndTheLastOne) {
+    launchtest::TempDir dir;
+    const auto shots = dir.path() / "shots";
+    const ClientResult run = RunClientIn(dir.path() / "data", "--frames 90 --accept-agreement --screen 800x360 --screenshot " +
+                                                                  shots.string() + " --settings " + OfflineSettings(dir).string());
+    ASSERT_EQ(run.status, 0) << run.out;
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(shots)) files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    ASSERT_GE(files.size(), 3u) << run.out;
+    EXPECT_EQ(files.front().filename().string(), "0001-TolvaAgreementView.png");
+    EXPECT_NE(run.out.find("[screenshot] " + files.front().string()), std::string::npos) << run.out;
+    EXPECT_NE(files.back().filename().string().find("-UIGameLanuchInfo(Clone).png"), std::string::npos) << files.back();
+    for (size_t i = 0; i < files.size(); ++i) {
+        char prefix[32];
+        std::snprintf(prefix, sizeof prefix, "%04zu-", i + 1);
+        EXPECT_EQ(files[i].filename().string().rfind(prefix, 0), 0u) << files[i];
+    }
+
+    // The dialog's picture: the screen's size, its white panel and something darker on it.
+    std::ifstream in(files.front(), std::ios::binary);
+    std::vector<std::uint8_t> png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    engine::Texture2D picture;
+    ASSERT_TRUE(picture.LoadImage(png));
+    EXPECT_EQ(picture.width() * 360, picture.height() * 800) << picture.width() << " x " << picture.height();
+    int white = 0, dark = 0;
+    for (const auto& p : picture.pixels()) {
+        white += p.r > 240 && p.g > 240 && p.b > 240;
+        dark += p.r < 100 && p.g < 100 && p.b < 100;
+    }
+    EXPECT_GT(white, static_cast<int>(picture.pixels().size() / 3));
+    EXPECT_GT(dark, 100);
 }
 
 TEST(ClientRun, RefusingTheAgreementQuitsBeforeTheOtherBootTasks) {
