@@ -39,6 +39,13 @@ void ScreenshotWriter::Final() {
   if (dir_.empty()) return;
   Write();
   watch_.reset();
+  const auto s = engine::ScreenRenderer::stats();
+  const auto lookups = s.glyphHits + s.glyphMisses;
+  std::printf("grintax: %d screenshots; the screen was drawn %llu times whole and %llu times in part; glyph cache hit rate %.1f%% (%llu of %llu)\n",
+              count_, static_cast<unsigned long long>(s.fullDraws), static_cast<unsigned long long>(s.partialDraws),
+              lookups ? 100.0 * static_cast<double>(s.glyphHits) / static_cast<double>(lookups) : 0.0,
+              static_cast<unsigned long long>(s.glyphHits), static_cast<unsigned long long>(lookups));
+  std::fflush(stdout);
 }
 
 std::string ScreenshotWriter::ScreenName() {

@@ -11,7 +11,8 @@ namespace zantrel {
 // The client's --screenshot DIR: while it lives the engine draws the screen after each changed
 // frame, and Frame() (called at the end of each frame) writes DIR/NNNN-<screen>.png when the
 // screen's text view has changed, at most four times a second as --show-ui prints it; Final()
-// writes one more at the end of the run. <screen> is the root object of the top canvas ("GUI"
+// writes one more at the end of the run and prints how often the screen was drawn and the glyph
+// cache's hit rate. <screen> is the root object of the top canvas ("GUI"
 // when only the immediate-mode GUI draws, "blank" when nothing does). Main thread only.
 class ScreenshotWriter {
  public:
