@@ -15,6 +15,7 @@
 #include "UI/Mask.h"
 #include "UI/RawImage.h"
 #include "UI/RectMask2D.h"
+#include "UI/RichLabel.h"
 #include "UI/Sprite.h"
 #include "UI/Text.h"
 #include "UI/Texture2D.h"
@@ -139,6 +140,26 @@ TEST_F(RenderTest, TextPixelsLieInsideTheGlyphBoxesAndEveryGlyphDrawsSomething) 
     EXPECT_GT(lit[1], 150);
     for (std::size_t i = 2; i < lit.size(); ++i) EXPECT_GT(lit[i], 20) << "glyph " << i;
     EXPECT_FALSE(logs.Contains("texts are not drawn"));
+}
+
+TEST_F(RenderTest, RichLabelDrawsItsTextNotItsRectangle) {
+    auto canvas = MakeCanvas();
+    auto go = MakeRect("Rich", canvas, {0, 0}, {200, 40});  // x 300..500, y 280..320
+    go->AddComponent<engine::RichLabel>()->setText("<color=#ff0000>红</color>字");
+    Frame();
+    ScreenRenderer::EnsureUpToDate();
+    int red = 0, white = 0, lit = 0;
+    for (int y = 280; y < 320; ++y) {
+        for (int x = 300; x < 500; ++x) {
+            const Color32 p = Pixel(x, y);
+            lit += p != kBlack;
+            red += p.r > 100 && p.g < 50;
+            white += p.r > 100 && p.g > 100;
+        }
+    }
+    EXPECT_GT(red, 10) << "the coloured run";
+    EXPECT_GT(white, 10) << "the plain run";
+    EXPECT_LT(lit, 200 * 40 / 4) << "glyphs, not a filled box";
 }
 
 TEST_F(RenderTest, MissingFontIsOneClearErrorAndBoxesStillDraw) {

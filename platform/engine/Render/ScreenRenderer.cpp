@@ -22,6 +22,7 @@
 #include "UI/RawImage.h"
 #include "UI/RectMask2D.h"
 #include "UI/RectTransform.h"
+#include "UI/RichLabel.h"
 #include "UI/Text.h"
 #include "UI/TextGenerator.h"
 #include "UI/UiSystem.h"
@@ -177,6 +178,8 @@ public:
             AddImage(*img, *rt, map, clip);
         } else if (auto* raw = dynamic_cast<engine::RawImage*>(&g)) {
             AddRawImage(*raw, *rt, map, clip);
+        } else if (auto* rich = dynamic_cast<RichLabel*>(&g)) {
+            AddRichLabel(*rich, *rt, map, group, clip);
         } else {
             AddMesh(g, map, group, clip);
         }
@@ -340,6 +343,19 @@ private:
     void AddText(engine::Text& t, const LocalToScreen& map, float group, const PixelRect& clip) {
         if (t.text().empty()) return;
         Glyphs(t.cachedTextGenerator(), [&](const Rect& r) { return map(r.xMin(), r.yMin(), r.xMax(), r.yMax()); }, map.scaleY(), group, clip);
+    }
+
+    // A rich-text label draws as a Text of the default size would.
+    void AddRichLabel(RichLabel& label, const RectTransform& rt, const LocalToScreen& map, float group, const PixelRect& clip) {
+        if (label.text().empty()) return;
+        TextGenerationSettings settings;
+        settings.generationExtents = rt.rect().size();
+        settings.pivot = rt.pivot();
+        settings.color = label.color();
+        settings.color.a *= label.rendererAlpha();
+        TextGenerator gen;
+        gen.Populate(label.text(), settings);
+        Glyphs(gen, [&](const Rect& r) { return map(r.xMin(), r.yMin(), r.xMax(), r.yMax()); }, map.scaleY(), group, clip);
     }
 
     void GuiText(const GuiRecord& r, const ScreenRect& area, const PixelRect& clip, float fade) {

@@ -24,7 +24,8 @@ class GlyphCache;
 // Drawn: Image (colour x sprite, simple, sliced with the sprite's border, horizontal and vertical
 // fills), RawImage (texture part by its UV rectangle), Text and everything derived from it (each
 // glyph rasterised with FreeType into the glyph box of the text's layout and clipped to it, so
-// what is drawn is what is hit-tested; colour, size, bold and italic runs), input fields and toggles
+// what is drawn is what is hit-tested; colour, size, bold and italic runs), the rich-text label
+// (RichLabel) as a Text of the default size with its markup, input fields and toggles
 // through their graphics, other graphics as their mesh quads in their colours. Mask and RectMask2D
 // clip; CanvasGroup alphas multiply; colours blend with straight alpha. Inactive or disabled
 // objects, masks that hide their own graphic, and fully transparent things draw nothing.
