@@ -32,9 +32,6 @@ struct CpuStatics {
     std::int64_t countTotalCpuUsage = 0;
 };
 
-// Constant-initialised, so the sample calls read it without a guard.
-std::atomic<PerfAnalyzerCPU*> g_running{nullptr};
-
 CpuStatics& S() {
     static CpuStatics& statics = *new CpuStatics;
     return statics;
@@ -46,26 +43,14 @@ void Raise(std::uint16_t& counter) {
     if (counter < 0xFFFF) ++counter;
 }
 
-double SteadySeconds() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
 float ReportTime() { return std::max(PerfAnalyzer::GetReportUseTime(), 1.0f); }
 
 }  // namespace
 
 bool PerfAnalyzerCPU::IsInit() { return S().isInit.load(); }
-// The running instance is published only while initialised, so one load answers both.
-PerfAnalyzerCPU* PerfAnalyzerCPU::Running() { return g_running.load(std::memory_order_acquire); }
 
 void PerfAnalyzerCPU::OnEnabledSample(bool enabled) {
     if (auto* c = Running()) c->EnabledSample(enabled);
-}
-void PerfAnalyzerCPU::OnBeginSample(const std::string& key) {
-    if (auto* c = Running()) c->BeginSample(key);
-}
-void PerfAnalyzerCPU::OnEndSample(const std::string& key) {
-    if (auto* c = Running()) c->EndSample(key);
 }
 
 void PerfAnalyzerCPU::RenderThreadSampleList(Proto::CpuFrameData& cpuFrameData) {
@@ -124,7 +109,7 @@ void PerfAnalyzerCPU::OnInit() {
     buffer_.assign(static_cast<std::size_t>(maxCount_), Proto::Sampler{});
     writeIndex_ = 0;
     nowFrameSampler_ = {};
-    g_running.store(this, std::memory_order_release);
+    running_.store(this, std::memory_order_release);
 }
 
 void PerfAnalyzerCPU::OnStart() { isOpenUI_ = PerfAnalyzerHost::IsOpenUI(); }
@@ -138,7 +123,7 @@ void PerfAnalyzerCPU::OnReStart() {
 }
 
 void PerfAnalyzerCPU::OnClear() {
-    g_running.store(nullptr, std::memory_order_release);
+    running_.store(nullptr, std::memory_order_release);
     OnReStart();
     S().isInit = false;
     CPUFrameDataPool::Clear();
@@ -149,43 +134,6 @@ void PerfAnalyzerCPU::OnClear() {
     samplerData_.clear();
     samplerIndex_.clear();
     isOpenUI_ = false;
-}
-
-void PerfAnalyzerCPU::BeginSample(const std::string& key) {
-    if (!enabledSample_) return;
-    ++beginSampleCount_;
-    if (!isOpenUI_) {
-        Push(Proto::SamplerType::Begin, key);
-        return;
-    }
-    const double begin = SteadySeconds();
-    Push(Proto::SamplerType::Begin, key);
-    beginSampleTime_ += SteadySeconds() - begin;
-}
-
-void PerfAnalyzerCPU::EndSample(const std::string& key) {
-    if (!enabledSample_) return;
-    ++endSampleCount_;
-    if (!isOpenUI_) {
-        Push(Proto::SamplerType::End, key);
-        return;
-    }
-    const double begin = SteadySeconds();
-    Push(Proto::SamplerType::End, key);
-    endSampleTime_ += SteadySeconds() - begin;
-}
-
-void PerfAnalyzerCPU::Push(Proto::SamplerType type, const std::string& key) {
-    // The buffer always holds maxCount_ events (refilled at every hand-off).
-    if (writeIndex_ + 1 > maxCount_) [[unlikely]] {
-        maxCount_ += kSampleStep;
-        buffer_.resize(static_cast<std::size_t>(maxCount_));
-    }
-    auto& event = buffer_[static_cast<std::size_t>(writeIndex_)];
-    event.type = type;
-    event.key = key;  // reuses the slot's storage
-    event.time = static_cast<float>(Now());
-    ++writeIndex_;
 }
 
 void PerfAnalyzerCPU::ShowCheckGUIInfo() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -8,6 +9,7 @@
 
 #include "Runtime/Core/AbsPerfAnalyzerFeature.h"
 #include "Runtime/Frame/PerfAnalyzerProtoData.h"
+#include "Time.h"
 
 namespace zantrel::perfanalyzer {
 
@@ -38,11 +40,17 @@ public:
     };
 
     static bool IsInit();
-    static PerfAnalyzerCPU* Running();
+    // The running instance is published only while initialised, so one load answers both.
+    static PerfAnalyzerCPU* Running() { return running_.load(std::memory_order_acquire); }
 
     static void OnEnabledSample(bool enabled);
-    static void OnBeginSample(const std::string& key);
-    static void OnEndSample(const std::string& key);
+    // The sample calls sit on game code's hot paths: they are inline down to the event write.
+    static void OnBeginSample(const std::string& key) {
+        if (auto* c = Running()) c->BeginSample(key);
+    }
+    static void OnEndSample(const std::string& key) {
+        if (auto* c = Running()) c->EndSample(key);
+    }
     // Logic step: pairs the record's events into its sample lines.
     static void RenderThreadSampleList(PerfAnalyzerProtoData::CpuFrameData& cpuFrameData);
 
@@ -66,8 +74,28 @@ public:
     static std::uint16_t CountHourData(std::uint16_t count, float useTime);
 
     void EnabledSample(bool enabled) { enabledSample_ = enabled; }
-    void BeginSample(const std::string& key);
-    void EndSample(const std::string& key);
+    void BeginSample(const std::string& key) {
+        if (!enabledSample_) return;
+        ++beginSampleCount_;
+        if (!isOpenUI_) {
+            Push(PerfAnalyzerProtoData::SamplerType::Begin, key);
+            return;
+        }
+        const double begin = SteadySeconds();
+        Push(PerfAnalyzerProtoData::SamplerType::Begin, key);
+        beginSampleTime_ += SteadySeconds() - begin;
+    }
+    void EndSample(const std::string& key) {
+        if (!enabledSample_) return;
+        ++endSampleCount_;
+        if (!isOpenUI_) {
+            Push(PerfAnalyzerProtoData::SamplerType::End, key);
+            return;
+        }
+        const double begin = SteadySeconds();
+        Push(PerfAnalyzerProtoData::SamplerType::End, key);
+        endSampleTime_ += SteadySeconds() - begin;
+    }
     int maxCount() const { return maxCount_; }
     int writeIndex() const { return writeIndex_; }
 
@@ -89,7 +117,21 @@ private:
         double Realtime = 0.0;
     };
 
-    void Push(PerfAnalyzerProtoData::SamplerType type, const std::string& key);
+    static double SteadySeconds() {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    }
+    void Push(PerfAnalyzerProtoData::SamplerType type, const std::string& key) {
+        // The buffer always holds maxCount_ events (refilled at every hand-off).
+        if (writeIndex_ + 1 > maxCount_) [[unlikely]] {
+            maxCount_ += kSampleStep;
+            buffer_.resize(static_cast<std::size_t>(maxCount_));
+        }
+        auto& event = buffer_[static_cast<std::size_t>(writeIndex_)];
+        event.type = type;
+        event.key = key;  // reuses the slot's storage
+        event.time = static_cast<float>(engine::Time::realtimeSinceStartupAsDouble());
+        ++writeIndex_;
+    }
     void ChangeFrameSampler();
     void ShowCheckGUIInfo();
     void ThreadSampleList(PerfAnalyzerProtoData::CpuFrameData& cpuFrameData);
@@ -115,6 +157,9 @@ private:
     std::vector<std::pair<std::string, FuncSampler>> samplerData_;
     std::unordered_map<std::string, std::size_t> samplerIndex_;
     int errorCount_ = 0;
+
+    // Constant-initialised, so the sample calls read it without a guard.
+    static inline std::atomic<PerfAnalyzerCPU*> running_{nullptr};
 };
 
 }  // namespace zantrel::perfanalyzer
