@@ -35,6 +35,13 @@ Fault Fault::FromJson(const nlohmann::json& json) {
         else if (key == "truncateAt") {
             if (!value.is_number_unsigned()) throw std::invalid_argument("fault key \"truncateAt\" must be a byte count");
             fault.truncateAt = value.get<std::size_t>();
+        } else if (key == "corruptAt" || key == "stallAfter") {
+            if (!value.is_number_unsigned()) throw std::invalid_argument("fault key \"" + key + "\" must be a byte count");
+            (key == "corruptAt" ? fault.corruptAt : fault.stallAfter) = value.get<std::size_t>();
+        } else if (key == "bytesPerSecond") {
+            if (!value.is_number_unsigned() || value.get<std::size_t>() == 0)
+                throw std::invalid_argument("fault key \"bytesPerSecond\" must be a positive byte count");
+            fault.bytesPerSecond = value.get<std::size_t>();
         } else if (key == "firstN") {
             if (!value.is_number_unsigned()) throw std::invalid_argument("fault key \"firstN\" must be a count");
             fault.firstN = value.get<int>();

@@ -37,6 +37,11 @@ void HoldGate::Open() {
     changed_.notify_all();
 }
 
+bool HoldGate::IsOpen() const {
+    std::lock_guard lock(mutex_);
+    return open_;
+}
+
 std::size_t HoldGate::Held(const std::string& path) const {
     std::lock_guard lock(mutex_);
     auto found = slots_.find(path);

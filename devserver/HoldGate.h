@@ -21,6 +21,7 @@ public:
     void Release(const std::string& path);  // every request held on path now
     void ReleaseAll();
     void Open();
+    bool IsOpen() const;
 
     std::size_t Held(const std::string& path) const;
     // True once count requests are held on path at the same time; false after timeout.

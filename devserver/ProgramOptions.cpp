@@ -18,7 +18,8 @@ int ParsePort(const std::string& flag, const std::string& text) {
 
 std::string ProgramOptions::Usage() {
     return "usage: grintax-devserver [--port N] [--ws-port N] [--content DIR] [--faults FILE] [--settings FILE]\n"
-           "                         [--accounts FILE] [--access-log] [--perf-feature TEXT] [--seconds N]\n"
+           "                         [--accounts FILE] [--access-log] [--perf-feature TEXT] [--no-ranges]\n"
+           "                         [--seconds N]\n"
            "  --port N       HTTP port on 127.0.0.1 (0, the default, picks a free one)\n"
            "  --ws-port N    WebSocket port on 127.0.0.1 (0, the default, picks a free one)\n"
            "  --content DIR  serve DIR's files under their relative paths\n"
@@ -31,6 +32,7 @@ std::string ProgramOptions::Usage() {
            "                 (the scripted smsCode, default 123456, works for every account)\n"
            "  --access-log   print \"METHOD /path status\" for every request on standard output\n"
            "  --perf-feature TEXT  the analysis configuration's \"feature\": the analyzer switches to close, as \"5,21\"\n"
+           "  --no-ranges    answer Range requests of the content with the whole file (200)\n"
            "  --seconds N    stop after N seconds (default: run until SIGINT or SIGTERM)\n";
 }
 
@@ -44,6 +46,10 @@ ProgramOptions ProgramOptions::Parse(const std::vector<std::string>& args) {
         }
         if (flag == "--access-log") {
             options.accessLog = true;
+            continue;
+        }
+        if (flag == "--no-ranges") {
+            options.server.ranges = false;
             continue;
         }
         if (flag != "--port" && flag != "--ws-port" && flag != "--content" && flag != "--faults" && flag != "--settings" &&

@@ -123,6 +123,9 @@ public:
 
 private:
     void Handle(const httplib::Request& from, httplib::Response& to) {
+        // httplib would cut every body to a requested range on its own and still answer 200;
+        // ranges are the static content's business (206, or the whole file when switched off).
+        const_cast<httplib::Request&>(from).ranges.clear();
         Request request = Convert(from);
         LoggedRequest logged;
         logged.method = request.method;
@@ -151,14 +154,33 @@ private:
 
         to.status = out.status;
         for (const auto& [name, value] : out.headers) to.set_header(name, value);
-        if (fault && fault->truncateAt && *fault->truncateAt < out.body.size()) {
-            // Headers promise the whole body; the connection closes after the cut.
+        if (fault && fault->corruptAt && *fault->corruptAt < out.body.size())
+            out.body[*fault->corruptAt] = static_cast<char>(~static_cast<unsigned char>(out.body[*fault->corruptAt]));
+        const bool paced = fault && (fault->bytesPerSecond || fault->stallAfter ||
+                                     (fault->truncateAt && *fault->truncateAt < out.body.size()));
+        if (paced) {
+            // Headers promise the whole body; it goes out slowly, stops part way or is cut.
             auto body = std::make_shared<std::string>(std::move(out.body));
-            std::size_t cut = *fault->truncateAt;
-            to.set_content_provider(body->size(), out.contentType,
-                                    [body, cut](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+            const std::size_t size = body->size();
+            const std::size_t cut = fault->truncateAt ? std::min(*fault->truncateAt, size) : size;
+            const std::size_t stall = fault->stallAfter ? std::min(*fault->stallAfter, cut) : cut;
+            const std::size_t rate = fault->bytesPerSecond.value_or(0);
+            HoldGate* gate = &owner_.holds_;
+            to.set_content_provider(size, out.contentType,
+                                    [body, cut, stall, rate, gate](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                                        if (offset >= stall && stall < cut) {
+                                            // Stalled: nothing more until the client goes or the server stops.
+                                            while (!gate->IsOpen() && sink.is_writable()) gate->Sleep(std::chrono::milliseconds(50));
+                                            return false;
+                                        }
                                         if (offset >= cut) return false;
-                                        sink.write(body->data() + offset, std::min(length, cut - offset));
+                                        std::size_t n = std::min(length, stall - offset);
+                                        if (rate > 0) {
+                                            // Twenty slices a second keep the pace even.
+                                            n = std::min(n, std::max<std::size_t>(1, rate / 20));
+                                            gate->Sleep(std::chrono::milliseconds(1000 * n / rate));
+                                        }
+                                        sink.write(body->data() + offset, n);
                                         return true;
                                     });
         } else if (out.chunked && !out.body.empty()) {
@@ -182,7 +204,7 @@ private:
         try {
             if (auto handler = owner_.router_.Find(request.method, request.path)) return (*handler)(request);
             if (owner_.content_) {
-                if (auto file = owner_.content_->Serve(request)) return std::move(*file);
+                if (auto file = owner_.content_->Serve(request, owner_.ranges_.load())) return std::move(*file);
             }
             return Response::NotFound();
         } catch (const nlohmann::json::exception& e) {
@@ -203,7 +225,7 @@ private:
 };
 
 Server::Server(ServerOptions options)
-    : options_(std::move(options)), webSockets_(std::make_unique<WebSocketServer>()) {}
+    : options_(std::move(options)), webSockets_(std::make_unique<WebSocketServer>()), ranges_(options_.ranges) {}
 
 Server::~Server() { Stop(); }
 

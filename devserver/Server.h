@@ -7,6 +7,7 @@
 #include "ServerOptions.h"
 #include "WebSocketEndpoint.h"
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -47,6 +48,9 @@ public:
     std::string Url(std::string_view path = "/") const;            // http://127.0.0.1:<port><path>
     std::string WebSocketUrl(std::string_view path = "/") const;   // ws://127.0.0.1:<port><path>
 
+    // Range support of the static content (ServerOptions::ranges), switchable while serving.
+    void SetRanges(bool on) { ranges_.store(on); }
+
     FaultTable& Faults() { return faults_; }
     HoldGate& Holds() { return holds_; }
     RequestLog& Log() { return log_; }
@@ -70,6 +74,7 @@ private:
     std::unique_ptr<WebSocketServer> webSockets_;
     std::unique_ptr<Http> http_;
     int port_ = 0;
+    std::atomic<bool> ranges_{true};
 };
 
 }  // namespace devserver

@@ -37,7 +37,7 @@ TEST(FaultTable, LoadsEveryKeyFromJson) {
     FaultTable table;
     table.Load(nlohmann::json::parse(R"({"faults": [
         {"path": "/all", "hold": true, "delayMs": 5, "drop": true, "status": 404, "emptyBody": true,
-         "truncateAt": 7, "firstN": 3},
+         "truncateAt": 7, "corruptAt": 4, "bytesPerSecond": 1000, "stallAfter": 9, "firstN": 3},
         {"path": "/plain"}]})"));
     std::optional<Fault> all = table.Take("/all");
     ASSERT_TRUE(all.has_value());
@@ -47,10 +47,14 @@ TEST(FaultTable, LoadsEveryKeyFromJson) {
     EXPECT_EQ(all->status, 404);
     EXPECT_TRUE(all->emptyBody);
     EXPECT_EQ(all->truncateAt, 7u);
+    EXPECT_EQ(all->corruptAt, 4u);
+    EXPECT_EQ(all->bytesPerSecond, 1000u);
+    EXPECT_EQ(all->stallAfter, 9u);
     EXPECT_EQ(all->firstN, 3);
     std::optional<Fault> plain = table.Take("/plain");
     ASSERT_TRUE(plain.has_value());
-    EXPECT_FALSE(plain->hold || plain->drop || plain->emptyBody || plain->status || plain->truncateAt);
+    EXPECT_FALSE(plain->hold || plain->drop || plain->emptyBody || plain->status || plain->truncateAt ||
+                 plain->corruptAt || plain->bytesPerSecond || plain->stallAfter);
 }
 
 TEST(FaultTable, BadJsonIsRefusedWholeAndLeavesTheTableAlone) {
@@ -60,6 +64,9 @@ TEST(FaultTable, BadJsonIsRefusedWholeAndLeavesTheTableAlone) {
         R"([{"path": "/x", "status": 99}])",
         R"([{"path": "/x", "delayMs": -1}])",
         R"([{"status": 500}])",
+        R"([{"path": "/x", "bytesPerSecond": 0}])",
+        R"([{"path": "/x", "stallAfter": -5}])",
+        R"([{"path": "/x", "corruptAt": "1"}])",
         R"({"rules": []})",
         R"("faults")",
     };

@@ -11,7 +11,7 @@ using devserver::ProgramOptions;
 TEST(ProgramOptions, ReadsEveryFlag) {
     ProgramOptions options = ProgramOptions::Parse(
         {"--port", "8080", "--ws-port", "0", "--content", "build/cdn", "--faults", "f.json", "--seconds", "2.5",
-         "--settings", "s.json", "--perf-feature", "5,21"});
+         "--settings", "s.json", "--perf-feature", "5,21", "--no-ranges"});
     EXPECT_EQ(options.server.port, 8080);
     EXPECT_EQ(options.server.webSocketPort, 0);
     EXPECT_EQ(options.server.content, "build/cdn");
@@ -20,12 +20,14 @@ TEST(ProgramOptions, ReadsEveryFlag) {
     EXPECT_EQ(options.seconds, 2.5);
     EXPECT_EQ(options.perfFeature, "5,21");
     EXPECT_FALSE(options.help);
+    EXPECT_FALSE(options.server.ranges);
 
     ProgramOptions defaults = ProgramOptions::Parse({});
     EXPECT_EQ(defaults.server.port, 0);
     EXPECT_FALSE(defaults.seconds.has_value());
     EXPECT_TRUE(defaults.settings.empty());
     EXPECT_TRUE(defaults.perfFeature.empty());
+    EXPECT_TRUE(defaults.server.ranges);
 }
 
 TEST(ProgramOptions, RefusesBadArguments) {

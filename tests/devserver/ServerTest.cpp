@@ -188,6 +188,66 @@ TEST(ServerContent, ServesTheContentFolderBehindTheRoutes) {
     fs::remove_all(root);
 }
 
+TEST_F(ServerTest, SlowCorruptedAndStalledBodies) {
+    // A byte flipped in place; the whole body still arrives.
+    server.SetFault("/hello", Fault{.corruptAt = 3, .firstN = 1});
+    auto corrupted = Client().Get("/hello");
+    ASSERT_TRUE(corrupted);
+    std::string expected(1000, 'h');
+    expected[3] = static_cast<char>(~static_cast<unsigned char>('h'));
+    EXPECT_EQ(corrupted->body, expected);
+
+    // 1000 bytes at 4000 bytes/s take about a quarter of a second.
+    server.SetFault("/hello", Fault{.bytesPerSecond = 4000, .firstN = 1});
+    const auto started = std::chrono::steady_clock::now();
+    auto slow = Client().Get("/hello");
+    ASSERT_TRUE(slow);
+    EXPECT_EQ(slow->body, std::string(1000, 'h'));
+    EXPECT_GE(std::chrono::steady_clock::now() - started, 200ms);
+
+    // 100 bytes, then nothing: the client's read limit ends the request with what came.
+    server.SetFault("/hello", Fault{.stallAfter = 100, .firstN = 1});
+    httplib::Client client("127.0.0.1", server.Port());
+    client.set_read_timeout(0, 300000);
+    std::string received;
+    auto stalled = client.Get("/hello", [&](const char* data, size_t length) {
+        received.append(data, length);
+        return true;
+    });
+    EXPECT_FALSE(stalled);
+    EXPECT_EQ(received, std::string(100, 'h'));
+    EXPECT_EQ(Client().Get("/hello")->body, std::string(1000, 'h'));
+}
+
+TEST(ServerContent, RangeRequestsOfTheContentGetTheirPartOrTheWholeFileWhenSwitchedOff) {
+    namespace fs = std::filesystem;
+    fs::path root = fs::temp_directory_path() / ("devserver-range-" + std::to_string(::getpid()));
+    fs::create_directories(root);
+    std::ofstream(root / "f.bin", std::ios::binary) << "0123456789";
+    devserver::Server server(devserver::ServerOptions{.content = root});
+    server.Route("GET", "/routed", [](const Request&) { return Response::Text("0123456789"); });
+    server.Start();
+    httplib::Client client("127.0.0.1", server.Port());
+    auto part = client.Get("/f.bin", {{"Range", "bytes=4-"}});
+    ASSERT_TRUE(part);
+    EXPECT_EQ(part->status, 206);
+    EXPECT_EQ(part->body, "456789");
+    EXPECT_EQ(part->get_header_value("Content-Range"), "bytes 4-9/10");
+    // Endpoints are not cut to a range behind their back.
+    auto routed = client.Get("/routed", {{"Range", "bytes=4-"}});
+    ASSERT_TRUE(routed);
+    EXPECT_EQ(routed->status, 200);
+    EXPECT_EQ(routed->body, "0123456789");
+    server.SetRanges(false);
+    auto whole = client.Get("/f.bin", {{"Range", "bytes=4-"}});
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole->status, 200);
+    EXPECT_EQ(whole->body, "0123456789");
+    EXPECT_FALSE(whole->has_header("Content-Range"));
+    server.Stop();
+    fs::remove_all(root);
+}
+
 TEST(ServerPorts, TakenPortIsRefusedWithAnError) {
     devserver::Server first;
     first.Start();

@@ -29,11 +29,18 @@ protected:
     static void Write(const fs::path& file, const std::string& bytes) {
         std::ofstream(file, std::ios::binary) << bytes;
     }
-    std::optional<devserver::Response> Get(const std::string& path, const std::string& method = "GET") const {
+    std::optional<devserver::Response> Get(const std::string& path, const std::string& method = "GET",
+                                           const std::string& range = {}, bool ranges = true) const {
         Request request;
         request.method = method;
         request.path = path;
-        return StaticContent(base / "cdn").Serve(request);
+        if (!range.empty()) request.headers.emplace_back("range", range);
+        return StaticContent(base / "cdn").Serve(request, ranges);
+    }
+    static std::string HeaderOf(const devserver::Response& response, const std::string& name) {
+        for (const auto& [key, value] : response.headers)
+            if (key == name) return value;
+        return {};
     }
 
     fs::path base;
@@ -57,6 +64,40 @@ TEST_F(StaticContentTest, NothingOutsideTheRootNorAnythingButFilesIsServed) {
         EXPECT_FALSE(Get(path).has_value());
     }
     EXPECT_FALSE(Get("/StreamingAssets/version.json", "POST").has_value());
+}
+
+TEST_F(StaticContentTest, ARangeIsAnsweredWithItsPartUnlessRangesAreOff) {
+    // The file is "\0\1\2bundle": 9 bytes.
+    struct Case {
+        std::string range;
+        int status;
+        std::string body;
+        std::string contentRange;
+    };
+    const std::vector<Case> cases = {
+        {"bytes=3-5", 206, "bun", "bytes 3-5/9"},
+        {"bytes=6-", 206, "dle", "bytes 6-8/9"},
+        {"bytes=-2", 206, "le", "bytes 7-8/9"},
+        {"bytes=7-100", 206, "le", "bytes 7-8/9"},
+        {"bytes=9-", 416, "range not satisfiable", "bytes */9"},
+        {"bytes=1-2,4-5", 200, std::string("\0\1\2bundle", 9), ""},  // several ranges: the whole file
+        {"bytes=5-3", 200, std::string("\0\1\2bundle", 9), ""},
+        {"lines=1-2", 200, std::string("\0\1\2bundle", 9), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.range);
+        auto answer = Get("/StreamingAssets/file/abc.bundle", "GET", c.range);
+        ASSERT_TRUE(answer.has_value());
+        EXPECT_EQ(answer->status, c.status);
+        EXPECT_EQ(answer->body, c.body);
+        EXPECT_EQ(HeaderOf(*answer, "Content-Range"), c.contentRange);
+    }
+    auto off = Get("/StreamingAssets/file/abc.bundle", "GET", "bytes=3-5", false);
+    ASSERT_TRUE(off.has_value());
+    EXPECT_EQ(off->status, 200);
+    EXPECT_EQ(off->body.size(), 9u);
+    EXPECT_EQ(HeaderOf(*off, "Accept-Ranges"), "");
+    EXPECT_EQ(HeaderOf(*Get("/StreamingAssets/file/abc.bundle"), "Accept-Ranges"), "bytes");
 }
 
 }  // namespace
