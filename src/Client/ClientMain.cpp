@@ -6,7 +6,9 @@
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Application.h"
@@ -113,6 +115,12 @@ int RunClient(const zantrel::ClientOptions& options) {
     }
     zantrel::PackageUtil::SetChannelSettingsFile(options.settingsFile);
   }
+  // Settings the start cannot run on end it here, as a missing file does, instead of a start
+  // that waits for ever with nothing on screen.
+  if (const std::string problem = zantrel::PackageUtil::ChannelSettingsProblem(); !problem.empty()) {
+    std::fprintf(stderr, "grintax: unusable settings file: %s\n", problem.c_str());
+    return 2;
+  }
 
   engine::PlayerOptions playerOptions;
   playerOptions.clock = std::make_shared<engine::RealClock>();
@@ -170,8 +178,16 @@ int RunClient(const zantrel::ClientOptions& options) {
     engine::Debug::LogException(e);
   }
 
+  // The last error logged before a dialog names its real cause (a full disk, a read-only data
+  // folder), which the dialog's own text for the player does not.
+  auto lastError = std::make_shared<std::pair<std::mutex, std::string>>();
+  const auto errorSink = engine::Debug::AddSink([lastError](const engine::LogEntry& entry) {
+    if (entry.type != engine::LogType::Error && entry.type != engine::LogType::Exception) return;
+    std::lock_guard lock(lastError->first);
+    lastError->second = entry.message;
+  });
   const auto dialogToken = zantrel::GameLaunchInfo::dialogShown().Add(
-      [&options](zantrel::GameLaunchInfo::LanuchErrorEnum error, const std::string& text) {
+      [&options, lastError](zantrel::GameLaunchInfo::LanuchErrorEnum error, const std::string& text) {
         const int code = static_cast<int>(error);
         const std::string name(to_string(error));
         if (options.showUi || options.nonInteractive) {
@@ -180,7 +196,13 @@ int RunClient(const zantrel::ClientOptions& options) {
         }
         // Unless the run answers it, a dialog nobody can answer ends a non-interactive run.
         if (options.nonInteractive && !options.tapDialogButton) {
-          std::fprintf(stderr, "grintax: launch error %d (%s): %s\n", code, name.c_str(), text.c_str());
+          std::string cause;
+          {
+            std::lock_guard lock(lastError->first);
+            cause = lastError->second;
+          }
+          std::fprintf(stderr, "grintax: launch error %d (%s): %s%s%s\n", code, name.c_str(), text.c_str(),
+                       cause.empty() ? "" : " - ", cause.c_str());
           engine::Application::Quit(kLaunchErrorExit);
         }
       });
@@ -220,6 +242,7 @@ int RunClient(const zantrel::ClientOptions& options) {
                 static_cast<int>(zantrel::perfanalyzer::PerfAnalyzer::FrameIndex()));
   }
   zantrel::GameLaunchInfo::dialogShown().Remove(dialogToken);
+  engine::Debug::RemoveSink(errorSink);
   zantrel::HeadlessDriver::Uninstall();
   // The running report ends with the run; the analyzer's logic thread is joined before exit.
   if (!options.perfDump.empty()) zantrel::PerfDump::Uninstall();

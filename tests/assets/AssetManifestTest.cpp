@@ -49,6 +49,9 @@ TEST_F(AssetManifestTest, NamesThatAreNotCacheFileNamesAreRefused) {
       "BundleValues": [{}, {"Dependencies": ["../0000000002.bundle", "0000000002.bundle"]}],
       "ConfigKeys": ["../../../prefs.csv", "00000000aa.csv"]})");
   EXPECT_FALSE(m->bundleDic.contains("../../evil.bundle"));
+  // Dropped with its value: the download selection walks BundleKeys.
+  EXPECT_EQ(m->BundleKeys, std::vector<std::string>{"0000000001.bundle"});
+  ASSERT_EQ(m->BundleValues.size(), 1u);
   EXPECT_EQ(m->GetAllDependencies("0000000001.bundle"), std::vector<std::string>{"0000000002.bundle"});
   EXPECT_EQ(m->ConfigKeys, std::vector<std::string>{"00000000aa.csv"});
   EXPECT_EQ(CountLogs("非法文件名已跳过"), 3u);

@@ -159,9 +159,10 @@ TEST(ClientRun, SettingsFileIsReadFromTheGivenPath) {
     launchtest::TempDir dir;
     const auto file = dir.path() / "settings.json";
     launchtest::WriteFile(file, R"({"runtimeConfigs": [{"channel": "IOS"}]})");
+    // Read from there: its lack of this platform's channel ends the start, naming that file.
     const ClientResult run = RunClient("--frames 3 --settings " + file.string());
-    EXPECT_EQ(run.status, 0) << run.out;
-    EXPECT_NE(run.out.find("不存在当前 【Default】 的配置数据，请检查"), std::string::npos) << run.out;
+    EXPECT_EQ(run.status, 2) << run.out;
+    EXPECT_NE(run.out.find(file.string() + ": runtimeConfigs has no Default channel"), std::string::npos) << run.out;
 
     const ClientResult missing = RunClient("--frames 3 --settings " + (dir.path() / "absent.json").string());
     EXPECT_EQ(missing.status, 2) << missing.out;
@@ -173,8 +174,12 @@ TEST(ClientRun, ResourcesFolderIsTheGivenOneAndHoldsTheDefaultSettings) {
     const auto resources = dir.path() / "res";
     launchtest::WriteFile(resources / "ChannelSettings/ChannelSettings.json", R"({"runtimeConfigs": [{"channel": "IOS"}]})");
     const ClientResult run = RunClient("--frames 3 --resources " + resources.string());
-    EXPECT_EQ(run.status, 0) << run.out;
-    EXPECT_NE(run.out.find("不存在当前 【Default】 的配置数据，请检查"), std::string::npos) << run.out;
+    // Read from there: its lack of this platform's channel ends the start, naming that file.
+    EXPECT_EQ(run.status, 2) << run.out;
+    EXPECT_NE(run.out.find((resources / "ChannelSettings/ChannelSettings.json").string() +
+                           ": runtimeConfigs has no Default channel"),
+              std::string::npos)
+        << run.out;
 }
 
 TEST(ClientRun, AMissingResourcesFolderEndsTheRunAtStart) {
@@ -187,6 +192,37 @@ TEST(ClientRun, AMissingResourcesFolderEndsTheRunAtStart) {
         EXPECT_EQ(run.out.find("[boot]"), std::string::npos) << "nothing ran: " << run.out;
         EXPECT_EQ(run.out.find("stopped after"), std::string::npos) << "nothing ran: " << run.out;
     }
+}
+
+TEST(ClientRun, UnusableSettingsEndTheStartWithOneMessageNamingTheFile) {
+    launchtest::TempDir dir;
+    const auto file = dir.path() / "bad.json";
+    const std::pair<std::string, std::string> cases[] = {
+        {"not json at all", "is not a JSON object"},
+        {"", "is not a JSON object"},
+        {"{}", "no runtimeConfigs"},
+        {"[]", "is not a JSON object"},
+        {std::string("{\"cdnUrl\": \"a\0b\"}", 17), "holds NUL bytes"},
+        {R"({"cdnUrl": 5, "runtimeConfigs": [{"channel": "Default"}]})", "cdnUrl is not a text"},
+        {R"({"runtimeConfigs": []})", "runtimeConfigs has no Default channel"},
+        {R"({"runtimeConfigs": {"channel": "Default"}})", "runtimeConfigs is not an array"},
+        // A release build takes its content only over https, or from this device.
+        {R"({"cdnUrl": "http://cdn.example/android", "runtimeConfigs": [{"channel": "Default"}]})",
+         "cdnUrl http://cdn.example/android is plain http"},
+        {R"({"packageGameInfoUrl": "http://user:pw@info.example/", "runtimeConfigs": [{"channel": "Default"}]})",
+         "packageGameInfoUrl http://***@info.example/ is plain http"},
+    };
+    for (const auto& [text, why] : cases) {
+        SCOPED_TRACE(text);
+        launchtest::WriteFile(file, text);
+        const ClientResult run = RunClient("--seconds 5 --non-interactive --settings " + file.string());
+        EXPECT_EQ(run.status, 2) << run.out;
+        EXPECT_NE(run.out.find("grintax: unusable settings file: " + file.string()), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find(why), std::string::npos) << run.out;
+        EXPECT_EQ(run.out.find("[boot]"), std::string::npos) << run.out;
+    }
+    // Good settings still start.
+    EXPECT_EQ(RunClient("--frames 3 --settings " + OfflineSettings(dir).string()).status, 0);
 }
 
 // The agreement version the server publishes: a newer one is learned at one start and asked for at

@@ -207,7 +207,7 @@ TEST_F(LaunchQueueTest, EveryCodeHasItsMessage) {
         {Error::AssetCheckFail, "基础资源加载失败，请重新启动游戏"},
         {Error::DownloadAssetFail, "资源下载失败，请检查网络后重试"},
         {Error::SaveAssetFail, ""},
-        {Error::DownloadTxtFail, ""},
+        {Error::DownloadTxtFail, "配置文本下载失败，请检查网络后重试"},
         {Error::SaveTxtFail, ""},
         {Error::BuildManifest, "本地资源索引加载失败，请重新启动游戏"},
         {Error::DeleteAssetFail, "本地资源删除失败，请重新启动游戏"},

@@ -1,10 +1,13 @@
 #include "Scripts/Asset/AssetManager.h"
 
+#include "UrlText.h"
+
 #include "Scripts/Asset/GuardedCall.h"
 #include "Scripts/Asset/AssetManagerHost.h"
 #include "Scripts/Asset/AssetURL.h"
 #include "Scripts/Asset/AssetSettings.h"
 #include "Scripts/Asset/CdnFetch.h"
+#include "Scripts/Asset/ContentVerifier.h"
 #include "Scripts/Asset/TextSource.h"
 #include "Scripts/Utils/AssetManifest.h"
 #include "Scripts/Utils/AssetNameRules.h"
@@ -423,7 +426,7 @@ engine::Routine AssetManager::LoadText(std::string name, Callback<engine::TextAs
   } else if (!AssetNameRules::IsCacheFileName(name)) {
     engine::Debug::LogError("[AssetManager] 非法文件名: " + name);
   }
-  if (!text) engine::Debug::Log("[错误] 文本资源加载失败: " + url + "，已重试 3 次仍未成功。");
+  if (!text) engine::Debug::Log("[错误] 文本资源加载失败: " + runtime::UrlForLog(url) + "，已重试 3 次仍未成功。");
   Answer(onComplete, std::move(text));
 }
 
@@ -450,7 +453,7 @@ engine::Routine AssetManager::LoadABBytes(std::string name, RequestCallback onSt
   } else if (!AssetNameRules::IsCacheFileName(name)) {
     engine::Debug::LogError("[AssetManager] 非法文件名: " + name);
   }
-  if (!succeeded) engine::Debug::Log("[错误] 资源包加载失败: " + url + "，已重试 3 次仍未成功。");
+  if (!succeeded) engine::Debug::Log("[错误] 资源包加载失败: " + runtime::UrlForLog(url) + "，已重试 3 次仍未成功。");
   if (onComplete) {
     try {
       onComplete(std::move(bytes));
@@ -465,6 +468,7 @@ engine::Routine AssetManager::LoadABBytes(std::string name, RequestCallback onSt
 void AssetManager::ResetForTests() {
   BundleSource::ResetForTests();
   LocalAssetCache::ResetForTests();
+  ContentVerifier::ResetForTests();
   S() = State{};
 }
 

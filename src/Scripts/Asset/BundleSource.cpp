@@ -1,5 +1,7 @@
 #include "Scripts/Asset/BundleSource.h"
 
+#include "UrlText.h"
+
 #include "Scripts/Asset/GuardedCall.h"
 #include "Scripts/Asset/AssetManager.h"
 #include "Scripts/Asset/CdnFetch.h"
@@ -172,9 +174,19 @@ std::shared_ptr<engine::AssetBundle> BundleSource::TryLoadFromLocal(const std::s
       }
       bundle = engine::AssetBundle::LoadFromVerifiedMemory(std::move(*bytes));
     } else {
-      bundle = engine::AssetBundle::LoadFromFile(path);
+      // Any other cached bundle is checked once per start; a damaged one is dropped and fetched.
+      auto bytes = runtime::AtomicFile::Read(path);
+      if (!bytes || !ContentVerifier::CheckCachedBytes(LocalAssetCache::DIR_Bundle, name, *bytes)) {
+        if (!bytes) LocalAssetCache::DropCached(LocalAssetCache::DIR_Bundle, name);
+        return nullptr;
+      }
+      bundle = engine::AssetBundle::LoadFromMemory(std::move(*bytes));
     }
-    if (!bundle) engine::Debug::LogWarning("[本地加载失败] " + name);
+    if (!bundle) {
+      engine::Debug::LogWarning("[本地加载失败] " + name);
+      // It would fail the same way at every start: it goes, and the CDN's copy takes its place.
+      LocalAssetCache::DropCached(LocalAssetCache::DIR_Bundle, name);
+    }
     return bundle;
   } catch (const std::exception& e) {
     engine::Debug::LogError(fmt::format("[本地加载异常] {0}，异常: {1}", name, e.what()));
@@ -245,7 +257,7 @@ engine::Routine BundleSource::DownloadFromRemote(std::string name, BundleCallbac
     if (failed >= CdnFetch::kMaxAttempts) break;
   }
   if (!bundle)
-    engine::Debug::LogError(fmt::format("[Error] AB 文件加载失败: {0}. 已重试 {1} 次", url, CdnFetch::kMaxAttempts));
+    engine::Debug::LogError(fmt::format("[Error] AB 文件加载失败: {0}. 已重试 {1} 次", runtime::UrlForLog(url), CdnFetch::kMaxAttempts));
   DownloadInEnd(name, bundle, onComplete);
 }
 

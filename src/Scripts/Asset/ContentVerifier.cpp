@@ -7,8 +7,14 @@
 #include "Ed25519.h"
 #include "Hash.h"
 
+#include "AtomicFile.h"
+#include "Debug.h"
+
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cctype>
+#include <set>
 
 namespace zantrel {
 namespace {
@@ -19,6 +25,16 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
          });
+}
+
+// "<folder>/<name>/<expected hash>" of the cached files found intact under the current table.
+std::set<std::string, std::less<>>& Verified() {
+  static std::set<std::string, std::less<>> verified;
+  return verified;
+}
+
+std::string VerifiedKey(std::string_view folder, std::string_view name, std::string_view expected) {
+  return std::string(folder) + "/" + std::string(name) + "/" + std::string(expected);
 }
 
 } // namespace
@@ -56,6 +72,37 @@ std::string ContentVerifier::CheckCachedCodeBundle(std::string_view name, std::s
   if (!EqualsIgnoreCase(actual, *expected)) return "内容哈希不一致 " + actual + " != " + *expected;
   return {};
 }
+
+bool ContentVerifier::CheckCachedBytes(std::string_view folder, std::string_view name,
+                                       std::span<const uint8_t> bytes) {
+  const auto expected = LocalAssetCache::GetServerFileHash(LocalAssetCache::GetAssetUrlInSubDir(folder, name));
+  if (!expected) return true;
+  const std::string key = VerifiedKey(folder, name, *expected);
+  if (Verified().contains(key)) return true;
+  const std::string actual = ContentHash(bytes);
+  if (EqualsIgnoreCase(actual, *expected)) {
+    Verified().insert(key);
+    return true;
+  }
+  engine::Debug::LogError(fmt::format("[本地缓存损坏] {0}，内容哈希 {1} != {2}，已删除，将重新下载", name, actual, *expected));
+  LocalAssetCache::DropCached(folder, name);
+  return false;
+}
+
+bool ContentVerifier::CheckCachedFile(std::string_view folder, std::string_view name) {
+  const auto expected = LocalAssetCache::GetServerFileHash(LocalAssetCache::GetAssetUrlInSubDir(folder, name));
+  if (!expected) return true;
+  if (Verified().contains(VerifiedKey(folder, name, *expected))) return true;
+  auto bytes = runtime::AtomicFile::Read(LocalAssetCache::GetLocalAssetUrl(folder, name));
+  if (!bytes) {
+    engine::Debug::LogError(fmt::format("[本地缓存损坏] {0}，无法读取，将重新下载", name));
+    LocalAssetCache::DropCached(folder, name);
+    return false;
+  }
+  return CheckCachedBytes(folder, name, *bytes);
+}
+
+void ContentVerifier::ResetForTests() { Verified().clear(); }
 
 bool ContentVerifier::VerifyTableSignature(std::span<const uint8_t> table, std::span<const uint8_t> signature) {
   const auto& key = AssetSettings::ContentPublicKey();

@@ -29,6 +29,15 @@ public:
   // Empty when a cached code bundle matches its own table entry, else why not.
   static std::string CheckCachedCodeBundle(std::string_view name, std::span<const uint8_t> bytes);
 
+  // Whether the cached copy of folder/name may be trusted: its bytes match the table's entry for
+  // the file itself (a file listed only by its folder cannot be checked and passes). Each file is
+  // read once per table (a start); a damaged or unreadable one is logged and dropped with its
+  // local-manifest entry (LocalAssetCache::DropCached), so it is fetched again.
+  static bool CheckCachedFile(std::string_view folder, std::string_view name);
+  // The same for bytes already read; drops the file when they do not match.
+  static bool CheckCachedBytes(std::string_view folder, std::string_view name, std::span<const uint8_t> bytes);
+  static void ResetForTests();
+
   // The table's raw 64-byte Ed25519 signature under AssetSettings' content key; false without a key.
   static bool VerifyTableSignature(std::span<const uint8_t> table, std::span<const uint8_t> signature);
 };

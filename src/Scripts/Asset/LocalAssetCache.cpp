@@ -246,6 +246,15 @@ bool LocalAssetCache::SaveDownloadedTxt(std::string_view downloadPath,
   return true;
 }
 
+void LocalAssetCache::DropCached(std::string_view folder, std::string_view name) {
+  if (!AssetNameRules::IsCacheFileName(name)) return;
+  std::error_code ec;
+  fs::remove(GetLocalAssetUrl(folder, name), ec);
+  if (ec) engine::Debug::LogError(fmt::format("[删除文件失败] {0} 失败原因: {1}", name, ec.message()));
+  S().localManifest.erase(std::string(name));
+  SaveLocalManifest();
+}
+
 bool LocalAssetCache::SaveLocalManifest() {
   if (IsWebGL()) return true;
   nlohmann::json json = nlohmann::json::object();

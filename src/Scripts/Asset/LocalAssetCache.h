@@ -72,6 +72,10 @@ public:
   // failed write. On the web player: true, nothing written.
   static bool SaveDownloadedAsset(std::string_view downloadPath, std::span<const uint8_t> data);
   static bool SaveDownloadedTxt(std::string_view downloadPath, const std::shared_ptr<engine::TextAsset>& textAsset);
+  // Removes a damaged cached file with its manifest entry and writes the manifest, so the file
+  // counts as absent and is fetched again. A file that cannot be removed keeps nothing in the
+  // manifest either.
+  static void DropCached(std::string_view folder, std::string_view name);
   // Writes the local manifest (indented JSON object, name -> content hash) atomically.
   static bool SaveLocalManifest();
 

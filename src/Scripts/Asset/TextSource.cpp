@@ -1,7 +1,10 @@
 #include "Scripts/Asset/TextSource.h"
 
+#include "UrlText.h"
+
 #include "Scripts/Asset/AssetManager.h"
 #include "Scripts/Asset/CdnFetch.h"
+#include "Scripts/Asset/ContentVerifier.h"
 #include "Scripts/Asset/LocalAssetCache.h"
 #include "Scripts/Utils/HashUtil.h"
 #include "Scripts/Utils/StreamingAssetsHelper.h"
@@ -77,7 +80,11 @@ std::shared_ptr<engine::TextAsset> TextSource::TryLoadTextFromLocal(const std::s
       engine::Debug::LogWarning("[本地文件不存在] " + name);
       return nullptr;
     }
-    return ReadText(key, path);
+    auto bytes = runtime::AtomicFile::Read(path);
+    if (!bytes) throw std::runtime_error("cannot read " + path);
+    // Checked once per start: an edited table must not reach the game code.
+    if (!ContentVerifier::CheckCachedBytes(LocalAssetCache::DIR_Config, name, *bytes)) return nullptr;
+    return engine::TextAsset::FromBytes(key, std::move(*bytes));
   } catch (const std::exception& e) {
     engine::Debug::LogError(fmt::format("[本地加载异常] {0}，异常: {1}", name, e.what()));
     return nullptr;
@@ -116,12 +123,12 @@ engine::Routine TextSource::DownloadTextFromRemote(std::string key, std::string 
       if (LocalAssetCache::SaveDownloadedTxt(name, text)) LocalAssetCache::SaveLocalManifest();
       break;
     }
-    engine::Debug::Log(fmt::format("[Warning] 文本文件下载失败: {0}. 重试: {1}. 错误: {2}", url, attempt, result->error));
+    engine::Debug::Log(fmt::format("[Warning] 文本文件下载失败: {0}. 重试: {1}. 错误: {2}", runtime::UrlForLog(url), attempt, result->error));
     result.reset();
     co_await engine::WaitForSeconds(CdnFetch::kRetryPause);
   }
   if (!text)
-    engine::Debug::LogError(fmt::format("[Error] 文本文件加载失败: {0}. 已重试 {1} 次", url, CdnFetch::kMaxAttempts));
+    engine::Debug::LogError(fmt::format("[Error] 文本文件加载失败: {0}. 已重试 {1} 次", runtime::UrlForLog(url), CdnFetch::kMaxAttempts));
   AssetManager::LoadingAssetEnd(key, text);
 }
 

@@ -1,5 +1,7 @@
 #include "ABBaseInfoTask.h"
 
+#include "UrlText.h"
+
 #include "Debug.h"
 #include "Format.h"
 #include "GameLaunchInfo.h"
@@ -33,7 +35,7 @@ void ABBaseInfoTask::StartABBaseCheck(const std::shared_ptr<GameLaunchInfo>& scr
             return;
         }
         if (task->RetryCount > 2) {
-            screen->ShowDialogBox(GameLaunchInfo::LanuchErrorEnum::ABBaseInfoFail, url);
+            screen->ShowDialogBox(GameLaunchInfo::LanuchErrorEnum::ABBaseInfoFail, runtime::UrlForLog(url));
             return;
         }
         ++task->RetryCount;

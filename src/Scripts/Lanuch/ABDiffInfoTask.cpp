@@ -1,8 +1,12 @@
 #include "ABDiffInfoTask.h"
 
+#include "UrlText.h"
+
 #include <algorithm>
 #include <cctype>
 
+#include "Debug.h"
+#include "Format.h"
 #include "GameLaunchInfo.h"
 #include "LaunchSyncState.h"
 #include "Scripts/Asset/AssetManager.h"
@@ -45,7 +49,7 @@ void ABDiffInfoTask::StartABDiffCheck(const std::shared_ptr<GameLaunchInfo>& scr
             return;
         }
         if (task->RetryCount > 2) {
-            screen->ShowDialogBox(GameLaunchInfo::LanuchErrorEnum::ABDiffInfoFail, url);
+            screen->ShowDialogBox(GameLaunchInfo::LanuchErrorEnum::ABDiffInfoFail, runtime::UrlForLog(url));
             return;
         }
         ++task->RetryCount;
@@ -56,11 +60,23 @@ void ABDiffInfoTask::StartABDiffCheck(const std::shared_ptr<GameLaunchInfo>& scr
 void ABDiffInfoTask::LoadDiffEnd(const std::shared_ptr<GameLaunchInfo>& screen) {
     auto state = LaunchSyncState::Of(*screen);
     AssetManager::SetServerDirHashMap(state->dirHashMap);
+    LoadManifest(screen, 1);
+}
+
+void ABDiffInfoTask::LoadManifest(const std::shared_ptr<GameLaunchInfo>& screen, int request) {
     std::weak_ptr<GameLaunchInfo> weak = screen;
-    AssetManager::LoadBundleManifest([weak](std::shared_ptr<AssetManifest> manifest) {
+    std::weak_ptr<GameLaunchInfo::Task> weakTask = screen->currentTask();
+    AssetManager::LoadBundleManifest([weak, weakTask, request](std::shared_ptr<AssetManifest> manifest) {
         auto screen = weak.lock();
-        if (!engine::IsAlive(screen)) return;
+        if (!engine::IsAlive(screen) || screen->currentTask() != weakTask.lock()) return;
         if (!manifest) {
+            // One failed request (a 500, a corrupt body, a stall) must not end the launch while every
+            // other CDN file gets several tries.
+            if (request < kManifestRequests) {
+                engine::Debug::LogWarning(runtime::Format("远端资源索引加载失败，重试 {0}/{1}", request, kManifestRequests - 1));
+                LoadManifest(screen, request + 1);
+                return;
+            }
             screen->ShowDialogBox(GameLaunchInfo::LanuchErrorEnum::CDNManifest, "CDNManifest 加载失败");
             return;
         }

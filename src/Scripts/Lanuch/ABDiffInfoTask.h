@@ -21,6 +21,10 @@ public:
 private:
     static void StartABDiffCheck(const std::shared_ptr<GameLaunchInfo>& screen);
     static void LoadDiffEnd(const std::shared_ptr<GameLaunchInfo>& screen);
+    // One request of the bundle manifest; a missing manifest is asked for again at once, up to
+    // kManifestRequests requests in all (apart from the table reads' RetryCount), then CDNManifest.
+    static constexpr int kManifestRequests = 4;
+    static void LoadManifest(const std::shared_ptr<GameLaunchInfo>& screen, int request);
     static void ReconcileShipped(GameLaunchInfo& screen, const std::vector<std::string>& names, const char* folder);
 };
 

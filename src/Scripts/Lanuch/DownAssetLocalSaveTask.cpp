@@ -6,6 +6,7 @@
 #include "LanuchDownloadAsset.h"
 #include "LaunchSyncState.h"
 #include "Scripts/Asset/AssetManager.h"
+#include "Scripts/Asset/ContentVerifier.h"
 #include "Scripts/Utils/GameServerUtil.h"
 #include "Scripts/Utils/LodAsset/LodAssetUtil.h"
 
@@ -48,6 +49,11 @@ DownloadSelection::Inputs DownAssetLocalSaveTask::CurrentInputs() {
     in.lodLevel = LodAssetUtil::LodAssetType();
     in.hasLodVariant = [](const std::string& name) { return LodAssetUtil::HashAssetForHash(name); };
     in.localSaveAssetLevel = GameServerUtil::LocalSaveAssetLevel();
+    // The files this start trusts are read and checked once: a byte changed on the device would
+    // otherwise break every later start.
+    in.cachedIntact = [](const std::string& folder, const std::string& name) {
+        return ContentVerifier::CheckCachedFile(folder, name);
+    };
     return in;
 }
 

@@ -32,6 +32,10 @@ std::string ServerHash(const DownloadSelection::Inputs& in, const char* folder, 
     return in.serverHash ? in.serverHash(folder, name) : std::string();
 }
 
+bool Intact(const DownloadSelection::Inputs& in, const char* folder, const std::string& name) {
+    return !in.cachedIntact || in.cachedIntact(folder, name);
+}
+
 }  // namespace
 
 std::vector<std::string> DownloadSelection::Bundles(const Inputs& in, int32_t* sizeKB) {
@@ -48,7 +52,7 @@ std::vector<std::string> DownloadSelection::Bundles(const Inputs& in, int32_t* s
                 const bool take = kind == in.lodLevel ||
                                   (kind == LodAssetUtil::LodAssetEnum::Base && !(in.hasLodVariant && in.hasLodVariant(name)));
                 if (!take) continue;
-            } else if (EqualIgnoringCase(*cached, serverHash)) {
+            } else if (EqualIgnoringCase(*cached, serverHash) && Intact(in, LocalAssetCache::DIR_Bundle, name)) {
                 continue;
             }
             out.push_back(name);
@@ -66,7 +70,9 @@ std::vector<std::string> DownloadSelection::Texts(const Inputs& in) {
     for (const auto& name : in.manifest->ConfigKeys) {
         if (Contains(in.shipped, name)) continue;
         const std::string* cached = Cached(in, name);
-        if (!cached || !EqualIgnoringCase(*cached, ServerHash(in, LocalAssetCache::DIR_Config, name))) out.push_back(name);
+        if (!cached || !EqualIgnoringCase(*cached, ServerHash(in, LocalAssetCache::DIR_Config, name)) ||
+            !Intact(in, LocalAssetCache::DIR_Config, name))
+            out.push_back(name);
     }
     return out;
 }
@@ -79,7 +85,9 @@ void DownloadSelection::AddDependenciesToDownload(const Inputs& in, std::vector<
         for (const auto& dependency : in.manifest->GetAllDependencies(bundle)) {
             if (taken.contains(dependency)) continue;
             const std::string* cached = Cached(in, dependency);
-            if (cached && *cached == ServerHash(in, LocalAssetCache::DIR_Bundle, dependency)) continue;
+            if (cached && *cached == ServerHash(in, LocalAssetCache::DIR_Bundle, dependency) &&
+                Intact(in, LocalAssetCache::DIR_Bundle, dependency))
+                continue;
             taken.insert(dependency);
             list.push_back(dependency);
         }

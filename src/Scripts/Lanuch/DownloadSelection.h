@@ -27,6 +27,9 @@ public:
         // Whether the level-of-detail manifest lists a variant of the Base bundle.
         std::function<bool(const std::string& bundleName)> hasLodVariant;
         int32_t localSaveAssetLevel = -1;
+        // Whether a cached file whose recorded hash is the server's still holds those bytes; a
+        // damaged one is fetched again (the check may drop it from *localManifest). Unset: trusted.
+        std::function<bool(const std::string& folder, const std::string& name)> cachedIntact;
     };
 
     DownloadSelection() = delete;

@@ -1,5 +1,7 @@
 #include "GameInfoLaunchTask.h"
 
+#include "UrlText.h"
+
 #include <memory>
 
 #include "GameLaunchInfo.h"
@@ -18,7 +20,7 @@ void GameInfoLaunchTask::Run(GameLaunchInfo& screen) {
         if (!engine::IsAlive(screen)) return;
         using Error = GameLaunchInfo::LanuchErrorEnum;
         if (!ok) {
-            screen->ShowDialogBox(Error::GameInfoFail, PackageGameInfo::GetGameInfoUrl());
+            screen->ShowDialogBox(Error::GameInfoFail, runtime::UrlForLog(PackageGameInfo::GetGameInfoUrl()));
             return;
         }
         const std::string version = PackageGameInfo::VersionText();

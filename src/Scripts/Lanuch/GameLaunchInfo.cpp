@@ -155,12 +155,13 @@ std::string_view GameLaunchInfo::MessageOf(LanuchErrorEnum errorType, bool webMi
         case ErrorKind::ABDiffInfoFail: return "增量资源版本校验失败，请重新启动游戏";
         case ErrorKind::AssetCheckFail: return "基础资源加载失败，请重新启动游戏";
         case ErrorKind::DownloadAssetFail: return "资源下载失败，请检查网络后重试";
+        // Its own text, as the bundle download has (the dialog was empty).
+        case ErrorKind::DownloadTxtFail: return "配置文本下载失败，请检查网络后重试";
         case ErrorKind::BuildManifest: return "本地资源索引加载失败，请重新启动游戏";
         case ErrorKind::DeleteAssetFail: return "本地资源删除失败，请重新启动游戏";
         case ErrorKind::TaskError: return "启动任务异常，请重新启动游戏";
         case ErrorKind::None:
         case ErrorKind::SaveAssetFail:
-        case ErrorKind::DownloadTxtFail:
         case ErrorKind::SaveTxtFail: return "";
     }
     return "";

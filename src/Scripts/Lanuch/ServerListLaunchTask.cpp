@@ -7,6 +7,7 @@
 #include "PackageUtil.h"
 #include "ServerListUtil.h"
 #include "ServerSelectionPanel.h"
+#include "UrlText.h"
 
 namespace zantrel {
 
@@ -27,6 +28,12 @@ void ServerListLaunchTask::Run(GameLaunchInfo& screen) {
     if (url.empty()) {
         // Builds outside the development network name no list; nothing is asked for.
         engine::Debug::Log("[GameLaunchInfo] 未配置服务器列表地址，继续正常流程");
+        screen.SetNextTask();
+        return;
+    }
+    if (const std::string why = runtime::SecureUrlProblem(url); PackageUtil::IsRelease() && !why.empty()) {
+        engine::Debug::LogError("[GameLaunchInfo] 服务器列表地址未使用: serverListUrl " + runtime::UrlForLog(url) + " " + why);
+        engine::Debug::Log("[GameLaunchInfo] 服务器列表获取失败或超时，继续正常流程");
         screen.SetNextTask();
         return;
     }

@@ -1,5 +1,7 @@
 #include "ServerListUtil.h"
 
+#include "UrlText.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -112,12 +114,23 @@ void ServerListUtil::ApplyServerConfig(const ServerConfig* serverConfig) {
         return;
     }
     engine::Debug::Log("[ServerListUtil] 应用服务器配置: " + serverConfig->name);
-    engine::Debug::Log("  - CDN URL: " + serverConfig->cdn_url);
-    engine::Debug::Log("  - GameInfo URL: " + serverConfig->game_info);
+    engine::Debug::Log("  - CDN URL: " + runtime::UrlForLog(serverConfig->cdn_url));
+    engine::Debug::Log("  - GameInfo URL: " + runtime::UrlForLog(serverConfig->game_info));
     // The list comes from the network: only web addresses become the run's bases.
     if (!IsHttpUrl(serverConfig->cdn_url) || !IsHttpUrl(serverConfig->game_info)) {
         engine::Debug::LogError("[ServerListUtil] 服务器地址不是 http(s) 地址，未应用: " + serverConfig->name);
         return;
+    }
+    // A release build takes its bases only over https (plain http only to this device).
+    if (PackageUtil::IsRelease()) {
+        for (const auto& [key, url] : {std::pair<const char*, const std::string*>{"cdn_url", &serverConfig->cdn_url},
+                                       {"game_info", &serverConfig->game_info}}) {
+            if (const std::string why = runtime::SecureUrlProblem(*url); !why.empty()) {
+                engine::Debug::LogError("[ServerListUtil] 服务器地址不安全，未应用: " + serverConfig->name + " " + key +
+                                        " " + runtime::UrlForLog(*url) + " " + why);
+                return;
+            }
+        }
     }
     PackageUtil::SetCdnUrl(serverConfig->cdn_url);
     PackageUtil::SetGameInfoUrl(serverConfig->game_info);

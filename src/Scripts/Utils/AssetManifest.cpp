@@ -66,6 +66,22 @@ void AssetManifest::OnLoad(const runtime::Json& data, const engine::AssetResolve
       BundleValues.push_back(std::move(d));
     }
   }
+  // An illegal bundle name goes with its value, so a skipped bundle is not selected for download
+  // later; the pairing of the rest (and a length mismatch beyond the pairs) stays as it was.
+  std::vector<std::string> keys;
+  std::vector<BundleDetails> values;
+  for (size_t i = 0; i < BundleKeys.size(); ++i) {
+    const bool paired = i < BundleValues.size();
+    if (!AssetNameRules::IsCacheFileName(BundleKeys[i])) {
+      LogSkipped("BundleKeys", BundleKeys[i]);
+      continue;
+    }
+    keys.push_back(std::move(BundleKeys[i]));
+    if (paired) values.push_back(std::move(BundleValues[i]));
+  }
+  for (size_t i = BundleKeys.size(); i < BundleValues.size(); ++i) values.push_back(std::move(BundleValues[i]));
+  BundleKeys = std::move(keys);
+  BundleValues = std::move(values);
 }
 
 void AssetManifest::BuildBundleDic() {
@@ -75,10 +91,7 @@ void AssetManifest::BuildBundleDic() {
         fmt::format("AssetManifest 数据不一致！Keys:{0}  Values:{1}", BundleKeys.size(), BundleValues.size()));
   const size_t n = std::min(BundleKeys.size(), BundleValues.size());
   for (size_t i = 0; i < n; ++i) {
-    if (!AssetNameRules::IsCacheFileName(BundleKeys[i])) {
-      LogSkipped("BundleKeys", BundleKeys[i]);
-      continue;
-    }
+    if (!AssetNameRules::IsCacheFileName(BundleKeys[i])) continue;  // set by hand, not read
     bundleDic[BundleKeys[i]] = BundleValues[i];
   }
 }

@@ -1,5 +1,7 @@
 #include "Scripts/Utils/DirHashTable.h"
 
+#include "UrlText.h"
+
 #include "Scripts/Asset/ContentVerifier.h"
 
 #include "Debug.h"
@@ -37,7 +39,7 @@ engine::Routine DirHashTable::GetServerAB(std::string url, Kind kind, std::share
   auto sending = request->SendWebRequest();
   co_await sending;
   if (request->result() != engine::WebRequest::Result::Success) {
-    engine::Debug::LogError("ServerAB 获取失败 " + url + " 错误：" + request->error());
+    engine::Debug::LogError("ServerAB 获取失败 " + runtime::UrlForLog(url) + " 错误：" + request->error());
     Finish(onComplete, false);
     co_return;
   }
@@ -51,7 +53,7 @@ engine::Routine DirHashTable::GetServerAB(std::string url, Kind kind, std::share
   co_await signing;
   const bool fetched = signature->result() == engine::WebRequest::Result::Success;
   if (!fetched || !ContentVerifier::VerifyTableSignature(body, signature->data())) {
-    engine::Debug::LogError("ServerAB 签名校验失败 " + url + " 错误：" +
+    engine::Debug::LogError("ServerAB 签名校验失败 " + runtime::UrlForLog(url) + " 错误：" +
                             (fetched ? std::string("签名不符") : signature->error()));
     Finish(onComplete, false);
     co_return;
@@ -61,12 +63,12 @@ engine::Routine DirHashTable::GetServerAB(std::string url, Kind kind, std::share
   try {
     if (body.empty()) {
       ok = kind == Kind::Diff;  // a base table lists the whole content; empty means broken
-      if (!ok) engine::Debug::LogError("ServerAB 获取失败 " + url + " 错误：基础资源表为空");
+      if (!ok) engine::Debug::LogError("ServerAB 获取失败 " + runtime::UrlForLog(url) + " 错误：基础资源表为空");
     } else if (map && Merge(body, *map)) {
       ok = true;
     } else {
-      engine::Debug::LogError(fmt::format("ServerAB 获取失败 {0}  长度 {1} byteLen; {2} 信息：{3}", url,
-                                          body.size() * 2, body.size(), url));
+      engine::Debug::LogError(fmt::format("ServerAB 获取失败 {0}  长度 {1} byteLen; {2} 信息：{3}", runtime::UrlForLog(url),
+                                          body.size() * 2, body.size(), runtime::UrlForLog(url)));
     }
   } catch (const std::exception& e) {
     engine::Debug::LogError(fmt::format("[Launch] Parse AB fail: {0}", e.what()));

@@ -1,5 +1,7 @@
 #include "GameInfoConnect.h"
 
+#include "UrlText.h"
+
 #include "Debug.h"
 #include "Format.h"
 #include "GameServerUtil.h"
@@ -16,7 +18,7 @@ GameInfoConnect::GameInfoConnect(std::function<void()> onAttemptSucceeded)
 engine::Routine GameInfoConnect::FetchServerConfigAsync(std::function<void(const std::string&)> callBack,
                                                          std::shared_ptr<bool> ok) {
     const std::string url = PackageGameInfo::GetGameInfoUrl();
-    engine::Debug::Log("开始连接 获取 GameInfo : " + url);
+    engine::Debug::Log("开始连接 获取 GameInfo : " + runtime::UrlForLog(url));
     auto request = engine::WebRequest::Get(url);
     request->SetTimeout(kTimeoutSeconds);
     auto pending = WebRequestExtensions::SendWebRequestAsync(request);

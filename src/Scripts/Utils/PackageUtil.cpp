@@ -10,6 +10,7 @@
 #include "InvalidOperationError.h"
 #include "JsonUtil.h"
 #include "Screen.h"
+#include "UrlText.h"
 
 namespace zantrel {
 
@@ -24,6 +25,7 @@ struct Settings {
     std::string gameSocketUrl;
     PackageUtil::PerfAnalyzerServers perfAnalyzerServers;
     std::map<RuntimeConfigs::Channel, RuntimeConfigs::RuntimeConfig> runtimeConfigs;
+    bool hasRuntimeConfigs = false;
 };
 
 struct State {
@@ -51,6 +53,10 @@ std::optional<Settings> ReadSettings(const std::filesystem::path& file, std::str
     }
     std::stringstream text;
     text << in.rdbuf();
+    if (text.str().find('\0') != std::string::npos) {
+        error = file.string() + " holds NUL bytes";
+        return std::nullopt;
+    }
     auto json = runtime::ParseJson(text.str());
     if (!json || !json->is_object()) {
         error = file.string() + " is not a JSON object";
@@ -104,6 +110,7 @@ std::optional<Settings> ReadSettings(const std::filesystem::path& file, std::str
         }
     }
     auto configs = json->find("runtimeConfigs");
+    s.hasRuntimeConfigs = configs != json->end();
     if (configs != json->end()) {
         std::string why;
         auto read = RuntimeConfigs::ReadArray(*configs, &why);
@@ -207,6 +214,30 @@ bool PackageUtil::LoadChannelSettings() {
     return true;
 }
 
+std::string PackageUtil::ChannelSettingsProblem() {
+    State& s = TheState();
+    std::string error;
+    auto read = ReadSettings(ChannelSettingsFile(), error);
+    if (!read) return error;
+    const std::string file = ChannelSettingsFile().string();
+    if (!read->hasRuntimeConfigs) return file + ": no runtimeConfigs";
+    const auto channel = ChannelOfPlatform(engine::Application::platform());
+    if (!read->runtimeConfigs.contains(channel))
+        return file + ": runtimeConfigs has no " + std::string(to_string(channel)) + " channel";
+    if (IsRelease()) {
+        // A release build takes its content and the record that picks it only over a channel that
+        // cannot be replayed or forged on the way (the device itself aside).
+        for (const auto& [key, url] : {std::pair<const char*, const std::string*>{"cdnUrl", &read->cdnUrl},
+                                       {"packageGameInfoUrl", &read->packageGameInfoUrl}}) {
+            if (url->empty()) continue;  // none given: the fetch that needs it fails in its own dialog
+            if (const std::string why = runtime::SecureUrlProblem(*url); !why.empty())
+                return file + ": " + key + " " + runtime::UrlForLog(*url) + " " + why;
+        }
+    }
+    s.settings = std::move(*read);
+    return {};
+}
+
 std::string PackageUtil::CdnUrl() { return EnsureSettings().cdnUrl; }
 std::string PackageUtil::PackageGameInfoUrl() { return EnsureSettings().packageGameInfoUrl; }
 std::string PackageUtil::ServerListUrl() { return EnsureSettings().serverListUrl; }
@@ -267,8 +298,8 @@ std::string PackageUtil::GetPackageGameInfoUrl() {
 std::vector<std::string> PackageUtil::PackageInfoLines(std::string_view gameInfoUrl) {
     return {
         "HotCodeMode:" + std::string(to_string(HotCodeMode)),
-        "cdnUrl:" + GetCdnUrl(),
-        "gameInfoUrl:" + std::string(gameInfoUrl),
+        "cdnUrl:" + runtime::UrlForLog(GetCdnUrl()),
+        "gameInfoUrl:" + runtime::UrlForLog(gameInfoUrl),
     };
 }
 

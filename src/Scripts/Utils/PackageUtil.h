@@ -66,6 +66,11 @@ public:
     // Reads the settings file now (otherwise it is read on first need). False, with the error
     // logged, when it is missing or malformed; the settings are then empty.
     static bool LoadChannelSettings();
+    // Reads the settings file and says what makes it unusable for a start (empty when nothing):
+    // unreadable, not a JSON object, a member of the wrong type, no "runtimeConfigs" or no
+    // channel for this platform; in a release build also a cdnUrl or packageGameInfoUrl that is
+    // not https (plain http only to this device). The text names the file and the setting.
+    static std::string ChannelSettingsProblem();
 
     // Default hosts from the settings file (empty when it has none).
     static std::string CdnUrl();
