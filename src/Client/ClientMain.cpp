@@ -183,6 +183,8 @@ int RunClient(const zantrel::ClientOptions& options) {
   auto lastError = std::make_shared<std::pair<std::mutex, std::string>>();
   const auto errorSink = engine::Debug::AddSink([lastError](const engine::LogEntry& entry) {
     if (entry.type != engine::LogType::Error && entry.type != engine::LogType::Exception) return;
+    // The download task's own line restates the batch's message, not why the batch failed.
+    if (entry.message.starts_with("[下载资源失败] ") || entry.message.starts_with("[下载文本失败] ")) return;
     std::lock_guard lock(lastError->first);
     lastError->second = entry.message;
   });
