@@ -9,6 +9,10 @@ function(zt_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror
     -Wno-missing-field-initializers
     $<$<AND:$<CXX_COMPILER_ID:GNU>,$<VERSION_LESS:$<CXX_COMPILER_VERSION>,13>,$<NOT:$<CONFIG:Debug>>>:-Wno-restrict>)
+  # The clang fuzzing build reports warnings without stopping: its findings are the fuzzers'.
+  if(ZT_SANITIZE STREQUAL "fuzzer")
+    target_compile_options(${target} PRIVATE -Wno-error)
+  endif()
 endfunction()
 
 # zt_library(NAME [DIR dir] [EXCLUDE regex...] LIBS deps...)

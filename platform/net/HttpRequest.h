@@ -22,6 +22,12 @@ struct HttpRequest {
     std::string body;
     // Whole transfer, connect included; zero means no limit.
     std::chrono::milliseconds timeout{0};
+    // Connecting, and any stretch with no byte received, may last this long; a transfer that keeps
+    // moving is not limited. Zero: no such limit.
+    std::chrono::milliseconds stallTimeout{0};
+    // On a failed transfer, the body bytes received so far go to HttpResponse::partialBody (to
+    // resume with a Range request); otherwise they are dropped.
+    bool keepPartialBody = false;
     // A larger response body fails the request with HttpError::TooLarge; zero means no cap.
     std::size_t maxResponseBytes = kDefaultMaxResponseBytes;
 };

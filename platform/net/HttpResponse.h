@@ -28,6 +28,8 @@ struct HttpResponse {
     // In arrival order; names as the server spelled them.
     std::vector<std::pair<std::string, std::string>> headers;
     std::string body;
+    // A failed transfer's bytes received so far, when the request kept them (never a whole body).
+    std::string partialBody;
 
     // The first value of a header, compared without regard to case; empty when absent.
     std::string Header(std::string_view name) const;

@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cctype>
 #include <charconv>
 #include <cstdio>
@@ -81,6 +82,8 @@ struct HttpTransport::Core : std::enable_shared_from_this<HttpTransport::Core> {
         HttpResponse response;
         bool tooLarge = false;
         char errorBuffer[CURL_ERROR_SIZE] = {};
+        // The last time a byte arrived (or the transfer started), for the stall limit.
+        std::chrono::steady_clock::time_point lastProgress = std::chrono::steady_clock::now();
 
         ~Entry() {
             if (easy) curl_easy_cleanup(easy);
@@ -183,10 +186,11 @@ struct HttpTransport::Core : std::enable_shared_from_this<HttpTransport::Core> {
             int running = 0;
             curl_multi_perform(multi, &running);
             CollectFinished();
+            const int wait = FailStalled();
             if (stop.stop_requested()) break;
-            // Sleeps until a socket is ready, a curl timer fires, or a wakeup (new request,
-            // abort, stop) arrives; a wakeup sent before the poll is not lost.
-            curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+            // Sleeps until a socket is ready, a curl timer fires, a stall limit is due, or a wakeup
+            // (new request, abort, stop) arrives; a wakeup sent before the poll is not lost.
+            curl_multi_poll(multi, nullptr, 0, wait, nullptr);
         }
         for (auto& [key, entry] : active) {
             curl_multi_remove_handle(multi, entry->easy);
@@ -229,6 +233,32 @@ struct HttpTransport::Core : std::enable_shared_from_this<HttpTransport::Core> {
         }
     }
 
+    // Fails the transfers that received nothing for their stall limit; returns how long the worker
+    // may sleep before the next one is due (at most a second).
+    int FailStalled() {
+        const auto now = std::chrono::steady_clock::now();
+        long long wait = 1000;
+        std::vector<std::uint64_t> stalled;
+        for (auto& [id, entry] : active) {
+            const auto limit = entry->request.stallTimeout;
+            if (limit.count() <= 0) continue;
+            const auto idle = std::chrono::duration_cast<std::chrono::milliseconds>(now - entry->lastProgress);
+            if (idle >= limit) stalled.push_back(id);
+            else wait = std::min<long long>(wait, (limit - idle).count() + 1);
+        }
+        for (std::uint64_t id : stalled) {
+            auto found = active.find(id);
+            std::unique_ptr<Entry> entry = std::move(found->second);
+            active.erase(found);
+            // The connection is mid-answer: it must not carry the next request.
+            curl_easy_setopt(entry->easy, CURLOPT_FORBID_REUSE, 1L);
+            curl_multi_remove_handle(multi, entry->easy);
+            const std::string text = "no data received for " + std::to_string(entry->request.stallTimeout.count()) + " ms";
+            Fail(std::move(entry), HttpError::Timeout, text);
+        }
+        return static_cast<int>(wait);
+    }
+
     void CollectFinished() {
         int left = 0;
         while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
@@ -255,12 +285,14 @@ struct HttpTransport::Core : std::enable_shared_from_this<HttpTransport::Core> {
         }
         entry->response.body.append(data, total);
         entry->transfer->bytesReceived_.fetch_add(total, std::memory_order_relaxed);
+        if (total > 0) entry->lastProgress = std::chrono::steady_clock::now();
         return total;
     }
 
     static size_t OnHeader(char* data, size_t size, size_t count, void* user) {
         auto* entry = static_cast<Entry*>(user);
         size_t total = size * count;
+        entry->lastProgress = std::chrono::steady_clock::now();
         std::string_view line(data, total);
         if (line.starts_with("HTTP/")) {
             // A new status line: an interim response (100 Continue) is forgotten.
@@ -311,6 +343,11 @@ struct HttpTransport::Core : std::enable_shared_from_this<HttpTransport::Core> {
         curl_easy_setopt(easy, CURLOPT_HEADERDATA, &entry);
         if (request.timeout.count() > 0)
             curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeout.count()));
+        // The stall limit itself is the worker's (FailStalled): curl's low-speed check averages
+        // over seconds and would let a stopped transfer hang on for several more.
+        if (request.stallTimeout.count() > 0)
+            curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.stallTimeout.count()));
+        entry.lastProgress = std::chrono::steady_clock::now();
         if (request.maxResponseBytes != 0)
             curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxResponseBytes));
 
@@ -372,6 +409,8 @@ struct HttpTransport::Core : std::enable_shared_from_this<HttpTransport::Core> {
     void Fail(std::unique_ptr<Entry> entry, HttpError error, std::string text) {
         entry->response.error = error;
         entry->response.errorText = std::move(text);
+        if (entry->request.keepPartialBody && error != HttpError::TooLarge)
+            entry->response.partialBody = std::move(entry->response.body);
         entry->response.body.clear();  // a partial body is never handed on as if it were whole
         Deliver(std::move(entry));
     }

@@ -292,6 +292,14 @@ TEST_F(BuilderRunTest, RefusesBrokenInput) {
   EXPECT_NE(BuildError(o).find("no private key"), std::string::npos);
 }
 
+TEST_F(BuilderRunTest, RefusesAFileAboveWhatAClientDownloadsNamingIt) {
+  WriteText(src / "Assets/Bundle/Configs/Game/Big.csv", "id\n" + std::string(64u * 1024u * 1024u, '1') + "\n");
+  const std::string error = BuildError(Options("out"));
+  EXPECT_NE(error.find("Configs/"), std::string::npos) << error.substr(0, 300);
+  EXPECT_NE(error.find("above the 64 MiB"), std::string::npos) << error.substr(0, 300);
+  EXPECT_FALSE(fs::exists(tmp.path() / "out/StreamingAssets/index/base"));
+}
+
 TEST_F(BuilderRunTest, DiffListsWhatChangedSinceThePreviousBase) {
   ContentBuilder::Build(Options("v1"));
   const fs::path previous = tmp.path() / "v1/StreamingAssets/index/base";

@@ -119,6 +119,27 @@ TEST_F(StartupFaultsTest, ATextThatNeverArrivesWholeEndsInItsOwnDialogText) {
         << run.log;
 }
 
+TEST_F(StartupFaultsTest, ABundleLargerThanItsManifestSizeIsRefusedOnceAndNotRetried) {
+    const nlohmann::json build = Build();
+    // The base bundle, served far beyond its manifest size (kilobytes) plus the 64 KiB slack.
+    const std::string name = "43df598208.bundle";
+    const std::string path = "Bundle/43/" + name;
+    const std::string url = CdnPath(path);
+    const size_t size = build.at("files").at(path).at("size").get<size_t>();
+    const size_t cap = (size + 1023) / 1024 * 1024 + 64 * 1024;
+    server->Route("GET", url, [cap](const devserver::Request&) {
+        return devserver::Response::Bytes(std::string(cap + 4096, 'x'));
+    });
+    const ClientRun run = RunClient();
+    EXPECT_FALSE(run.gameRan);
+    EXPECT_EQ(run.exitCode, 3);
+    EXPECT_NE(run.log.find("[launch] dialog 11 (DownloadAssetFail): 资源下载失败，请检查网络后重试"), std::string::npos)
+        << run.log;
+    EXPECT_NE(run.log.find("response body exceeds " + std::to_string(cap) + " bytes"), std::string::npos) << run.log;
+    EXPECT_EQ(server->Log().Count(url), 1u);
+    EXPECT_FALSE(fs::exists(dir / "data" / path));
+}
+
 TEST_F(StartupFaultsTest, AddressesReachTheLogWithoutTheirUserPartOrLineBreaks) {
     const std::string port = std::to_string(server->Port());
     SetSetting("cdnUrl", "\"http://player:hunter2@127.0.0.1:" + port + "\"");

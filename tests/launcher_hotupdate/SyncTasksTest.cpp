@@ -3,6 +3,8 @@
 #include "DeleteLocalFileTask.h"
 #include "DownAssetLocalSaveTask.h"
 #include "HotUpdateFixture.h"
+#include "Scripts/Asset/CdnFetch.h"
+#include "Scripts/Asset/ContentVerifier.h"
 #include "Scripts/Asset/LocalAssetCache.h"
 
 namespace hotupdatetest {
@@ -64,6 +66,58 @@ TEST_F(SyncTasksTest, AColdSyncFetchesLevelZeroAndTheTextsAndAWarmOneNothing) {
     EXPECT_EQ(CountLogs("没有需要下载的 AB 资源"), 1u);
     EXPECT_EQ(CountLogs("没有需要下载的文本"), 1u);
     EXPECT_EQ(server->Log().Entries().size(), requestsBefore);
+}
+
+// The stall limit (10 s in the client, a second here) holds for a link that stops, not for one
+// that is slow: a file arriving steadily over three seconds is saved in one request, and one whose
+// transfer stops part way is asked for the rest with a Range request, or whole from a server
+// without Range.
+TEST_F(SyncTasksTest, ASlowLinkFinishesAndABrokenOffDownloadResumes) {
+    const std::string base = "/StreamingAssets/file/60799273320ead8c0ff7/43df598208.bundle";  // 310 bytes
+    struct Case {
+        const char* name;
+        devserver::Fault fault;
+        bool ranges;
+        size_t requests;
+        std::string secondRange;  // the Range header of the second request
+        int secondStatus;
+    };
+    const std::vector<Case> cases = {
+        {"100 bytes a second", devserver::Fault{.bytesPerSecond = 100}, true, 1, "", 0},
+        {"stops after 100 bytes", devserver::Fault{.stallAfter = 100, .firstN = 1}, true, 2, "bytes=100-", 206},
+        {"stops, and the server has no Range", devserver::Fault{.stallAfter = 100, .firstN = 1}, false, 2, "bytes=100-", 200},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A fresh start on an empty cache, the served copy kept.
+        TearDown();
+        dialogs.clear();
+        ended = false;
+        std::filesystem::remove_all(dir.path() / "data");
+        SetUp();
+        zantrel::CdnFetch::SetStallLimitForTests(std::chrono::milliseconds(1000));
+        frameStep = 0.05;
+        server->SetRanges(c.ranges);
+        server->SetFault(base, c.fault);
+        StartScreen();
+        const bool settled = RunUntilSettled();  // the retry's pause needs game time
+        ASSERT_TRUE(settled);
+        ASSERT_TRUE(dialogs.empty()) << dialogs[0].second;
+        EXPECT_TRUE(ended);
+        std::vector<devserver::LoggedRequest> asked;
+        for (auto& entry : server->Log().Entries())
+            if (entry.path == base) asked.push_back(entry);
+        ASSERT_EQ(asked.size(), c.requests);
+        if (c.requests == 2) {
+            std::string range;
+            for (const auto& [name, value] : asked[1].headers)
+                if (name == "Range") range = value;
+            EXPECT_EQ(range, c.secondRange);
+            EXPECT_EQ(asked[1].status, c.secondStatus);
+        }
+        const auto bytes = ReadBytes(AssetManager::GetBundleLocalFilePath("43df598208.bundle"));
+        EXPECT_EQ(zantrel::ContentVerifier::ContentHash(bytes), "60799273320ead8c0ff7");
+    }
 }
 
 TEST_F(SyncTasksTest, StaleCachedFilesAreDeletedOnePerFrame) {

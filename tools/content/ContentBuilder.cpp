@@ -447,6 +447,15 @@ private:
       out.push_back({"Bundle", result_.manifestBundle, writer.Finish()});
     }
 
+    // The client takes no file above 64 MiB (a bundle no more than its manifest size allows).
+    constexpr size_t kMaxFileBytes = 64u * 1024u * 1024u;
+    for (const auto& f : out) {
+      if (f.bytes.size() > kMaxFileBytes)
+        throw ContentError(f.folder + "/" + f.name + " is " + std::to_string(f.bytes.size()) +
+                           " bytes, above the 64 MiB a client downloads" +
+                           (bundlesSummary.contains(f.name) ? " (bundle of " + bundlesSummary[f.name]["assets"].dump() + ")" : ""));
+    }
+
     // Content hashes, folder listings and the table.
     PathHashTable table;
     std::map<PathHashTable::Key, std::string> keyOwner;

@@ -80,6 +80,12 @@ void WebRequest::SetTimeout(int seconds) { timeout_ = std::chrono::seconds(std::
 
 void WebRequest::SetTimeout(std::chrono::milliseconds limit) { timeout_ = std::max(std::chrono::milliseconds(0), limit); }
 
+void WebRequest::SetStallTimeout(int seconds) { stallTimeout_ = std::chrono::seconds(std::max(0, seconds)); }
+
+void WebRequest::SetStallTimeout(std::chrono::milliseconds limit) {
+    stallTimeout_ = std::max(std::chrono::milliseconds(0), limit);
+}
+
 std::shared_ptr<WebRequestOperation> WebRequest::SendWebRequest() {
     if (disposed_) throw std::logic_error("WebRequest: the request was released");
     if (sent_) throw std::logic_error("WebRequest: the request was sent already");
@@ -92,6 +98,8 @@ std::shared_ptr<WebRequestOperation> WebRequest::SendWebRequest() {
     request.headers = headers_;
     request.body = std::move(requestBody_);
     request.timeout = timeout_;
+    request.stallTimeout = stallTimeout_;
+    request.keepPartialBody = keepPartialBody_;
     request.maxResponseBytes = maxResponseBytes_;
 
     flight_ = std::make_shared<Flight>();
@@ -105,6 +113,7 @@ std::shared_ptr<WebRequestOperation> WebRequest::SendWebRequest() {
             auto [it, added] = self.responseHeaders_.emplace(name, value);
             if (!added) it->second += ", " + value;
         }
+        self.partialBody_ = std::move(response.partialBody);
         switch (response.error) {
             case net::HttpError::None:
                 self.body_ = std::move(response.body);

@@ -61,6 +61,16 @@ public:
     // The same in milliseconds, for limits below a second.
     void SetTimeout(std::chrono::milliseconds limit);
     int timeout() const { return static_cast<int>(timeout_.count() / 1000); }
+    // A limit for connecting and for any stretch without a byte received, not for a transfer that
+    // is progressing (a slow link still finishes). 0 (the default) means none.
+    void SetStallTimeout(int seconds);
+    void SetStallTimeout(std::chrono::milliseconds limit);
+    // Keeps the body bytes of a failed transfer (partialData), so a retry can ask for the rest.
+    void SetKeepPartialBody(bool keep) { keepPartialBody_ = keep; }
+    // What a failed transfer had received when the request kept it; empty otherwise.
+    std::span<const std::uint8_t> partialData() const {
+        return {reinterpret_cast<const std::uint8_t*>(partialBody_.data()), partialBody_.size()};
+    }
     void SetMaxResponseBytes(std::size_t bytes) { maxResponseBytes_ = bytes; }
 
     // Starts the request. Throws std::logic_error when it was sent or released before.
@@ -98,6 +108,9 @@ private:
     std::vector<std::pair<std::string, std::string>> headers_;
     std::string requestBody_;
     std::chrono::milliseconds timeout_{0};
+    std::chrono::milliseconds stallTimeout_{0};
+    bool keepPartialBody_ = false;
+    std::string partialBody_;
     std::size_t maxResponseBytes_;
     bool sent_ = false;
     bool disposed_ = false;

@@ -420,6 +420,7 @@ engine::Routine AssetManager::LoadText(std::string name, Callback<engine::TextAs
       }
       engine::Debug::LogWarning(
           fmt::format("[警告] 配置加载失败: {0}，重试次数: {1}，错误信息: {2}", name, attempt, result->error));
+      if (result->tooLarge) break;  // a size cap does not change between tries
       result.reset();
       co_await engine::WaitForSeconds(CdnFetch::kRetryPause);
     }
@@ -447,6 +448,7 @@ engine::Routine AssetManager::LoadABBytes(std::string name, RequestCallback onSt
       }
       engine::Debug::LogWarning(
           fmt::format("[警告] 资源包加载失败: {0}，重试次数: {1}，错误信息: {2}", name, attempt, result->error));
+      if (result->tooLarge) break;  // a size cap does not change between tries
       result.reset();
       co_await engine::WaitForSeconds(CdnFetch::kRetryPause);
     }
@@ -469,6 +471,7 @@ void AssetManager::ResetForTests() {
   BundleSource::ResetForTests();
   LocalAssetCache::ResetForTests();
   ContentVerifier::ResetForTests();
+  CdnFetch::ResetForTests();
   S() = State{};
 }
 

@@ -252,6 +252,7 @@ engine::Routine BundleSource::DownloadFromRemote(std::string name, BundleCallbac
     ++failed;
     engine::Debug::LogWarning(fmt::format("[远程加载失败] {0}，重试 {1}/{2}，错误: {3}", name, failed,
                                           CdnFetch::kMaxAttempts, error));
+    if (result->tooLarge) break;  // a size cap does not change between tries
     result.reset();
     co_await engine::WaitForSeconds(CdnFetch::kRetryPause);
     if (failed >= CdnFetch::kMaxAttempts) break;
@@ -271,7 +272,7 @@ void BundleSource::UnloadAssetBundle(std::string_view assetBundleName) {
 
 std::shared_ptr<engine::WebRequest> BundleSource::GetAssetBundle(std::string url) {
   auto request = engine::WebRequest::Get(std::move(url));
-  request->SetTimeout(CdnFetch::kRequestTimeout);
+  request->SetStallTimeout(CdnFetch::kRequestTimeout);
   return request;
 }
 

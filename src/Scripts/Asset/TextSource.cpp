@@ -124,6 +124,7 @@ engine::Routine TextSource::DownloadTextFromRemote(std::string key, std::string 
       break;
     }
     engine::Debug::Log(fmt::format("[Warning] 文本文件下载失败: {0}. 重试: {1}. 错误: {2}", runtime::UrlForLog(url), attempt, result->error));
+    if (result->tooLarge) break;  // a size cap does not change between tries
     result.reset();
     co_await engine::WaitForSeconds(CdnFetch::kRetryPause);
   }

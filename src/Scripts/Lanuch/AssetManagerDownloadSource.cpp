@@ -3,6 +3,7 @@
 #include "Content/TextAsset.h"
 #include "Networking/WebRequest.h"
 #include "Scripts/Asset/AssetManager.h"
+#include "Scripts/Asset/CdnFetch.h"
 
 namespace zantrel {
 
@@ -30,6 +31,8 @@ engine::Routine AssetManagerDownloadSource::FetchText(std::string name,
                                                       std::function<void(std::shared_ptr<engine::TextAsset>)> onComplete) {
     return AssetManager::LoadText(std::move(name), std::move(onComplete));
 }
+
+bool AssetManagerDownloadSource::IsRefused(const std::string& name) { return CdnFetch::WasTooLarge(name); }
 
 bool AssetManagerDownloadSource::SaveBundle(const std::string& name, std::span<const uint8_t> bytes) {
     return AssetManager::SaveDownloadedAsset(name, bytes);

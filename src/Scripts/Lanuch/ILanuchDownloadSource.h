@@ -34,6 +34,12 @@ public:
                                         std::function<void(std::optional<std::vector<uint8_t>>)> onComplete) = 0;
     virtual engine::Routine FetchText(std::string name,
                                       std::function<void(std::shared_ptr<engine::TextAsset>)> onComplete) = 0;
+    // Whether the last failed attempt of name can never succeed (the file passed its size cap):
+    // the batch then ends at once instead of trying again.
+    virtual bool IsRefused(const std::string& name) {
+        (void)name;
+        return false;
+    }
     virtual bool SaveBundle(const std::string& name, std::span<const uint8_t> bytes) = 0;
     virtual bool SaveText(const std::string& name, const std::shared_ptr<engine::TextAsset>& text) = 0;
 };

@@ -196,7 +196,7 @@ engine::Routine LanuchDownloadAsset::InitializeDownload(std::shared_ptr<LanuchDo
             if (!task->isCompleted) continue;
             self->activeDownloads_.erase(self->activeDownloads_.begin() + static_cast<std::ptrdiff_t>(i));
             if (task->hasError) {
-                if (task->loadCount >= MaxAttempts) {
+                if (task->loadCount >= MaxAttempts || self->source_->IsRefused(task->assetPath)) {
                     self->errorMessage_ = "下载失败: " + task->assetPath;
                     self->hasError_ = true;
                 } else {

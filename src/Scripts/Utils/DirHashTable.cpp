@@ -35,7 +35,7 @@ bool DirHashTable::Merge(std::span<const uint8_t> body, DirHashMap& map) {
 engine::Routine DirHashTable::GetServerAB(std::string url, Kind kind, std::shared_ptr<DirHashMap> map,
                                           std::function<void(bool)> onComplete) {
   auto request = engine::WebRequest::Get(url);
-  request->SetTimeout(kRequestTimeout);
+  request->SetStallTimeout(kRequestTimeout);
   auto sending = request->SendWebRequest();
   co_await sending;
   if (request->result() != engine::WebRequest::Result::Success) {
@@ -48,7 +48,7 @@ engine::Routine DirHashTable::GetServerAB(std::string url, Kind kind, std::share
 
   // The table decides which bytes the client trusts, so it must come from the content's signer.
   auto signature = engine::WebRequest::Get(url + ".sig");
-  signature->SetTimeout(kRequestTimeout);
+  signature->SetStallTimeout(kRequestTimeout);
   auto signing = signature->SendWebRequest();
   co_await signing;
   const bool fetched = signature->result() == engine::WebRequest::Result::Success;
