@@ -1,0 +1,140 @@
+// Runs the demo client (the real program) against in-process local servers serving the demo
+// content, as the demo does: once to fill its cache, then with --show-ui for 600 and for 3,000
+// frames at 60 fps from that warm cache. The CPU of one idle frame is the difference of the two
+// runs' CPU time (user + system) over the 2,400 frames between them, so the start-up cancels out;
+// the peak RSS is the larger run's. Both are printed beside their goals.
+#include "BenchReport.h"
+
+#include "Server.h"
+#include "endpoints/ABTestEndpoints.h"
+#include "endpoints/AnnouncementEndpoints.h"
+#include "endpoints/GameInfoEndpoints.h"
+#include "endpoints/GameSocketEndpoints.h"
+#include "endpoints/PerfAnalyzerEndpoints.h"
+#include "endpoints/PrivacyEndpoints.h"
+#include "endpoints/SdkCoreEndpoints.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadText(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string ReplaceAll(std::string s, const std::string& from, const std::string& to) {
+  for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) s.replace(at, from.size(), to);
+  return s;
+}
+
+struct Run {
+  bool ok = false;
+  double cpuSeconds = 0;
+  long maxRssKb = 0;
+  std::string log;
+};
+
+Run RunClient(const fs::path& dir, int frames) {
+  const fs::path logFile = dir / "client.log";
+  std::vector<std::string> args = {ZT_CLIENT_PROGRAM, "--data-dir", (dir / "data").string(), "--settings",
+                                   (dir / "settings.json").string(), "--show-ui", "--accept-agreement",
+                                   "--non-interactive", "--frames", std::to_string(frames)};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  Run run;
+  if (spawned != 0) return run;
+  int status = 0;
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) != pid) return run;
+  run.log = ReadText(logFile);
+  run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && run.log.find("[Game] running after") != std::string::npos;
+  run.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                   static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+  run.maxRssKb = usage.ru_maxrss;
+  return run;
+}
+
+}  // namespace
+
+int main() {
+  if (!bench::Optimised("client_bench")) return bench::kNotOptimised;
+  const fs::path content = ZT_DEMO_CONTENT;
+  const fs::path dir = fs::temp_directory_path() / ("client-bench-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+
+  devserver::ServerOptions options;
+  options.content = content;
+  devserver::Server server(options);
+  devserver::RegisterSdkCoreEndpoints(server);
+  devserver::RegisterPerfAnalyzerEndpoints(server);
+  devserver::RegisterGameInfoEndpoints(server, devserver::GameInfoEndpoints::ForContent(content));
+  devserver::RegisterPrivacyEndpoints(server);
+  devserver::RegisterAnnouncementEndpoints(server);
+  devserver::RegisterGameSocketEndpoints(server);
+  const fs::path shipped = fs::path(ZT_SOURCE_DIR_FOR_BENCH) / "resources/ChannelSettings/ChannelSettings.json";
+  devserver::RegisterABTestEndpoints(
+      server, std::make_shared<devserver::ABTestEndpoints>(devserver::ABTestEndpoints::KeysFromSettingsFile(shipped)));
+  server.Start();
+
+  // The package's settings moved to these servers and the content's key, as the demo writes them.
+  const std::string port = std::to_string(server.Port());
+  const std::string wsPort = std::to_string(server.WebSocketPort());
+  std::string s = ReadText(shipped);
+  s = ReplaceAll(s, "\"liveLinkPort\": 18081", "\"liveLinkPort\": " + wsPort);
+  s = ReplaceAll(s, "ws://127.0.0.1:18081", "ws://127.0.0.1:" + wsPort);
+  s = ReplaceAll(s, "\"devPort\": 18080", "\"devPort\": " + port);
+  s = ReplaceAll(s, "127.0.0.1:18080", "127.0.0.1:" + port);
+  std::smatch key;
+  const std::string build = ReadText(content / "content-build.json");
+  if (!std::regex_search(build, key, std::regex("\"publicKey\": *\"([0-9a-f]+)\""))) {
+    std::fprintf(stderr, "client_bench: no public key in %s (build game_content)\n", (content / "content-build.json").c_str());
+    return 1;
+  }
+  s = std::regex_replace(s, std::regex("\"contentPublicKey\": *\"[^\"]*\""), "\"contentPublicKey\": \"" + key[1].str() + "\"");
+  s = std::regex_replace(s, std::regex("\"cdnUrl\": *\"[^\"]*\""), "\"cdnUrl\": \"http://127.0.0.1:" + port + "\"");
+  std::ofstream(dir / "settings.json", std::ios::binary) << s;
+
+  constexpr int kShort = 600;
+  constexpr int kLong = 3000;
+  const Run warm = RunClient(dir, 120);
+  const Run shortRun = RunClient(dir, kShort);
+  const Run longRun = RunClient(dir, kLong);
+  fs::remove_all(dir);
+  for (const Run* run : {&warm, &shortRun, &longRun}) {
+    if (!run->ok) {
+      std::fprintf(stderr, "client_bench: a run did not reach the game code:\n%s\n", run->log.c_str());
+      return 1;
+    }
+  }
+  const double frameUs = (longRun.cpuSeconds - shortRun.cpuSeconds) / (kLong - kShort) * 1e6;
+  std::printf("demo client with --show-ui at 60 fps from a warm cache: %d frames %.2f s CPU, %d frames %.2f s CPU\n",
+              kShort, shortRun.cpuSeconds, kLong, longRun.cpuSeconds);
+  bench::PrintGoal("idle frame CPU", "grintax --show-ui", frameUs, "us", 50);
+  bench::PrintGoal("peak RSS", "grintax (3,000 frames)", static_cast<double>(longRun.maxRssKb) / 1024.0, "MB", 30);
+  return 0;
+}
