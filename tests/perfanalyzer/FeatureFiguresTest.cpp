@@ -263,8 +263,9 @@ TEST_F(SamplerFiguresTest, TrafficIsFoldedPerSignIntoItsPeriod) {
     for (int i = 0; i < 251; ++i) pa::PerfAnalyzerAgent::NetworkOut("s" + std::to_string(i), 1);
     pa::PerfAnalyzerAgent::SetPing(5000);
     const auto net = ClosePeriod().networkFrameData;
-    EXPECT_EQ(net.frameInByte, 450);
-    EXPECT_EQ(net.frameOutByte, 259);
+    // With the transport hook running, the totals are the transport's only.
+    EXPECT_EQ(net.frameInByte, 0);
+    EXPECT_EQ(net.frameOutByte, 0);
     EXPECT_EQ(net.ping, 999);
     ASSERT_EQ(net.inDataList.size(), 1u);
     EXPECT_EQ(net.inDataList[0].name, "move");
@@ -273,7 +274,7 @@ TEST_F(SamplerFiguresTest, TrafficIsFoldedPerSignIntoItsPeriod) {
     EXPECT_EQ(net.inDataList[0].totalByteCount, 400);
     ASSERT_EQ(net.outDataList.size(), 250u);  // "ping" and the first 249 signs
     EXPECT_EQ(net.outDataList.back().name, "s248");
-    EXPECT_EQ(pa::PerfAnalyzerNetwork::AllInByte(), 450);
+    EXPECT_EQ(pa::PerfAnalyzerNetwork::AllInByte(), 0);
     EXPECT_EQ(pa::PerfAnalyzerNetwork::OnGetAvgPing(), 999);
 }
 

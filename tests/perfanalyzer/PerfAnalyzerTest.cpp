@@ -72,9 +72,9 @@ TEST_F(PerfAnalyzerTest, FeaturesAreMadeInTheirOrderUnderTheirConditionsAndSwitc
 
     EXPECT_EQ(*calls, (std::vector<std::string>{"PerfAnalyzerSerialize:Init", "PerfAnalyzerFrame:Init",
                                                 "PerfAnalyzerNetwork:Init", "PerfAnalyzerLiveLink:Init"}));
-    // The four recorded ones and the seven built-in samplers not replaced here (GC, memory,
-    // key events, battery, render counters, markers, self-cost); CPU stays closed.
-    EXPECT_EQ(PerfAnalyzerAgent::Manager()->Features().size(), 11u);
+    // The four recorded ones and the eight built-in samplers not replaced here (GC, memory,
+    // key events, battery, render counters, markers, self-cost, packet loss); CPU stays closed.
+    EXPECT_EQ(PerfAnalyzerAgent::Manager()->Features().size(), 12u);
     EXPECT_TRUE(logs.Contains("[Perfanalyzer]CloseFeature: PerfAnalyzerCPU"));
     EXPECT_FALSE(logs.Contains("CloseFeature: PerfAnalyzerNetwork"));
 }

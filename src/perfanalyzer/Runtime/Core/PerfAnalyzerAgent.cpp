@@ -1,5 +1,6 @@
 #include "Runtime/Core/PerfAnalyzerAgent.h"
 
+#include <atomic>
 #include <chrono>
 #include <exception>
 #include <utility>
@@ -11,6 +12,7 @@
 #include "Runtime/Features/PerfAnalyzerKeyEventMessage.h"
 #include "Runtime/Features/PerfAnalyzerMemory.h"
 #include "Runtime/Features/PerfAnalyzerNetwork.h"
+#include "Runtime/Features/PerfAnalyzerPacketLossRate.h"
 #include "Runtime/Frame/PerfAnalyzerFrame.h"
 #include "Runtime/DeviceInfo/DeviceInfoManager.h"
 #include "Runtime/Message/Message_DebugConsole.h"
@@ -19,7 +21,7 @@ namespace zantrel::perfanalyzer {
 namespace {
 
 struct AgentState {
-    bool isInit = false;
+    std::atomic<bool> isInit{false};  // read by the entries the game may call from any thread
     std::shared_ptr<PerfAnalyzer> manager;
 };
 
@@ -206,10 +208,18 @@ void PerfAnalyzerAgent::StartResourceAssetsCheck() {}
 
 int PerfAnalyzerAgent::GetDeviceLevel() { return DeviceInfoManager::GetDeviceLevel(); }
 
-void PerfAnalyzerAgent::AddListenerOutLossData(const std::string&, std::function<void(std::uint16_t)>) {}
-void PerfAnalyzerAgent::RemoveListenerOutLossData(const std::string&) {}
-void PerfAnalyzerAgent::SetInNetIndex(const std::string&, std::uint16_t) {}
-void PerfAnalyzerAgent::SetOutLossIndex(const std::string&, std::uint16_t) {}
+void PerfAnalyzerAgent::AddListenerOutLossData(const std::string& id, std::function<void(std::uint16_t)> callBack) {
+    if (S().isInit) PerfAnalyzerPacketLossRate::OnAddListenerOutLossData(id, std::move(callBack));
+}
+void PerfAnalyzerAgent::RemoveListenerOutLossData(const std::string& id) {
+    if (S().isInit) PerfAnalyzerPacketLossRate::OnRemoveListenerOutLossData(id);
+}
+void PerfAnalyzerAgent::SetInNetIndex(const std::string& id, std::uint16_t inIndex) {
+    if (S().isInit) PerfAnalyzerPacketLossRate::OnInNetIndex(id, inIndex);
+}
+void PerfAnalyzerAgent::SetOutLossIndex(const std::string& id, std::uint16_t lossIndex) {
+    if (S().isInit) PerfAnalyzerPacketLossRate::OnSetOutLossIndex(id, lossIndex);
+}
 void PerfAnalyzerAgent::ScreenShot() {}
 void PerfAnalyzerAgent::SetScreenShotCallBack(std::function<void(const std::vector<std::uint8_t>&)>) {}
 

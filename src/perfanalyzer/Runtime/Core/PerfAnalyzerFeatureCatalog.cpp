@@ -13,6 +13,7 @@
 #include "Runtime/Features/PerfAnalyzerMemory.h"
 #include "Runtime/Features/PerfAnalyzerModel.h"
 #include "Runtime/Features/PerfAnalyzerNetwork.h"
+#include "Runtime/Features/PerfAnalyzerPacketLossRate.h"
 #include "Runtime/Frame/PerfAnalyzerFrame.h"
 
 namespace zantrel::perfanalyzer {
@@ -37,6 +38,7 @@ void RegisterBuiltInFeatures(Makers& makers) {
     Add<PerfAnalyzerModel>(makers, "PerfAnalyzerModel");
     Add<PerfAnalyzerGUI>(makers, "PerfAnalyzerGUI");
     Add<PerfAnalyzerNetwork>(makers, "PerfAnalyzerNetwork");
+    Add<PerfAnalyzerPacketLossRate>(makers, "PerfAnalyzerPacketLossRate");
 }
 
 Makers& AllMakers() {

@@ -11,6 +11,7 @@
 #include "Runtime/Features/PerfAnalyzerCPU.h"
 #include "Runtime/Features/PerfAnalyzerGUI.h"
 #include "Runtime/Features/PerfAnalyzerKeyEventMessage.h"
+#include "Runtime/Features/PerfAnalyzerTransportHook.h"
 #include "Runtime/Frame/FrameDataPool.h"
 #include "Runtime/Frame/PerfAnalyzerFrame.h"
 #include "Runtime/Host/PerfAnalyzerHost.h"
@@ -139,6 +140,7 @@ int PerfAnalyzerNetwork::GetAvgPhysicsPing() const {
 void PerfAnalyzerNetwork::OnInit() {
     S().network = this;
     S().isInit = true;
+    AddFeature<PerfAnalyzerTransportHook>("PerfAnalyzerTransportHook");
     pingJank_ = {};
     physicsPingJank_ = {};
     messageQueue_.reserve(1024);
