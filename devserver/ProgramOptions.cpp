@@ -18,7 +18,8 @@ int ParsePort(const std::string& flag, const std::string& text) {
 
 std::string ProgramOptions::Usage() {
     return "usage: grintax-devserver [--port N] [--ws-port N] [--content DIR] [--faults FILE] [--settings FILE]\n"
-           "                         [--accounts FILE] [--access-log] [--perf-feature TEXT] [--no-ranges]\n"
+           "                         [--accounts FILE] [--pay-orders FILE] [--access-log] [--perf-feature TEXT]\n"
+           "                         [--no-ranges]\n"
            "                         [--seconds N]\n"
            "  --port N       HTTP port on 127.0.0.1 (0, the default, picks a free one)\n"
            "  --ws-port N    WebSocket port on 127.0.0.1 (0, the default, picks a free one)\n"
@@ -30,6 +31,7 @@ std::string ProgramOptions::Usage() {
            "                 \"accounts\": [{\"account\", \"password\", \"userId\", \"guest\", \"limit\", \"unblockedAt\",\n"
            "                 \"deadline\", \"bindAccount\", \"tokenTtl\", \"nppaStatus\", \"adult\", \"remainTime\"}]}\n"
            "                 (the scripted smsCode, default 123456, works for every account)\n"
+           "  --pay-orders FILE  keep the pay server's orders in FILE, read again at the next start\n"
            "  --access-log   print \"METHOD /path status\" for every request on standard output\n"
            "  --perf-feature TEXT  the analysis configuration's \"feature\": the analyzer switches to close, as \"5,21\"\n"
            "  --no-ranges    answer Range requests of the content with the whole file (200)\n"
@@ -53,7 +55,7 @@ ProgramOptions ProgramOptions::Parse(const std::vector<std::string>& args) {
             continue;
         }
         if (flag != "--port" && flag != "--ws-port" && flag != "--content" && flag != "--faults" && flag != "--settings" &&
-            flag != "--accounts" && flag != "--perf-feature" && flag != "--seconds")
+            flag != "--accounts" && flag != "--pay-orders" && flag != "--perf-feature" && flag != "--seconds")
             throw std::invalid_argument("unknown argument \"" + flag + "\"");
         if (i + 1 >= args.size()) throw std::invalid_argument(flag + " needs a value");
         const std::string& value = args[++i];
@@ -63,6 +65,7 @@ ProgramOptions ProgramOptions::Parse(const std::vector<std::string>& args) {
         else if (flag == "--faults") options.faults = value;
         else if (flag == "--settings") options.settings = value;
         else if (flag == "--accounts") options.accounts = value;
+        else if (flag == "--pay-orders") options.payOrders = value;
         else if (flag == "--perf-feature") options.perfFeature = value;
         else {
             double seconds = 0;

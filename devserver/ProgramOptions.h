@@ -15,6 +15,7 @@ struct ProgramOptions {
     std::filesystem::path faults;   // --faults FILE: JSON fault table
     std::filesystem::path settings; // --settings FILE: channel settings with the A/B key pairs; empty: the default
     std::filesystem::path accounts; // --accounts FILE: the account server's accounts
+    std::filesystem::path payOrders; // --pay-orders FILE: the pay server's orders across runs
     bool accessLog = false;         // --access-log: "METHOD /path status" per request on stdout
     std::string perfFeature;        // --perf-feature TEXT: the analysis configuration's "feature" (switches closed)
     std::optional<double> seconds;  // --seconds N: stop after N seconds; none: until SIGINT or SIGTERM

@@ -86,6 +86,7 @@ int main(int argc, char** argv) {
         devserver::PayEndpoints::Settings pay;
         pay.apps = accounts->apps();
         pay.userOfToken = [accounts](const std::string& token) { return accounts->UserOfToken(token); };
+        pay.ordersFile = options.payOrders;
         devserver::RegisterPayEndpoints(server, std::make_shared<devserver::PayEndpoints>(std::move(pay)));
         // The A/B key pairs come from the channel settings, never from code.
         const bool ownSettings = !options.settings.empty();

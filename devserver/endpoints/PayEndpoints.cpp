@@ -12,6 +12,7 @@
 #include <charconv>
 #include <cstdio>
 #include <ctime>
+#include <fstream>
 #include <stdexcept>
 
 namespace devserver {
@@ -74,7 +75,47 @@ std::vector<PayEndpoints::Product> PayEndpoints::DemoCatalogue() {
 
 PayEndpoints::PayEndpoints() : PayEndpoints(Settings{}) {}
 
-PayEndpoints::PayEndpoints(Settings settings) : settings_(std::move(settings)), secret_(RandomHex(32)) {}
+PayEndpoints::PayEndpoints(Settings settings) : settings_(std::move(settings)), secret_(RandomHex(32)) { LoadOrders(); }
+
+void PayEndpoints::LoadOrders() {
+    if (settings_.ordersFile.empty()) return;
+    std::ifstream in(settings_.ordersFile);
+    if (!in) return;  // none yet
+    const nlohmann::json list = nlohmann::json::parse(in, nullptr, false);
+    if (!list.is_array()) throw std::runtime_error("pay orders file is not a JSON array: " + settings_.ordersFile.string());
+    for (const auto& item : list) {
+        Order order;
+        order.id = item.value("id", "");
+        order.appId = item.value("appId", "");
+        order.userId = item.value("userId", "");
+        order.productId = item.value("productId", "");
+        order.quantity = item.value("quantity", 1);
+        order.category = item.value("category", 0);
+        order.sandbox = item.value("sandbox", false);
+        order.txId = item.value("txId", "");
+        order.deliveries = item.value("deliveries", 0);
+        if (order.id.empty()) continue;
+        if (!order.txId.empty()) txOrders_[order.txId] = order.id;
+        orders_[order.id] = order;
+    }
+}
+
+void PayEndpoints::SaveOrdersLocked() const {
+    if (settings_.ordersFile.empty()) return;
+    nlohmann::json list = nlohmann::json::array();
+    for (const auto& [id, order] : orders_)
+        list.push_back({{"id", order.id}, {"appId", order.appId}, {"userId", order.userId}, {"productId", order.productId},
+                        {"quantity", order.quantity}, {"category", order.category}, {"sandbox", order.sandbox},
+                        {"txId", order.txId}, {"deliveries", order.deliveries}});
+    const std::filesystem::path temporary = settings_.ordersFile.string() + ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::trunc);
+        out << list.dump(2);
+        if (!out) return;
+    }
+    std::error_code ec;
+    std::filesystem::rename(temporary, settings_.ordersFile, ec);
+}
 
 void PayEndpoints::Print(const std::string& line) const {
     if (settings_.print) {
@@ -145,6 +186,7 @@ SdkReply PayEndpoints::Create(const Request& request, const nlohmann::json& para
     {
         std::lock_guard lock(mutex_);
         orders_[order.id] = order;
+        SaveOrdersLocked();
     }
     Print("[pay] created order " + order.id + " product " + order.productId + " category " + std::to_string(order.category));
 
@@ -201,6 +243,7 @@ SdkReply PayEndpoints::Verify(const Request& request, const nlohmann::json& para
             order.txId = *txId;
         }
         if (order.deliveries++ == 0) delivered = order;
+        SaveOrdersLocked();
     }
     if (!delivered.id.empty())
         Print("[pay] delivered order " + delivered.id + " product " + delivered.productId + " x" +

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -65,6 +66,9 @@ public:
         std::function<std::optional<std::string>(const std::string& token)> userOfToken;
         // Where the "[pay] ..." lines go; none: standard output.
         std::function<void(const std::string&)> print;
+        // When set, the orders are read from this JSON file at start and written back after each
+        // change (a temporary file renamed over it), so a later server knows them.
+        std::filesystem::path ordersFile;
     };
 
     // gem_60 600, gem_300 3000, gem_limit 600 (limited).
@@ -84,6 +88,8 @@ private:
     std::optional<SdkReply> CheckUser(const Request& request, const std::string& userId) const;
     void Print(const std::string& line) const;
     std::string Sign(const std::string& text) const;
+    void LoadOrders();
+    void SaveOrdersLocked() const;
 
     const Settings settings_;
     const std::string secret_;

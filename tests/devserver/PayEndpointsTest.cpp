@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
+#include <unistd.h>
 #include <ctime>
 #include <mutex>
 
@@ -208,6 +210,49 @@ TEST_F(PayEndpointsTest, SandboxOrdersNeedNoReceiptAndAMissedReceiptReachesTheOw
     EXPECT_EQ(Post("/v1/pay/verify_order", VerifyBody(missed, "", "tx_9"), "").status, 200);
     const auto printed = Printed();
     EXPECT_EQ(printed.back(), "[pay] delivered order " + missed + " product gem_60 x1 to user u1");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PayEndpointsStoreTest, ALaterServerKnowsTheOrdersAndDeliversNoneTwice) {
+    const auto file = std::filesystem::temp_directory_path() / ("zt-pay-orders-" + std::to_string(::getpid()) + ".json");
+    std::filesystem::remove(file);
+    std::vector<std::string> printed;
+    auto settings = [&] {
+        PayEndpoints::Settings s;
+        s.ordersFile = file;
+        s.userOfToken = [](const std::string& token) -> std::optional<std::string> {
+            return token == "t1" ? std::optional<std::string>("u1") : std::nullopt;
+        };
+        s.print = [&](const std::string& line) { printed.push_back(line); };
+        return s;
+    };
+    devserver::Request bearer;
+    bearer.headers.emplace_back("Authorization", "Bearer t1");
+    const json create = {{"user_id", "u1"}, {"app_id", "grintax-demo"}, {"product_id", "gem_60"}, {"money", "600"},
+                         {"quantity", 1}, {"pay_category", 4}};
+    std::string delivered, waiting;
+    {
+        PayEndpoints first(settings());
+        delivered = first.Create(bearer, create, false).body["order_id"];
+        waiting = first.Create(bearer, create, false).body["order_id"];
+        EXPECT_EQ(first.Verify(bearer, {{"order_id", delivered}, {"user_id", "u1"}, {"receipt", "r1"}, {"tx_id", "tx1"}}, false).status, 200);
+    }
+    PayEndpoints next(settings());
+    ASSERT_EQ(next.Orders().size(), 2u);
+    const devserver::Request none;
+    // The missed receipt of the waiting order arrives at the next server: delivered once.
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(next.Verify(none, {{"order_id", waiting}, {"user_id", ""}, {"receipt", "r2"}, {"tx_id", "tx2"}}, false).status, 200);
+    EXPECT_EQ(next.Verify(none, {{"order_id", delivered}, {"user_id", ""}, {"receipt", "r1"}, {"tx_id", "tx1"}}, false).status, 200);
+    EXPECT_EQ(next.Verify(none, {{"order_id", waiting}, {"user_id", ""}, {"receipt", "r3"}, {"tx_id", "tx1"}}, false).status, 409)
+        << "a tx id stays with its order across restarts";
+    int deliveries = 0;
+    for (const auto& line : printed) deliveries += line.rfind("[pay] delivered", 0) == 0;
+    EXPECT_EQ(deliveries, 2) << "one per order, none again after the restart";
+    std::filesystem::remove(file);
 }
 
 }  // namespace
