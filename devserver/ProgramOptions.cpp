@@ -19,8 +19,7 @@ int ParsePort(const std::string& flag, const std::string& text) {
 std::string ProgramOptions::Usage() {
     return "usage: grintax-devserver [--port N] [--ws-port N] [--content DIR] [--faults FILE] [--settings FILE]\n"
            "                         [--accounts FILE] [--pay-orders FILE] [--access-log] [--perf-feature TEXT]\n"
-           "                         [--no-ranges]\n"
-           "                         [--seconds N]\n"
+           "                         [--no-ranges] [--seconds N]\n"
            "  --port N       HTTP port on 127.0.0.1 (0, the default, picks a free one)\n"
            "  --ws-port N    WebSocket port on 127.0.0.1 (0, the default, picks a free one)\n"
            "  --content DIR  serve DIR's files under their relative paths\n"
