@@ -198,8 +198,10 @@ TEST_F(SamplerFiguresTest, TheBatteryIsReadInTurnEveryThreeSeconds) {
     EXPECT_FLOAT_EQ(engine::SystemInfo::batteryLevel(), 0.8f);
 
     StartOnMainThread();
-    auto* feature = dynamic_cast<pa::PerfAnalyzerBatteryLevel*>(
-        pa::PerfAnalyzerAgent::Manager()->Features()[5].get());
+    pa::PerfAnalyzerBatteryLevel* feature = nullptr;
+    for (const auto& f : pa::PerfAnalyzerAgent::Manager()->Features()) {
+        if (auto* b = dynamic_cast<pa::PerfAnalyzerBatteryLevel*>(f.get())) feature = b;
+    }
     ASSERT_NE(feature, nullptr);
     EXPECT_FLOAT_EQ(feature->level(), 80.0f);
     setCapacity(70);

@@ -72,9 +72,10 @@ TEST_F(PerfAnalyzerTest, FeaturesAreMadeInTheirOrderUnderTheirConditionsAndSwitc
 
     EXPECT_EQ(*calls, (std::vector<std::string>{"PerfAnalyzerSerialize:Init", "PerfAnalyzerFrame:Init",
                                                 "PerfAnalyzerNetwork:Init", "PerfAnalyzerLiveLink:Init"}));
-    // The four recorded ones and the eight built-in samplers not replaced here (GC, memory,
-    // key events, battery, render counters, markers, self-cost, packet loss); CPU stays closed.
-    EXPECT_EQ(PerfAnalyzerAgent::Manager()->Features().size(), 12u);
+    // The four recorded ones and the eleven built-in samplers not replaced here (GC, memory,
+    // key events, battery, render counters, markers, self-cost, packet loss, recorders, labels,
+    // report signs); CPU stays closed.
+    EXPECT_EQ(PerfAnalyzerAgent::Manager()->Features().size(), 15u);
     EXPECT_TRUE(logs.Contains("[Perfanalyzer]CloseFeature: PerfAnalyzerCPU"));
     EXPECT_FALSE(logs.Contains("CloseFeature: PerfAnalyzerNetwork"));
 }

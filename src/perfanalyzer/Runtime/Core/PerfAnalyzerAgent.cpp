@@ -9,10 +9,13 @@
 #include "Debug.h"
 #include "Runtime/Core/PerfAnalyzerStaticSettings.h"
 #include "Runtime/Features/PerfAnalyzerCPU.h"
+#include "Runtime/Features/PerfAnalyzerCustomFrame.h"
+#include "Runtime/Features/PerfAnalyzerCustomLabel.h"
 #include "Runtime/Features/PerfAnalyzerKeyEventMessage.h"
 #include "Runtime/Features/PerfAnalyzerMemory.h"
 #include "Runtime/Features/PerfAnalyzerNetwork.h"
 #include "Runtime/Features/PerfAnalyzerPacketLossRate.h"
+#include "Runtime/Features/PerfAnalyzerReportSign.h"
 #include "Runtime/Frame/PerfAnalyzerFrame.h"
 #include "Runtime/DeviceInfo/DeviceInfoManager.h"
 #include "Runtime/Message/Message_DebugConsole.h"
@@ -93,7 +96,9 @@ void PerfAnalyzerAgent::EnabledSample(bool isTrue) {
 // The CPU feature runs only after Init, so its own test is the one a sample call needs.
 void PerfAnalyzerAgent::BeginSample(const std::string& key) { PerfAnalyzerCPU::OnBeginSample(key); }
 void PerfAnalyzerAgent::EndSample(const std::string& key) { PerfAnalyzerCPU::OnEndSample(key); }
-void PerfAnalyzerAgent::SetCustomRecorder(int, float) {}
+void PerfAnalyzerAgent::SetCustomRecorder(int hashCode, float value) {
+    if (S().isInit) PerfAnalyzerCustomFrame::OnSetCustomRecorder(hashCode, value);
+}
 void PerfAnalyzerAgent::NetworkIn(const std::string& sign, int byteCount) {
     if (S().isInit) PerfAnalyzerNetwork::OnNetworkIn(sign, byteCount);
 }
@@ -146,7 +151,9 @@ void PerfAnalyzerAgent::LoginScene(const std::string& scene) {
     PerfAnalyzer::OnLoginScene(scene, true);
 }
 
-void PerfAnalyzerAgent::SetReportSign(const std::string&) {}
+void PerfAnalyzerAgent::SetReportSign(const std::string& reportSign) {
+    if (S().isInit && PerfAnalyzer::IsInit()) PerfAnalyzerReportSign::OnSetReportSign(reportSign);
+}
 
 void PerfAnalyzerAgent::SetPlayerId(const std::string& id) {
     if (S().isInit) PerfAnalyzer::OnSetPlayerId(id);
@@ -200,8 +207,12 @@ void PerfAnalyzerAgent::UseMainThread() {
 void PerfAnalyzerAgent::SetLuaMemory(int value) {
     if (S().isInit) PerfAnalyzerMemory::SetLuaMemory(value);
 }
-void PerfAnalyzerAgent::SetCustomLabel(const std::string&, const std::string&) {}
-void PerfAnalyzerAgent::SetCustomLabel(const std::string&, int) {}
+void PerfAnalyzerAgent::SetCustomLabel(const std::string& key, const std::string& value) {
+    if (S().isInit) PerfAnalyzerCustomLabel::SetCustomLabel(key, value);
+}
+void PerfAnalyzerAgent::SetCustomLabel(const std::string& key, int value) {
+    if (S().isInit) PerfAnalyzerCustomLabel::SetCustomLabel(key, value);
+}
 void PerfAnalyzerAgent::SetPointAndRota(const engine::Vector3&, const engine::Vector3&) {}
 void PerfAnalyzerAgent::SetAreaSize(int) {}
 void PerfAnalyzerAgent::StartResourceAssetsCheck() {}

@@ -6,6 +6,8 @@
 
 #include "Runtime/Features/PerfAnalyzerBatteryLevel.h"
 #include "Runtime/Features/PerfAnalyzerCPU.h"
+#include "Runtime/Features/PerfAnalyzerCustomFrame.h"
+#include "Runtime/Features/PerfAnalyzerCustomLabel.h"
 #include "Runtime/Features/PerfAnalyzerGCFrame.h"
 #include "Runtime/Features/PerfAnalyzerGFX.h"
 #include "Runtime/Features/PerfAnalyzerGUI.h"
@@ -14,6 +16,7 @@
 #include "Runtime/Features/PerfAnalyzerModel.h"
 #include "Runtime/Features/PerfAnalyzerNetwork.h"
 #include "Runtime/Features/PerfAnalyzerPacketLossRate.h"
+#include "Runtime/Features/PerfAnalyzerReportSign.h"
 #include "Runtime/Frame/PerfAnalyzerFrame.h"
 
 namespace zantrel::perfanalyzer {
@@ -39,6 +42,9 @@ void RegisterBuiltInFeatures(Makers& makers) {
     Add<PerfAnalyzerGUI>(makers, "PerfAnalyzerGUI");
     Add<PerfAnalyzerNetwork>(makers, "PerfAnalyzerNetwork");
     Add<PerfAnalyzerPacketLossRate>(makers, "PerfAnalyzerPacketLossRate");
+    Add<PerfAnalyzerCustomFrame>(makers, "PerfAnalyzerCustomFrame");
+    Add<PerfAnalyzerCustomLabel>(makers, "PerfAnalyzerCustomLabel");
+    Add<PerfAnalyzerReportSign>(makers, "PerfAnalyzerReportSign");
 }
 
 Makers& AllMakers() {
