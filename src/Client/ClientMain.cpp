@@ -14,6 +14,7 @@
 #include "Application.h"
 #include "ApiLoginRunner.h"
 #include "ClientOptions.h"
+#include "Permission.h"
 #include "Debug.h"
 #include "GameLaunchInfo.h"
 #include "GameObject.h"
@@ -145,6 +146,8 @@ int RunClient(const zantrel::ClientOptions& options) {
     }
   }
   zantrel::LaunchWiring::WireAgents();
+  if (!options.cameraPermission.empty())
+    android::Permission::SetChoice(*android::Permission::ParseChoice(options.cameraPermission));
   if (options.apiLogin) zantrel::ApiLoginRunner::Install(*options.apiLogin, options.apiCooldown);
   zantrel::TolvaInitializer::PreLoadRuntimeServiceModule();
   zantrel::RegisterAgreementService::OnRegisterRuntimeService();

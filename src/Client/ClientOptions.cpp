@@ -181,6 +181,13 @@ std::optional<ClientOptions> ClientOptions::Parse(const std::vector<std::string>
         return std::nullopt;
       }
       options.taps.push_back({std::nullopt, text});
+    } else if (arg == "--camera-permission") {
+      if (!value(text)) return std::nullopt;
+      if (text != "grant" && text != "deny" && text != "deny-always") {
+        error = "--camera-permission needs grant, deny or deny-always, not \"" + text + "\"";
+        return std::nullopt;
+      }
+      options.cameraPermission = text;
     } else if (arg == "--api-login") {
       if (!value(text)) return std::nullopt;
       options.apiLogin = ParseApiLogin(text);
@@ -238,6 +245,7 @@ std::string ClientOptions::Usage() {
          "               [--perf-dump FILE] [--perf-development]\n"
          "               [--buy PRODUCT[,METHOD[,OUTCOME]]]...\n"
          "               [--screenshot DIR] [--screen WxH]\n"
+         "               [--camera-permission grant|deny|deny-always]\n"
          "  --frames N         stop after N frames\n"
          "  --seconds S        stop after S seconds\n"
          "  --data-dir DIR     persistent data folder (default: the user's data folder)\n"
@@ -272,7 +280,10 @@ std::string ClientOptions::Usage() {
          "  --screenshot DIR   draw the screen and write DIR/NNNN-<screen>.png each time it changes (as\n"
          "                     --show-ui shows it) and once at the end of the run\n"
          "  --screen WxH       screen size in pixels (default " +
-         std::to_string(engine::ScreenSettings{}.width) + "x" + std::to_string(engine::ScreenSettings{}.height) + ")\n";
+         std::to_string(engine::ScreenSettings{}.width) + "x" + std::to_string(engine::ScreenSettings{}.height) + ")\n"
+         "  --camera-permission grant|deny|deny-always\n"
+         "                     how the player answers a camera permission request (default deny); a grant\n"
+         "                     and a deny-always are kept in the data folder for later runs\n";
 }
 
 }  // namespace zantrel

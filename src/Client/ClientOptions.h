@@ -49,6 +49,7 @@ struct ClientOptions {
   };
   std::vector<Tap> taps;
   std::optional<ApiLoginOption> apiLogin;  // --api-login code:ACCOUNT:CODE|password:ACCOUNT:PASSWORD|guest|provider:N
+  std::string cameraPermission;       // --camera-permission grant|deny|deny-always: the player's answer (empty: deny)
   std::string apiCooldown;            // --api-cooldown revoke|break: the login's deletion-cooldown hook
   std::vector<BuyStep> buys;          // --buy PRODUCT[,METHOD[,OUTCOME]], repeatable, in order
   std::string screenshotDir;          // --screenshot DIR: a PNG of each new screen into DIR

@@ -16,8 +16,11 @@ TEST(ClientOptions, ReadsBoundsAndDataDir) {
   EXPECT_TRUE(options->perfDump.empty());
   EXPECT_FALSE(options->perfDevelopment);
 
-  options = ClientOptions::Parse({"--perf-dump", "perf.jsonl", "--perf-development"}, error);
+  EXPECT_TRUE(options->cameraPermission.empty());
+
+  options = ClientOptions::Parse({"--perf-dump", "perf.jsonl", "--perf-development", "--camera-permission", "deny-always"}, error);
   ASSERT_TRUE(options) << error;
+  EXPECT_EQ(options->cameraPermission, "deny-always");
   EXPECT_EQ(options->perfDump, "perf.jsonl");
   EXPECT_TRUE(options->perfDevelopment);
 }
@@ -44,6 +47,7 @@ TEST(ClientOptions, RefusesBadArguments) {
       {"--perf-dump"}, {"--perf-dump", ""},
       {"--screenshot"}, {"--screenshot", ""}, {"--screen", "1280"}, {"--screen", "0x720"}, {"--screen", "1280x-1"},
       {"--screen", "8193x100"}, {"--screen", "x"}, {"--screen", "12x34x5"},
+      {"--camera-permission"}, {"--camera-permission", "yes"}, {"--camera-permission", "Grant"},
   };
   for (const auto& args : cases) {
     std::string error;
