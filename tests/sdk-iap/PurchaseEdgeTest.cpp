@@ -279,6 +279,24 @@ TEST_F(PurchaseEdgeTest, TheDefaultBridgeOnlyWarns) {
     EXPECT_TRUE(log_.Contains("当前环境暂不支持该功能，请使用移动端进行。"));
 }
 
+TEST_F(PurchaseEdgeTest, AHiddenRememberedMethodGivesWayToTheShownOne) {
+    IapOptions options;
+    options.payItems = json::array({{{"category", 4}, {"enable", true}}, {{"category", 4}, {"enable", true}}});
+    Start(options);
+    auto storage = ModuleRegister::Service().Get<IRegisterDataStorage>(ServiceIdentifier::DataStorage);
+    storage->Set(UIPayController::kRecordSelectedKey, 1);  // Alipay, not offered
+    TolvaIAP::Service()->Execute(Order());
+    ASSERT_TRUE(Pump([&] { return PaymentSelectUI::Instance().IsLoaded(); }));
+    auto controller = PaymentSelectUI::Instance().Controller();
+    EXPECT_FALSE(controller->alipayToggle->gameObject()->activeSelf());
+    EXPECT_TRUE(controller->wechatToggle->isOn());
+    controller->commitButton->Press();  // as it stands
+    ASSERT_TRUE(Pump([&] { return Ended(); }));
+    ASSERT_EQ(library->payments.size(), 1u);
+    EXPECT_EQ(library->payments[0].type, 4);
+    EXPECT_EQ(notices.back().status, OrderStatus::Success);
+}
+
 TEST_F(PurchaseEdgeTest, BeforeSetUpThePurchaseCallsRefuse) {
     auto service = TolvaIAP::Service();
     EXPECT_THROW(service->Execute(Order()), runtime::InvalidOperationError);

@@ -75,7 +75,12 @@ void SandboxPaymentService::ExecutePay(const IAPOrder& order) {
                                         ResultCallable<IAPCreateOrderRespone>(
                                             [copy](const IAPCreateOrderRespone& verified) {
                                                 copy->Status = OrderStatus::Success;
-                                                Log()->Log(runtime::Format("验证沙盒订单成功 - {0}", verified.ToJson().dump()));
+                                                IAPCreateOrderRespone shown = verified;
+                                                shown.PrepayId.reset();
+                                                shown.Extra.reset();
+                                                shown.AliPayMethod.reset();
+                                                shown.ExtendWechat.reset();
+                                                Log()->Log(runtime::Format("验证沙盒订单成功 - {0}", shown.ToJson().dump()));
                                                 TolvaIAP::NotifyPayObserver(*copy, OrderFlow::Completed);
                                             },
                                             [copy](const ServiceError& error) {
