@@ -6,6 +6,8 @@
 //          against a bare TDBEvent::ReportEvent of the same seven properties (the peer): us per
 //          tap, best of five rounds of 2000.
 // The analytics pipeline writes its events file into a scratch folder, as the client's does.
+#include "BenchReport.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -96,6 +98,7 @@ double Best(F&& round) {
 }  // namespace
 
 int main() {
+    if (!bench::Optimised("heatmap_bench")) return bench::kNotOptimised;
     const auto folder = std::filesystem::temp_directory_path() / ("zt-heatmap-bench-" + std::to_string(::getpid()));
     engine::ApplicationSettings settings;
     settings.persistentDataPath = folder.string();
