@@ -4,7 +4,9 @@
 #include "Model/IAPCreateOrderRespone.h"
 #include "Model/IAPOrder.h"
 #include "Model/IAPReceipt.h"
+#include "Service/Network/Request/MiniGameRequests.h"
 #include "Service/Network/Request/PostCreateTolvaOrder.h"
+#include "Service/TolvaIAP.h"
 #include "Service/Network/Request/PostVerifyTolvaOrder.h"
 #include "Service/PaymentOptions/PaymentOptions.h"
 
@@ -126,6 +128,31 @@ TEST(PaymentRecordsTest, RequestBodiesAreGolden) {
     missed.TxId = "t9";
     EXPECT_EQ(PostVerifyTolvaOrder(PaymentType::GooglePay, missed).Parameters().dump(),
               R"({"order_id":"o9","pay_category":2,"product_id":"p9","receipt":"r9","tx_id":"t9","user_id":""})");
+}
+
+TEST(PaymentRecordsTest, MiniGameRequestsAndReadersKeepTheirForms) {
+    TolvaIAP::SetOpenId("open-1");
+    auto order = std::make_shared<IAPOrder>(IAPProduct("p1", "Gem", 600), IAPPayer("42", "Nick", "S1"));
+    order->ID = "o1";
+    PostWeChatCreateOrder wechat("ios", order);
+    wechat.Code = "c";
+    EXPECT_EQ(wechat.Parameters().dump(),
+              R"({"game_area":"S1","game_nickname":"Nick","game_uid":"42","money":"600","product_id":"p1","product_name":"Gem",)"
+              R"("quantity":1,"wx_code":"c","wx_system":"ios","user_id":"","extra":"","platform_uid":"open-1","version":"v1.2"})");
+    EXPECT_EQ(wechat.Path(), "/pay/create_order_wechat_jsapi");
+    EXPECT_FALSE(wechat.DeviceInfo());
+    EXPECT_EQ(PostTikTokOrderStatusRequest("o1", "payer", "").Parameters().dump(), R"({"order_id":"o1","user_id":"0"})");
+    EXPECT_EQ(PostCancelOrder(order).Parameters().dump(), R"({"id":"o1"})");
+    TolvaIAP::SetOpenId("");
+
+    const AlipayPaymentResult ok(R"({"resultCode":9000})");
+    EXPECT_TRUE(ok.IsSuccess());
+    EXPECT_EQ(ok.ErrorCode, -1);
+    EXPECT_TRUE(AlipayPaymentResult(R"({"resultCode":6001,"errorMessage":"x"})").IsCanceled());
+    const AlipayPaymentResult broken("not json");
+    EXPECT_FALSE(broken.IsSuccess() || broken.IsCanceled());
+    EXPECT_EQ(AlipayApiSystemInfo(R"({"platform":"Android"})").Platform(), "Android");
+    EXPECT_EQ(AlipayApiSystemInfo("[").Platform(), "");
 }
 
 TEST(PaymentRecordsTest, OptionsFromPayItemsAndTheAndroidFilter) {
