@@ -96,6 +96,9 @@ protected:
               {"clientProject", "grintax-android"},
               {"clientOrganization", "grintax"},
               {"clientAuth", "AUTH-TOKEN-XYZ"}}},
+            {"attribution",
+             {{"devAccessToken", "ATTRDEV0000000000000000000000001"},
+              {"releaseAccessToken", "ATTRREL0000000000000000000000002"}}},
             {"other", {{"websiteUrl", websiteUrl}}},
         };
         const auto file = folder / "ChannelSettings.json";
