@@ -72,10 +72,10 @@ TEST_F(PerfAnalyzerTest, FeaturesAreMadeInTheirOrderUnderTheirConditionsAndSwitc
 
     EXPECT_EQ(*calls, (std::vector<std::string>{"PerfAnalyzerSerialize:Init", "PerfAnalyzerFrame:Init",
                                                 "PerfAnalyzerNetwork:Init", "PerfAnalyzerLiveLink:Init"}));
-    // The four recorded ones and the eleven built-in samplers not replaced here (GC, memory,
+    // The four recorded ones and the thirteen built-in samplers not replaced here (GC, memory,
     // key events, battery, render counters, markers, self-cost, packet loss, recorders, labels,
-    // report signs); CPU stays closed.
-    EXPECT_EQ(PerfAnalyzerAgent::Manager()->Features().size(), 15u);
+    // report signs, log capture, crash marker); CPU stays closed.
+    EXPECT_EQ(PerfAnalyzerAgent::Manager()->Features().size(), 17u);
     EXPECT_TRUE(logs.Contains("[Perfanalyzer]CloseFeature: PerfAnalyzerCPU"));
     EXPECT_FALSE(logs.Contains("CloseFeature: PerfAnalyzerNetwork"));
 }

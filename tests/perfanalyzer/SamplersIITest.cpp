@@ -1,13 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "Debug.h"
 #include "FrameCapture.h"
+#include "PlayerPrefs.h"
 #include "Runtime/Core/PerfAnalyzerKey.h"
 #include "Runtime/Features/PerfAnalyzerCustomFrame.h"
+#include "Runtime/Features/PerfAnalyzerCrash.h"
 #include "Runtime/Features/PerfAnalyzerCustomLabel.h"
+#include "Runtime/Features/PerfAnalyzerKeyEventMessage.h"
+#include "Runtime/Features/PerfAnalyzerLog.h"
 #include "Runtime/Features/PerfAnalyzerReportSign.h"
 
 namespace perftest {
@@ -97,6 +104,143 @@ TEST_F(SamplersIITest, TenLabelsOfEachKind) {
     EXPECT_EQ(Sign::ReportSign(), "Empty");  // kept after the feature is gone
     EXPECT_TRUE(Sign::ReportList().empty());
     EXPECT_TRUE(Label::GetLabelStringList().empty());
+}
+
+}  // namespace
+}  // namespace perftest
+
+namespace perftest {
+namespace {
+
+using Log = pa::PerfAnalyzerLog;
+using Crash = pa::PerfAnalyzerCrash;
+
+int Events(const std::string& type) {
+    int n = 0;
+    for (const auto& m : pa::PerfAnalyzerKeyEventMessage::FrameMessages()) n += m.messageType == type;
+    return n;
+}
+
+class LogCaptureTest : public SamplersIITest {
+protected:
+    void TearDown() override {
+        Log::SetErrorScreenShot({});
+        pa::PerfAnalyzer::OnSetProfilerLevel(pa::PerfAnalyzer::ProfilerLevelEnum::LowLevel);
+        SamplersIITest::TearDown();
+    }
+    void Frame() { FrameAt(t += 0.01); }
+};
+
+TEST_F(LogCaptureTest, LinesWaitAtMostTwentyAndErrorsAreSavedOncePerText) {
+    StartOnMainThread();
+    ClosePeriod();
+    const int errorsBefore = Events("Error");
+    const int errorCount = Log::ErrorCount();
+    const int logCount = Log::LogCount();
+    const int linesBefore = Events("Log");  // the start's lines, of the window closed with period 0
+    for (int i = 0; i < 21; ++i) engine::Debug::Log("line " + std::to_string(i));
+    Frame();
+    EXPECT_EQ(Log::LogCount() - logCount, 20);  // the 21st was dropped, counted nowhere
+    EXPECT_EQ(Events("Log") - linesBefore, 11);  // a window saves 11 plain lines
+
+    engine::Debug::LogError("same");
+    engine::Debug::LogError("same");
+    Frame();
+    EXPECT_EQ(Events("Error") - errorsBefore, 1);
+    EXPECT_EQ(Log::ErrorCount() - errorCount, 2);
+
+    for (int i = 0; i < 15; ++i) engine::Debug::LogError("distinct " + std::to_string(i));
+    Frame();
+    EXPECT_EQ(Events("Error") - errorsBefore, 11);  // "same" and ten of the fifteen
+    EXPECT_EQ(Log::ErrorCount() - errorCount, 17);
+}
+
+TEST_F(LogCaptureTest, WarningsAreLimitedPerReportAndCanBeSwitchedOff) {
+    StartOnMainThread();
+    for (int i = 0; i < 15; ++i) {
+        engine::Debug::LogWarning("w" + std::to_string(i));
+        Frame();
+    }
+    EXPECT_EQ(Events("Warring"), 11);
+    EXPECT_EQ(Log::WarningCount(), 15);
+    pa::PerfAnalyzer::ALLReStart();
+    pa::PerfAnalyzerAgent::Enabledwarning(false);
+    engine::Debug::LogWarning("off");
+    Frame();
+    EXPECT_EQ(Log::WarningCount(), 1);
+    EXPECT_EQ(Events("Warring"), 0);
+    pa::PerfAnalyzerAgent::Enabledwarning(true);
+}
+
+TEST_F(LogCaptureTest, TheDuplicateWindowSpansTwentyPeriodsAtTheLowLevelAndTwoAtTheHigh) {
+    struct Case {
+        pa::PerfAnalyzer::ProfilerLevelEnum level;
+        int periods;
+        int events;  // of the same error logged once per period
+    };
+    // Periods 0..39 close; the window resets as periods 0, 20 (low) or every even one (high)
+    // close, after that frame's lines: saved in periods 0, 1, 21 and in 0, 1, 3, ..., 39.
+    for (const Case& c : std::vector<Case>{{pa::PerfAnalyzer::ProfilerLevelEnum::LowLevel, 40, 3},
+                                           {pa::PerfAnalyzer::ProfilerLevelEnum::HighLevel, 40, 21}}) {
+        pa::PerfAnalyzer::OnSetProfilerLevel(c.level);
+        StartOnMainThread();
+        const int before = Events("Error");
+        for (int p = 0; p < c.periods; ++p) {
+            engine::Debug::LogError("again");
+            ClosePeriod();
+        }
+        EXPECT_EQ(Events("Error") - before, c.events) << c.events;
+        pa::PerfAnalyzerAgent::Dispose();
+        t += 1;
+    }
+}
+
+TEST_F(LogCaptureTest, AnErrorAsksForAScreenshotAtMostOnceAMinute) {
+    int shots = 0;
+    Log::SetErrorScreenShot([&shots] { ++shots; });
+    StartOnMainThread();
+    struct Step {
+        double after;
+        int shots;
+    };
+    int n = 0;
+    for (const Step& s : std::vector<Step>{{0, 1}, {30, 1}, {31, 2}, {61, 3}}) {
+        FrameAt(t += s.after);
+        engine::Debug::LogError("error " + std::to_string(n++));
+        Frame();
+        EXPECT_EQ(shots, s.shots) << s.after;
+    }
+}
+
+TEST_F(LogCaptureTest, TheCrashMarkerIsStoredAtOnceAndExpiresAfterThreeSeconds) {
+    StartOnMainThread();
+    engine::Debug::LogException(std::runtime_error("boom"));
+    engine::Debug::LogException(std::runtime_error("second"));  // does not overwrite
+    Frame();
+    engine::PlayerPrefs::Close();  // as a killed process would leave it
+    ASSERT_TRUE(engine::PlayerPrefs::HasKey(Crash::kExceptionKey));
+    const auto marker = engine::PlayerPrefs::GetString(Crash::kExceptionKey);
+    EXPECT_EQ(marker.rfind("Condition:", 0), 0u) << marker;
+    EXPECT_NE(marker.find("boom"), std::string::npos) << marker;
+    FrameAt(t += 2.9);
+    EXPECT_TRUE(engine::PlayerPrefs::HasKey(Crash::kExceptionKey));
+    FrameAt(t += 0.2);
+    EXPECT_FALSE(engine::PlayerPrefs::HasKey(Crash::kExceptionKey));
+    EXPECT_FALSE(Crash::IsCrash());
+}
+
+TEST_F(LogCaptureTest, AStartAfterACrashReportsItOnceAndFlagsTheFirstReport) {
+    engine::PlayerPrefs::SetString(Crash::kExceptionKey, "Condition:boom  \nStackTrace: here");
+    StartOnMainThread();
+    EXPECT_TRUE(Crash::IsCrash());
+    int found = 0;
+    for (const auto& m : pa::PerfAnalyzerKeyEventMessage::FrameMessages()) {
+        found += m.messageInfo == "Engine 捕获上次崩溃了:\nCondition:boom  \nStackTrace: here";
+    }
+    EXPECT_EQ(found, 1);
+    EXPECT_FALSE(engine::PlayerPrefs::HasKey(Crash::kExceptionKey));
+    pa::PerfAnalyzer::ALLReStart();
+    EXPECT_FALSE(Crash::IsCrash());
 }
 
 }  // namespace

@@ -6,12 +6,14 @@
 
 #include "Runtime/Features/PerfAnalyzerBatteryLevel.h"
 #include "Runtime/Features/PerfAnalyzerCPU.h"
+#include "Runtime/Features/PerfAnalyzerCrash.h"
 #include "Runtime/Features/PerfAnalyzerCustomFrame.h"
 #include "Runtime/Features/PerfAnalyzerCustomLabel.h"
 #include "Runtime/Features/PerfAnalyzerGCFrame.h"
 #include "Runtime/Features/PerfAnalyzerGFX.h"
 #include "Runtime/Features/PerfAnalyzerGUI.h"
 #include "Runtime/Features/PerfAnalyzerKeyEventMessage.h"
+#include "Runtime/Features/PerfAnalyzerLog.h"
 #include "Runtime/Features/PerfAnalyzerMemory.h"
 #include "Runtime/Features/PerfAnalyzerModel.h"
 #include "Runtime/Features/PerfAnalyzerNetwork.h"
@@ -45,6 +47,8 @@ void RegisterBuiltInFeatures(Makers& makers) {
     Add<PerfAnalyzerCustomFrame>(makers, "PerfAnalyzerCustomFrame");
     Add<PerfAnalyzerCustomLabel>(makers, "PerfAnalyzerCustomLabel");
     Add<PerfAnalyzerReportSign>(makers, "PerfAnalyzerReportSign");
+    Add<PerfAnalyzerLog>(makers, "PerfAnalyzerLog");
+    Add<PerfAnalyzerCrash>(makers, "PerfAnalyzerCrash");
 }
 
 Makers& AllMakers() {
