@@ -19,6 +19,7 @@ add_library(sdk_agents STATIC
   ${sdk_agents_dir}/TolvaAccount/MockAccountSDK.cpp ${sdk_agents_dir}/TolvaAccount/MockAccountSDK.h
   ${sdk_agents_dir}/TencentAWSSDKAgent.h
   ${sdk_agents_dir}/AttributionSDKAgent.cpp ${sdk_agents_dir}/AttributionSDKAgent.h
+  ${sdk_agents_dir}/WXSDKAgent.cpp ${sdk_agents_dir}/WXSDKAgent.h
   ${sdk_agents_dir}/VibrationSDKAgent.cpp ${sdk_agents_dir}/VibrationSDKAgent.h
   ${sdk_agents_dir}/PermissionSDKAgent.cpp ${sdk_agents_dir}/PermissionSDKAgent.h
   ${sdk_agents_dir}/TolvaIAP/OrderInfo.cpp ${sdk_agents_dir}/TolvaIAP/OrderInfo.h ${sdk_agents_dir}/TolvaIAP/OrderContext.h

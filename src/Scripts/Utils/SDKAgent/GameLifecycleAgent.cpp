@@ -11,6 +11,8 @@
 #include "NativeClassFactory.h"
 #include "PackageUtil.h"
 #include "RestartTool.h"
+#include "TolvaAccount/TolvaAccountSDKAgent.h"
+#include "WXSDKAgent.h"
 
 namespace zantrel {
 
@@ -23,7 +25,13 @@ void GameLifecycleAgent::ExecuteAction(LifecycleAction errorType) {
     engine::Debug::LogWarning("未知的错误类型: " + std::to_string(static_cast<int32_t>(errorType)));
 }
 
-void GameLifecycleAgent::Exit() { engine::Application::Quit(); }
+void GameLifecycleAgent::Exit() {
+    if (engine::Application::platform() == engine::RuntimePlatform::WebGLPlayer) {
+        WXSDKAgent::Instance().ExitMiniProgram();
+        return;
+    }
+    engine::Application::Quit();
+}
 
 void GameLifecycleAgent::Restart() {
     switch (engine::Application::platform()) {
@@ -40,6 +48,7 @@ void GameLifecycleAgent::Restart() {
             }
             return;
         case engine::RuntimePlatform::WebGLPlayer:
+            WXSDKAgent::Instance().RestartMiniProgram();
             return;
         default:
             Exit();
@@ -56,6 +65,12 @@ void GameLifecycleAgent::DownloadGame() {
         return;
     }
     AgentUrl::Open(websiteUrl, "[GameLifecycleAgent] 下载地址");
+}
+
+void GameLifecycleAgent::JumpCustomerMiniGame(const std::string& uid) {
+    const auto config = PackageUtil::GetTolvaAccountConfig();
+    const std::string path = "pages/index/index?app_id=" + config.releaseAppId + "&game_uid=" + uid;
+    TolvaAccountSDKAgent::Instance().OpenWechatMiniGame(config.customerMiniGameName, config.customerMiniGameOriginId, path);
 }
 
 }  // namespace zantrel

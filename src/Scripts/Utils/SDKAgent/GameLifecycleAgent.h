@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "LifecycleAction.h"
 
 namespace zantrel {
@@ -14,13 +16,15 @@ public:
     static void ExecuteAction(LifecycleAction errorType);
 
     // Android: the platform's restart tool (RestartTool.RestartApp); when that fails, "RestartApp
-    // failed: {0}" and quit. The mini-game platform: nothing. Elsewhere: Exit.
+    // failed: {0}" and quit. The mini-game platform: WXSDKAgent.RestartMiniProgram. Elsewhere: Exit.
     static void Restart();
-    // Quits the application (on the mini-game platform too, which has no mini-program bridge
-    // here).
+    // The mini-game platform: WXSDKAgent.ExitMiniProgram (which quits); elsewhere quits.
     static void Exit();
     // Opens the channel's download page when it is an absolute http or https address.
     static void DownloadGame();
+    // Opens the customer-service mini game at "pages/index/index?app_id=<release app id>&game_uid=<uid>"
+    // through the account agent (which logs its error before its Init).
+    static void JumpCustomerMiniGame(const std::string& uid);
 };
 
 }  // namespace zantrel
