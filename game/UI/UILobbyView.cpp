@@ -1,6 +1,7 @@
 #include "UILobbyView.h"
 
 #include <charconv>
+#include <exception>
 #include <string>
 
 #include "ABTest/TolvaABTest.h"
@@ -16,6 +17,7 @@
 #include "Transform.h"
 #include "UI/Button.h"
 #include "UI/Text.h"
+#include "VibrationSDKAgent.h"
 
 namespace grintax {
 
@@ -25,6 +27,7 @@ void UILobbyView::Start() {
     zantrel::tolvadb::TolvaDBSDK::StartHeatMapAnalysis(0.25f);
     FetchTheme();
     StartPayment();
+    WireVibration();
 }
 
 std::int64_t UILobbyView::PlayerNumber() {
@@ -45,6 +48,19 @@ void UILobbyView::StartPayment() {
     std::weak_ptr<UILobbyView> self = std::static_pointer_cast<UILobbyView>(shared_from_this());
     button->onClick().AddListener([self] {
         if (auto lobby = self.lock(); engine::IsAlive(lobby)) lobby->OpenShop();
+    });
+}
+
+void UILobbyView::WireVibration() {
+    auto node = transform()->Find("Buttons/VibrateButton");
+    auto button = node ? node->gameObject()->GetComponent<engine::Button>() : nullptr;
+    if (!button) return;
+    button->onClick().AddListener([] {
+        try {
+            zantrel::VibrationSDKAgent::VibrateShort();
+        } catch (const std::exception& e) {
+            engine::Debug::LogError(std::string("[Game] 震动失败: ") + e.what());
+        }
     });
 }
 

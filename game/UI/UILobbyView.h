@@ -27,6 +27,8 @@ private:
     void WireButtons();
     static void FetchTheme();
     void StartPayment();
+    // The "震动" button: a short vibration.
+    void WireVibration();
 
     bool shopOpening_ = false;
 };
