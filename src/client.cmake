@@ -10,7 +10,7 @@ add_executable(grintax ${CMAKE_CURRENT_SOURCE_DIR}/Client/ClientMain.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/Client/HeadlessDriver.cpp ${CMAKE_CURRENT_SOURCE_DIR}/Client/HeadlessDriver.h
   ${CMAKE_CURRENT_SOURCE_DIR}/Client/PerfDump.cpp ${CMAKE_CURRENT_SOURCE_DIR}/Client/PerfDump.h
   ${CMAKE_CURRENT_SOURCE_DIR}/Client/ScreenshotWriter.cpp ${CMAKE_CURRENT_SOURCE_DIR}/Client/ScreenshotWriter.h)
-target_link_libraries(grintax PRIVATE client_options launcher client_services sdk_agents sdk_iap sdk_account analytics engine)
+target_link_libraries(grintax PRIVATE client_options launcher client_services sdk_agents sdk_iap sdk_account sdk_compliance analytics engine)
 zt_warnings(grintax)
 # The downloaded game code resolves the launcher's, the client services', the analytics SDK's, the
 # SDK agents' and the analyzer's functions from the client (it exports its symbols), including

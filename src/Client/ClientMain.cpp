@@ -28,6 +28,7 @@
 #include "Agreement/InnerNetwork.h"
 #include "Account/AccountService.h"
 #include "Service/NativeBridgeService.h"
+#include "TolvaCompliance.h"
 #include "Agreement/RegisterAgreementService.h"
 #include "Initializer/TolvaInitializer.h"
 #include "Network/ServiceApiHosts.h"
@@ -153,6 +154,7 @@ int RunClient(const zantrel::ClientOptions& options) {
   zantrel::RegisterAgreementService::OnRegisterRuntimeService();
   zantrel::AccountService::OnRegisterRuntimeService();
   zantrel::iap::NativeBridgeService::PreRegisterModule();
+  zantrel::TolvaCompliance::PreLoadRuntimeAntiServiceModule();
   zantrel::InnerNetwork::SetGatewayBaseURL(zantrel::PackageUtil::GetSdkGatewayUrl());
   // The SDK servers of the channel: its gateway, as a base without the trailing "/".
   std::string sdkHost = zantrel::PackageUtil::GetSdkGatewayUrl();
