@@ -31,6 +31,9 @@ void TolvaCompliance::RemoveObserver(const std::shared_ptr<AntiAddictionObserver
 void TolvaCompliance::RemoveAllObserver() { AntiService()->RemoveAllObserver(); }
 InnerApi& TolvaCompliance::API() { return Slot()->api; }
 std::shared_ptr<AntiAddictionService> TolvaCompliance::AntiService() { return Slot()->service; }
-void TolvaCompliance::Reset() { Slot() = std::make_unique<Context>(); }
+void TolvaCompliance::Reset() {
+    Slot()->service->Detach();
+    Slot() = std::make_unique<Context>();
+}
 
 }  // namespace zantrel

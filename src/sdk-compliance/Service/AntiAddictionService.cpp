@@ -37,12 +37,23 @@ std::shared_ptr<engine::GameObject> LoadTemplateView() {
 
 AntiAddictionService::AntiAddictionService() : viewLoader(LoadTemplateView) {}
 
+// The last owner may let go during the program's exit, after the notification center is gone:
+// only Detach touches it.
 AntiAddictionService::~AntiAddictionService() {
+    if (auto account = account_.lock()) {
+        account->OnLoginEvent().Remove(loginToken_);
+        account->OnLogoutEvent().Remove(logoutToken_);
+    }
+}
+
+void AntiAddictionService::Detach() {
     NotificationCenter::Default().RemoveObserverAll(this);
     if (auto account = account_.lock()) {
         account->OnLoginEvent().Remove(loginToken_);
         account->OnLogoutEvent().Remove(logoutToken_);
     }
+    account_.reset();
+    if (Heartbeat) Heartbeat->StopHeartbeat();
 }
 
 std::string AntiAddictionService::Identifier() const { return ServiceIdentifier::ComplianceService; }

@@ -38,6 +38,8 @@ public:
 
     AntiAddictionService();
     ~AntiAddictionService() override;
+    // Stops listening to the notification center and the account module (before a replacement).
+    void Detach();
 
     // ITolvaModule
     std::string Identifier() const override;
