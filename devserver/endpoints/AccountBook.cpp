@@ -58,6 +58,11 @@ AccountBook AccountBook::Parse(const nlohmann::json& document) {
             Read(object, "nppaStatus", entry.nppaStatus, where);
             Read(object, "adult", entry.adult, where);
             Read(object, "remainTime", entry.remainTime, where);
+            std::string realnameResult;
+            Read(object, "realnameResult", realnameResult, where);
+            if (!realnameResult.empty() && realnameResult != "waiting" && realnameResult != "success")
+                throw std::invalid_argument(where + "\"realnameResult\" must be \"waiting\" or \"success\"");
+            entry.realnameWaiting = realnameResult == "waiting";
             if (entry.account.empty()) throw std::invalid_argument(where + "\"account\" is missing");
             if (entry.tokenTtl <= 0) throw std::invalid_argument(where + "\"tokenTtl\" must be positive");
             book.accounts.push_back(std::move(entry));

@@ -15,7 +15,8 @@ namespace devserver {
 //   {"smsCode": "123456", "authItems": [{"category": 9, "enable": true}, ...],
 //    "carrierCode": "600000",
 //    "accounts": [{"account", "password", "userId", "guest", "limit", "unblockedAt", "deadline",
-//                  "bindAccount", "tokenTtl", "nppaStatus", "adult", "remainTime"}, ...]}
+//                  "bindAccount", "tokenTtl", "nppaStatus", "adult", "remainTime",
+//                  "realnameResult"}, ...]}
 // Every key is optional. "smsCode" is accepted as the code of any account, without a send and
 // without being used up. "authItems" replaces the login options of the account apps.
 // "carrierCode" is read by the platform's carrier kit, not by the server. Accounts that are not
@@ -34,6 +35,8 @@ struct AccountBook {
         int nppaStatus = 1;
         bool adult = true;
         std::int64_t remainTime = -1;
+        // "waiting": a certification is answered with status 2 (submitted, check pending).
+        bool realnameWaiting = false;
     };
 
     std::string smsCode = "123456";

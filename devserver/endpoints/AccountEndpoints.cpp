@@ -1,4 +1,5 @@
 #include "AccountEndpoints.h"
+#include "IdentityNumber.h"
 
 #include "Request.h"
 #include "SdkRoutes.h"
@@ -126,6 +127,7 @@ AccountEndpoints::AccountEndpoints(AccountSettings settings)
         user.nppaStatus = entry.nppaStatus;
         user.adult = entry.adult;
         user.remainTime = entry.remainTime;
+        user.realnameWaiting = entry.realnameWaiting;
     }
 }
 
@@ -441,7 +443,8 @@ void AccountEndpoints::Register(Server& server) {
         std::lock_guard lock(mutex_);
         User* user = UserLocked(call.userId);
         if (!user) return Expired();
-        nlohmann::json answer = {{"ret_code", user->limit}, {"oauth_access_token", ""}, {"expires_in", 0}};
+        nlohmann::json answer = {{"ret_code", user->limit}, {"ret_message", user->limit == 1 ? "" : "账号受限"},
+                                 {"oauth_access_token", ""}, {"expires_in", 0}, {"union_id", ""}, {"open_id", ""}};
         if (user->limit == 1) {
             answer["oauth_access_token"] = RandomHex(24);
             answer["expires_in"] = user->tokenTtl;
@@ -587,6 +590,29 @@ void AccountEndpoints::Register(Server& server) {
         std::lock_guard lock(mutex_);
         if (User* user = UserLocked(call.userId)) ++user->heartbeats;
         return SdkReply::Ok(nlohmann::json::object());
+    });
+
+    Add(routes, "POST", "/v1/native/query_identity_auth", kApp | kToken, [this](Call& call) {
+        std::lock_guard lock(mutex_);
+        User* user = UserLocked(call.userId);
+        if (!user) return Expired();
+        return SdkReply::Ok({{"nppa_status", user->nppaStatus}, {"adult", user->adult}, {"remain_time", user->remainTime}});
+    });
+
+    // The name and the number are personal data: checked, never printed or kept.
+    Add(routes, "POST", "/v1/native/fill_identity_auth", kApp | kToken, [this](Call& call) {
+        const std::string name = Text(call.params, "name");
+        if (name.empty()) return Missing("name");
+        const auto id = IdentityNumber::Parse(Text(call.params, "id_number"));
+        if (!id) return SdkReply::Fail(400, SdkRoutes::kBadRequest, "身份证号码无效");
+        const bool adult = id->AgeAt(Now()) >= 18;
+        std::lock_guard lock(mutex_);
+        User* user = UserLocked(call.userId);
+        if (!user) return Expired();
+        user->nppaStatus = user->realnameWaiting ? 2 : 1;
+        user->adult = adult;
+        if (adult) user->remainTime = -1;
+        return SdkReply::Ok({{"nppa_status", user->nppaStatus}, {"adult", user->adult}, {"remain_time", user->remainTime}});
     });
 
     Add(routes, "POST", "/v1/native/token_2_work_order", kToken, [](Call& call) {

@@ -85,6 +85,7 @@ private:
         int nppaStatus = 1;
         bool adult = true;
         std::int64_t remainTime = -1;
+        bool realnameWaiting = false;
         struct Bind {
             std::string id, identity, nickname;
         };

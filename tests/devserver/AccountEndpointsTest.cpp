@@ -135,7 +135,7 @@ TEST(AccountBook, ReadsEveryKeyAndNamesTheBadOne) {
     auto book = AccountBook::Parse(json::parse(R"({"smsCode": "654321", "authItems": [{"category": 13, "enable": true}],
         "accounts": [{"account": "13900000000", "password": "pw", "userId": "7", "guest": false, "limit": 2004,
                       "unblockedAt": -1, "deadline": 5, "bindAccount": true, "tokenTtl": 60, "nppaStatus": 2,
-                      "adult": false, "remainTime": 3600}]})"));
+                      "adult": false, "remainTime": 3600, "realnameResult": "waiting"}]})"));
     EXPECT_EQ(book.smsCode, "654321");
     ASSERT_TRUE(book.authItems);
     ASSERT_EQ(book.accounts.size(), 1u);
@@ -147,6 +147,7 @@ TEST(AccountBook, ReadsEveryKeyAndNamesTheBadOne) {
     EXPECT_EQ(entry.tokenTtl, 60);
     EXPECT_FALSE(entry.adult);
     EXPECT_EQ(entry.remainTime, 3600);
+    EXPECT_TRUE(entry.realnameWaiting);
 
     struct Case {
         const char* document;
@@ -157,6 +158,7 @@ TEST(AccountBook, ReadsEveryKeyAndNamesTheBadOne) {
         {R"({"authItems": [{"enable": true}]})", "\"category\""},
         {R"({"accounts": [{"password": "x"}]})", "accounts[0]: \"account\""},
         {R"({"accounts": [{"account": "a", "limit": "1"}]})", "accounts[0]: \"limit\""},
+        {R"({"accounts": [{"account": "a", "realnameResult": "later"}]})", "accounts[0]: \"realnameResult\""},
         {R"({"accounts": [{"account": "a"}, {"account": "b", "tokenTtl": 0}]})", "accounts[1]: \"tokenTtl\""},
     };
     for (const auto& c : bad) {
@@ -453,6 +455,52 @@ TEST_F(AccountServer, ASandboxLoginGivesALongLivedTokenOfItsOwnUser) {
     EXPECT_EQ(Post("/v1/sandbox_account/login", {{"sandbox_account", "tester"}}).body["user_id"], login.body["user_id"]);
     EXPECT_EQ(Send("GET", "/v1/native/profile", json::object(), token, false, false).status, 200);
     EXPECT_EQ(Post("/v1/sandbox_account/login", {{"sandbox_account", ""}}).status, 400);
+}
+
+TEST_F(AccountServer, IdentityEntriesAreCheckedAndDecideAdultByBirthDate) {
+    AccountBook book;
+    book.accounts.push_back({.account = "13100000000", .nppaStatus = 3, .adult = false, .remainTime = 1800});
+    book.accounts.push_back({.account = "13100000001", .nppaStatus = 3, .adult = false, .remainTime = 0, .realnameWaiting = true});
+    Start(book);
+    struct Case {
+        const char* account;
+        const char* id;
+        const char* name;
+        int status;  // HTTP
+        int nppa;
+        bool adult;
+        std::int64_t remain;
+    } cases[] = {
+        {"13100000000", "110101199003074514", "测试用户", 200, 1, true, -1},
+        {"13100000000", "110101200511140018", "测试用户", 200, 1, true, -1},   // 18 on the day
+        {"13100000000", "110101200511150013", "测试用户", 200, 1, false, -1},  // a day short (the adult's -1 stays)
+        {"13100000001", "110101201001010023", "测试用户", 200, 2, false, 0},
+        {"13100000000", "110101199003074515", "测试用户", 400, 0, false, 0},   // wrong check digit
+        {"13100000000", "11010119900307451", "测试用户", 400, 0, false, 0},    // 17 characters
+        {"13100000000", "1101011990030745140", "测试用户", 400, 0, false, 0},  // 19 characters
+        {"13100000000", "110101199002300014", "测试用户", 400, 0, false, 0},   // 30 February
+        {"13100000000", "110101199003074514", "", 400, 0, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.account) + " " + c.id);
+        const std::string token = CodeLogin(c.account, "123456")["access_token"];
+        auto answer = Post("/v1/native/fill_identity_auth", {{"id_number", c.id}, {"name", c.name}}, token);
+        ASSERT_EQ(answer.status, c.status);
+        if (c.status != 200) continue;
+        EXPECT_EQ(answer.body, (json{{"nppa_status", c.nppa}, {"adult", c.adult}, {"remain_time", c.remain}}));
+        EXPECT_EQ(Post("/v1/native/query_identity_auth", json::object(), token).body, answer.body);
+    }
+    // A minor keeps the scripted play time.
+    AccountBook minor;
+    minor.accounts.push_back({.account = "13100000002", .nppaStatus = 3, .adult = false, .remainTime = 1800});
+    server->Stop();
+    Start(minor);
+    const std::string token = CodeLogin("13100000002", "123456")["access_token"];
+    EXPECT_EQ(Post("/v1/native/fill_identity_auth", {{"id_number", "110101201001010023"}, {"name", "小明"}}, token).body["remain_time"], 1800);
+    EXPECT_EQ(Post("/v1/native/query_identity_auth", json::object()).status, 401);
+    auto limits = Post("/v1/native/verify_limits", {{"quick_login", false}}, token).body;
+    EXPECT_EQ(limits["nppa_status"], 1);
+    for (const char* key : {"ret_message", "union_id", "open_id"}) EXPECT_TRUE(limits.contains(key)) << key;
 }
 
 TEST_F(AccountServer, TheAccessLogHasMethodPathAndStatusButNoQueryOrBody) {
