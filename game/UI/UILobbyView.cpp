@@ -16,6 +16,7 @@
 #include "TolvaDBSDK.h"
 #include "Transform.h"
 #include "UI/Button.h"
+#include "PermissionSDKAgent.h"
 #include "UI/Text.h"
 #include "VibrationSDKAgent.h"
 
@@ -28,6 +29,7 @@ void UILobbyView::Start() {
     FetchTheme();
     StartPayment();
     WireVibration();
+    WireScan();
 }
 
 std::int64_t UILobbyView::PlayerNumber() {
@@ -61,6 +63,16 @@ void UILobbyView::WireVibration() {
         } catch (const std::exception& e) {
             engine::Debug::LogError(std::string("[Game] 震动失败: ") + e.what());
         }
+    });
+}
+
+void UILobbyView::WireScan() {
+    auto node = transform()->Find("Buttons/ScanButton");
+    auto button = node ? node->gameObject()->GetComponent<engine::Button>() : nullptr;
+    if (!button) return;
+    button->onClick().AddListener([] {
+        zantrel::PermissionSDKAgent::RequestCameraPermission(
+            [](int code) { engine::Debug::Log("[Game] 相机权限: " + std::to_string(code)); });
     });
 }
 

@@ -29,6 +29,8 @@ private:
     void StartPayment();
     // The "震动" button: a short vibration.
     void WireVibration();
+    // The "扫码" button: asks for the camera and logs the answer's code.
+    void WireScan();
 
     bool shopOpening_ = false;
 };
