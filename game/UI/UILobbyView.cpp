@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <exception>
+#include <memory>
 #include <string>
 
 #include "ABTest/TolvaABTest.h"
@@ -18,6 +19,7 @@
 #include "UI/Button.h"
 #include "PermissionSDKAgent.h"
 #include "UI/Text.h"
+#include "WXSDKAgent.h"
 #include "VibrationSDKAgent.h"
 
 namespace grintax {
@@ -30,6 +32,7 @@ void UILobbyView::Start() {
     StartPayment();
     WireVibration();
     WireScan();
+    WireCapture();
 }
 
 std::int64_t UILobbyView::PlayerNumber() {
@@ -73,6 +76,21 @@ void UILobbyView::WireScan() {
     button->onClick().AddListener([] {
         zantrel::PermissionSDKAgent::RequestCameraPermission(
             [](int code) { engine::Debug::Log("[Game] 相机权限: " + std::to_string(code)); });
+    });
+}
+
+void UILobbyView::WireCapture() {
+    auto node = transform()->Find("Buttons/CaptureButton");
+    auto button = node ? node->gameObject()->GetComponent<engine::Button>() : nullptr;
+    if (!button) return;
+    button->onClick().AddListener([] {
+        auto& wx = zantrel::WXSDKAgent::Instance();
+        auto fail = [](const std::string& error) { engine::Debug::LogError("[Game] 截图失败: " + error); };
+        wx.CaptureCenterTempFile({400, 300}, 1.0f, [fail](const std::string& path, std::shared_ptr<engine::Texture2D> texture) {
+            zantrel::WXSDKAgent::Instance().SaveImageToPhotosAlbum(path, texture, [] {
+                engine::Debug::Log("[Game] 截图已保存到相册");
+            }, fail);
+        }, fail);
     });
 }
 

@@ -31,6 +31,8 @@ private:
     void WireVibration();
     // The "扫码" button: asks for the camera and logs the answer's code.
     void WireScan();
+    // The "截图" button: the screen centre, 400 x 300, saved to the album.
+    void WireCapture();
 
     bool shopOpening_ = false;
 };
