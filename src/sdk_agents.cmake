@@ -29,6 +29,6 @@ add_library(sdk_agents STATIC
   ${sdk_agents_dir}/TolvaAccount/NativeAccountSDK.cpp ${sdk_agents_dir}/TolvaAccount/NativeAccountSDK.h
   ${sdk_agents_dir}/TolvaAccount/TolvaAccountSDKAgent.cpp ${sdk_agents_dir}/TolvaAccount/TolvaAccountSDKAgent.h)
 target_include_directories(sdk_agents PUBLIC ${sdk_agents_dir})
-target_link_libraries(sdk_agents PUBLIC sdk_account sdk_iap sdk_operations sdk_core analytics sdk_privacy build_config client_services outside android engine
+target_link_libraries(sdk_agents PUBLIC sdk_account sdk_compliance sdk_iap sdk_operations sdk_core analytics sdk_privacy build_config client_services outside android engine
   runtime fmt::fmt)
 zt_warnings(sdk_agents)

@@ -9,6 +9,7 @@
 #include "Launch.h"
 #include "PackageUtil.h"
 #include "TolvaAccount/TolvaAccountSDKAgent.h"
+#include "TolvaComplianceAgent.h"
 #include "Runtime/Core/PerfAnalyzerAgent.h"
 #include "Scripts/Asset/AssetCsvManager.h"
 #include "Scripts/Asset/AssetManager.h"
@@ -126,7 +127,15 @@ void GameMain::Login() {
         else if (result.status == zantrel::AccountLoginStatus::Frozen)
             text += " " + result.frozenMsg.value_or("");
         engine::Debug::Log(text);
+        if (result.status == zantrel::AccountLoginStatus::Success) StartCompliance();
     });
+}
+
+void GameMain::StartCompliance() {
+    auto& compliance = zantrel::TolvaComplianceAgent::Instance();
+    if (!compliance.isInitialized()) compliance.Init();
+    compliance.StarCompliance([] { engine::Debug::Log("[Game] 防沉迷: 可以游戏"); },
+                              [] { engine::Debug::Log("[Game] 防沉迷: 已确认"); });
 }
 
 }  // namespace grintax

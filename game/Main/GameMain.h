@@ -37,6 +37,8 @@ private:
     void OnLobby(const std::shared_ptr<engine::Template>& lobby);
     void Running();
     void Login();
+    // Once logged in: the real-name and play-time check ("[Game] 防沉迷: ...").
+    static void StartCompliance();
 
     std::string table_ = "Assets/Bundle/Configs/Game/Level";
     std::shared_ptr<engine::GameObject> uiRoot_;

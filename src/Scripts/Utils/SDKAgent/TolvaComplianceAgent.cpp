@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "Debug.h"
+#include "TolvaCompliance.h"
 
 namespace zantrel {
 
@@ -14,11 +15,6 @@ namespace {
 std::unique_ptr<TolvaComplianceAgent>& Slot() {
     static std::unique_ptr<TolvaComplianceAgent> instance;
     return instance;
-}
-
-std::function<void()>& Starter() {
-    static std::function<void()> starter;
-    return starter;
 }
 
 }  // namespace
@@ -30,12 +26,8 @@ TolvaComplianceAgent& TolvaComplianceAgent::Instance() {
 }
 
 void TolvaComplianceAgent::ResetForTests() {
+    if (Slot() && Slot()->observer_) TolvaCompliance::RemoveObserver(Slot()->observer_);
     Slot().reset();
-    Starter() = nullptr;
-}
-
-void TolvaComplianceAgent::SetAntiAddictionStarter(std::function<void()> executeAntiAddiction) {
-    Starter() = std::move(executeAntiAddiction);
 }
 
 void TolvaComplianceAgent::Init() {
@@ -44,6 +36,17 @@ void TolvaComplianceAgent::Init() {
         return;
     }
     isInitialized_ = true;
+    observer_ = std::make_shared<AntiAddictionObserver>();
+    // The agent is a process-long singleton; tests replace it only after removing this observer.
+    observer_->OnRealnameCerResultAction = [this](std::shared_ptr<RealnameCerResult> result, std::shared_ptr<TComplianceError> error) {
+        if (result) OnRealnameCerResult(to_string(result->NppaStatus()), result->IsAdult, result->RemainTime);
+        if (error) OnRealnameCerError(error->Code(), error->Message());
+    };
+    observer_->OnRetryRealnameAuthAction = [this] { OnRetryRealnameAuth(); };
+    observer_->OnNotDuringGameTimeAction = [this] { OnNotDuringGameTime(); };
+    observer_->OnNotDuringGameTimeConfirmAction = [this] { OnNotDuringGameTimeConfirm(); };
+    observer_->OnSwitchOtherAction = [this] { OnSwitchOther(); };
+    TolvaCompliance::AddObserver(observer_);
 }
 
 void TolvaComplianceAgent::StarCompliance(std::function<void()> onSuccess, std::function<void()> onConfirm) {
@@ -53,11 +56,7 @@ void TolvaComplianceAgent::StarCompliance(std::function<void()> onSuccess, std::
     }
     onComplianceSuccess_ = std::move(onSuccess);
     onComplianceCallback_ = std::move(onConfirm);
-    if (const auto starter = Starter()) {
-        starter();
-    } else {
-        engine::Debug::LogWarning("[TolvaComplianceAgent] 合规模块未接入，未开始防沉迷检查");
-    }
+    TolvaCompliance::ExecuteAntiAddiction();
 }
 
 void TolvaComplianceAgent::Run(const std::function<void()>& action) {

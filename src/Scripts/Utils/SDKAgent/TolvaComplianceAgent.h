@@ -2,15 +2,17 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string_view>
 
 namespace zantrel {
 
+class AntiAddictionObserver;
+
 // Lets the game code start the real-name and play-time control of the compliance module and
 // learn whether the player may play now (onSuccess) or has confirmed a compliance notice or
-// chosen to switch account (onConfirm). The compliance module's observer calls the On...
-// reactions below; it is registered by the compliance module's own wiring (the module is not
-// part of this build yet). Main thread only.
+// chosen to switch account (onConfirm). Init registers one observer with the compliance module
+// whose actions call the On... reactions below. Main thread only.
 class TolvaComplianceAgent {
 public:
     static TolvaComplianceAgent& Instance();
@@ -33,10 +35,7 @@ public:
 
     bool isInitialized() const { return isInitialized_; }
 
-    // How StarCompliance starts the check (TolvaCompliance.ExecuteAntiAddiction); set by the
-    // compliance module's wiring. None: StarCompliance warns that the module is missing.
-    static void SetAntiAddictionStarter(std::function<void()> executeAntiAddiction);
-    // A fresh agent and no starter (tests).
+    // A fresh agent (tests); its observer leaves the compliance module.
     static void ResetForTests();
 
 private:
@@ -44,6 +43,7 @@ private:
     static void Run(const std::function<void()>& action);
 
     bool isInitialized_ = false;
+    std::shared_ptr<AntiAddictionObserver> observer_;
     std::function<void()> onComplianceSuccess_;
     std::function<void()> onComplianceCallback_;
 };
