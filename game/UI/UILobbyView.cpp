@@ -18,6 +18,9 @@
 #include "Transform.h"
 #include "UI/Button.h"
 #include "PermissionSDKAgent.h"
+#include "AttributionSDKAgent.h"
+#include "PlayerPrefs.h"
+#include "TimeUtil.h"
 #include "UI/Text.h"
 #include "WXSDKAgent.h"
 #include "VibrationSDKAgent.h"
@@ -33,6 +36,27 @@ void UILobbyView::Start() {
     WireVibration();
     WireScan();
     WireCapture();
+    StartAttribution();
+}
+
+void UILobbyView::StartAttribution() {
+    // The creation time and the login count of this player, kept on the device.
+    if (!engine::PlayerPrefs::HasKey("grintax_create_time"))
+        engine::PlayerPrefs::SetString("grintax_create_time", std::to_string(zantrel::TimeUtil::GetMillisecond()));
+    const int logins = engine::PlayerPrefs::GetInt("grintax_login_count", 0) + 1;
+    engine::PlayerPrefs::SetInt("grintax_login_count", logins);
+    engine::PlayerPrefs::Save();
+    std::int64_t createTime = 0;
+    const std::string created = engine::PlayerPrefs::GetString("grintax_create_time");
+    std::from_chars(created.data(), created.data() + created.size(), createTime);
+
+    auto& attribution = zantrel::AttributionSDKAgent::Instance();
+    attribution.enabled = true;
+    const std::string openId = zantrel::WXSDKAgent::OpenId;
+    attribution.StartAttributionSDK(zantrel::PackageUtil::IsRelease(), openId);
+    attribution.Init(openId, "", 1, false);
+    attribution.SetUserId(std::to_string(PlayerNumber()));
+    attribution.SetPlayerData(createTime, 0, logins, 0);
 }
 
 std::int64_t UILobbyView::PlayerNumber() {

@@ -33,6 +33,8 @@ private:
     void WireScan();
     // The "截图" button: the screen centre, 400 x 300, saved to the album.
     void WireCapture();
+    // Enables and starts the attribution agent with the stored creation time and login count.
+    void StartAttribution();
 
     bool shopOpening_ = false;
 };
