@@ -5,7 +5,13 @@
 
 #include "Json.h"
 #include "Runtime/Core/PerfAnalyzer.h"
+#include "Runtime/Features/PerfAnalyzerCrash.h"
+#include "Runtime/Features/PerfAnalyzerCustomLabel.h"
 #include "Runtime/Features/PerfAnalyzerKeyEventMessage.h"
+#include "Runtime/Features/PerfAnalyzerLog.h"
+#include "Runtime/Features/PerfAnalyzerMemory.h"
+#include "Runtime/Features/PerfAnalyzerPacketLossRate.h"
+#include "Runtime/Features/PerfAnalyzerReportSign.h"
 #include "Runtime/Frame/FrameDataJson.h"
 #include "Runtime/Frame/PerfAnalyzerFrame.h"
 
@@ -62,10 +68,45 @@ void PerfDump::WriteReport() {
         events.push_back(
             {{"frameId", event.frameId}, {"messageType", event.messageType}, {"messageInfo", event.messageInfo}});
     }
+    namespace pa = perfanalyzer;
+    runtime::Json texts = runtime::Json::array();
+    for (const auto& label : pa::PerfAnalyzerCustomLabel::GetLabelStringList()) {
+        texts.push_back({{"key", label.key}, {"value", label.value}});
+    }
+    runtime::Json ints = runtime::Json::array();
+    for (const auto& label : pa::PerfAnalyzerCustomLabel::GetLabelIntList()) {
+        ints.push_back({{"key", label.key}, {"value", label.value}});
+    }
+    runtime::Json losses = runtime::Json::array();
+    for (const auto& loss : pa::PerfAnalyzerPacketLossRate::OnGetNetworkLossList()) {
+        losses.push_back({{"id", loss.id},
+                          {"outLossRate", loss.outLossRate},
+                          {"outLossIndex", loss.outLossIndex},
+                          {"inLossRate", loss.inLossRate},
+                          {"inLossIndex", loss.inLossIndex}});
+    }
+    runtime::Json funcs = runtime::Json::array();
+    for (const auto& func : pa::PerfAnalyzerMemory::FuncList()) {
+        runtime::Json values = runtime::Json::array();
+        for (const auto& value : func.list) values.push_back({{"memoryType", value.memoryType}, {"value", value.value}});
+        funcs.push_back({{"frameId", func.frameId}, {"funcName", func.funcName}, {"list", std::move(values)}});
+    }
     WriteLine(Dump(runtime::Json{{"report",
-                                  {{"frameIndex", perfanalyzer::PerfAnalyzer::FrameIndex()},
-                                   {"reportTime", perfanalyzer::PerfAnalyzer::GetReportUseTime()},
-                                   {"keyEvents", std::move(events)}}}}));
+                                  {{"frameIndex", pa::PerfAnalyzer::FrameIndex()},
+                                   {"reportTime", pa::PerfAnalyzer::GetReportUseTime()},
+                                   {"keyEvents", std::move(events)},
+                                   {"reportSign", pa::PerfAnalyzerReportSign::ReportSign()},
+                                   {"reportList", pa::PerfAnalyzerReportSign::ReportList()},
+                                   {"labelStringList", std::move(texts)},
+                                   {"labelIntList", std::move(ints)},
+                                   {"lossDataList", std::move(losses)},
+                                   {"outLossRate", pa::PerfAnalyzerPacketLossRate::OnGetOutLossRate()},
+                                   {"inLossRate", pa::PerfAnalyzerPacketLossRate::OnGetInLossRate()},
+                                   {"errorCount", pa::PerfAnalyzerLog::ErrorCount()},
+                                   {"logCount", pa::PerfAnalyzerLog::LogCount()},
+                                   {"warningCount", pa::PerfAnalyzerLog::WarningCount()},
+                                   {"isCrash", pa::PerfAnalyzerCrash::IsCrash()},
+                                   {"FuncList", std::move(funcs)}}}}));
 }
 
 void PerfDump::WriteLine(const std::string& line) {
