@@ -58,7 +58,6 @@ struct Item {
 struct Drawn {
     PixelRect bounds;
     std::uint64_t hash = 0;
-    friend bool operator==(const Drawn&, const Drawn&) = default;
 };
 
 class Hasher {

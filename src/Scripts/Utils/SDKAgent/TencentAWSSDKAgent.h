@@ -31,7 +31,7 @@ public:
 private:
     TencentAWSSDKAgent() = default;
     std::map<std::string, std::any> properties;
-    bool isInit = false;
+    [[maybe_unused]] bool isInit = false;  // kept with the agent's state; nothing reads it yet
 };
 
 }  // namespace zantrel

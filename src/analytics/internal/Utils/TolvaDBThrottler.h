@@ -15,6 +15,7 @@ public:
 
     static std::shared_ptr<TolvaDBThrottler> Instance();
 
+    using engine::Behaviour::Start;  // the frame loop's Start, beside the routine starter below
     // Runs the routine on the host.
     engine::RoutineHandle Start(engine::Routine routine);
 };
