@@ -180,8 +180,8 @@ TEST_F(AccountWrapper, OtherCallsAreRecordedInOrder) {
     auto calls = wrapper->calls();
     ASSERT_EQ(calls.size(), 4u);
     EXPECT_EQ(calls[0].method, "Initialize");
-    EXPECT_EQ(calls[1].args, json::array({"你好"}));
-    EXPECT_EQ(calls[2].args, json::array({"https://example.com/service"}));
+    EXPECT_EQ(calls[1].args.dump(), json::array({"你好"}).dump());
+    EXPECT_EQ(calls[2].args.dump(), json::array({"https://example.com/service"}).dump());
     EXPECT_EQ(calls[3].args[0]["miniGameOriginId"], "gh_1");
 }
 
