@@ -1,0 +1,281 @@
+#include "AccountFixture.h"
+
+#include "Account/UI/LoginUI.h"
+#include "Account/UI/Screens/AccountScreens.h"
+#include "Account/UI/Screens/SDKUILoginController.h"
+#include "Account/UI/Screens/SDKUIToast.h"
+#include "Account/UI/Screens/SDKUIWidgets.h"
+#include "GameObject.h"
+#include "Screen.h"
+#include "UI/CanvasGroup.h"
+#include "UI/Text.h"
+#include "UI/UiDriver.h"
+#include "Utf.h"
+
+#include <gtest/gtest.h>
+
+namespace zantrel::test {
+namespace {
+
+// Records what the views hand back.
+class RecordingHandler final : public ILoginUIHandler {
+public:
+    void PageChanged(const LoginUIPage& o, const LoginUIPage& n) override {
+        calls.push_back("PageChanged " + std::to_string(static_cast<int>(o.PageState)) + " " +
+                        std::to_string(static_cast<int>(n.PageState)));
+    }
+    void LoginWithPassword(const std::string& a, const std::string&) override { calls.push_back("LoginWithPassword " + a); }
+    void LoginWithCode(const std::string& a, const std::string& c) override { calls.push_back("LoginWithCode " + a + " " + c); }
+    void LoginWithProviderOptions(const std::shared_ptr<ILoginOptions>& o, bool ui) override {
+        calls.push_back("LoginWithProviderOptions " + o->Name() + (ui ? " ui" : " auto"));
+    }
+    void RegisterAndLogin(const std::string& a, const std::string&, const std::string&) override { calls.push_back("RegisterAndLogin " + a); }
+    void RetrievePassword(const std::string& a, const std::string&, const std::string&, CodeCategory) override {
+        calls.push_back("RetrievePassword " + a);
+    }
+    void SendVerificationCode(const std::string& a, CodeCategory, CodeAction, std::function<void(SendCodeStatus)> s) override {
+        calls.push_back("SendVerificationCode " + a);
+        sms = std::move(s);
+    }
+    void RevokeDeleteAccount() override { calls.push_back("RevokeDeleteAccount"); }
+    void CloseUI() override { calls.push_back("CloseUI"); }
+    void SwitchOther() override { calls.push_back("SwitchOther"); }
+    void OpenTermsOfUse() override { calls.push_back("OpenTermsOfUse"); }
+    void OpenPrivacyPolicy() override { calls.push_back("OpenPrivacyPolicy"); }
+    void OpenContactUs() override { calls.push_back("OpenContactUs"); }
+    std::vector<std::string> GetAccounts() override { return accounts; }
+    void DeleteSelectedAccount(const std::string& a) override { calls.push_back("DeleteSelectedAccount " + a); }
+    void TryOpenMiniGame(const IMiniGameConfig&) override { calls.push_back("TryOpenMiniGame"); }
+
+    std::vector<std::string> calls;
+    std::vector<std::string> accounts;
+    std::function<void(SendCodeStatus)> sms;
+};
+
+// The account screens over the real templates, on a 1280 x 720 screen driven by the mouse.
+class ScreensTest : public AccountTest {
+protected:
+    void SetUp() override {
+        AccountTest::SetUp();
+        engine::ScreenSettings screen;
+        screen.width = 1280;
+        screen.height = 720;
+        screen.orientation = engine::ScreenOrientation::LandscapeLeft;
+        engine::Screen::Configure(screen);
+        engine::UiDriver::SetPointer(engine::UiDriver::Pointer::Mouse);
+        ResetAccountScreens();
+        AccountScreens::Register();
+    }
+    void TearDown() override {
+        ResetAccountScreens();
+        AccountTest::TearDown();
+    }
+    static std::string TextAt(const std::string& path) {
+        auto go = engine::GameObject::Find(path);
+        auto text = go ? go->GetComponent<engine::Text>() : nullptr;
+        return text ? text->text() : "<none>";
+    }
+    static bool Shown(const std::string& path) {
+        auto go = engine::GameObject::Find(path);
+        return go && go->activeInHierarchy();
+    }
+    void Click(const std::string& path) {
+        ASSERT_TRUE(engine::UiDriver::Click(path)) << engine::UiDriver::Click(path).error;
+        engine::UiDriver::RunUntilIdle();
+        player_->RunFrames(1);
+    }
+};
+
+TEST(ToastText, CutsAtThreeHundredUtf16UnitsWithoutSplittingACodePoint) {
+    const std::string emoji = "\xF0\x9F\x98\x80";  // two UTF-16 units
+    struct Case {
+        std::string text;
+        std::string expected;
+    } cases[] = {
+        {std::string(300, 'a'), std::string(300, 'a')},
+        {std::string(301, 'a'), std::string(300, 'a') + "..."},
+        // The pair would straddle the cut: it is dropped, not halved.
+        {std::string(299, 'a') + emoji, std::string(299, 'a') + "..."},
+        {std::string(298, 'a') + emoji + "b", std::string(298, 'a') + emoji + "..."},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        const auto cut = SDKUIToast::CutText(c.text, 300);
+        EXPECT_EQ(cut, c.expected) << c.text.size();
+        EXPECT_TRUE(runtime::IsValidUtf8(cut));
+    }
+    std::string han;
+    for (int i = 0; i < 301; ++i) han += "\xE4\xB8\xAD";
+    EXPECT_EQ(runtime::Utf16Length(SDKUIToast::CutText(han, 300)), 303u);
+}
+
+TEST_F(ScreensTest, ToastFadesInStaysForItsGameTimeFadesOutAndGoes) {
+    ToastUI().Failure("验证码错误或已过期", 1.0f);
+    auto toast = engine::GameObject::Find("TSDKToast");
+    ASSERT_TRUE(toast);
+    EXPECT_EQ(TextAt("TSDKToast/OldToast/Label"), "验证码错误或已过期");
+    EXPECT_TRUE(Shown("TSDKToast/OldToast/FailLogo"));
+    EXPECT_FALSE(Shown("TSDKToast/OldToast/SuccessLogo"));
+    EXPECT_FALSE(Shown("TSDKToast/NewToast"));
+    auto group = toast->GetComponent<engine::CanvasGroup>();
+    EXPECT_EQ(group->alpha(), 0.0f);
+    player_->RunFrames(3, 0.1);
+    EXPECT_GT(group->alpha(), 0.0f);
+    EXPECT_LT(group->alpha(), 1.0f);
+    player_->RunFrames(4, 0.1);
+    EXPECT_EQ(group->alpha(), 1.0f);
+    player_->RunFrames(8, 0.1);  // still within its second
+    EXPECT_TRUE(engine::IsAlive(toast));
+    player_->RunFrames(10, 0.1);
+    EXPECT_FALSE(engine::IsAlive(toast));
+
+    ToastUI().Warning("提示", 1.0f);
+    EXPECT_TRUE(Shown("TSDKToast/NewToast"));
+    EXPECT_FALSE(Shown("TSDKToast/OldToast"));
+    EXPECT_EQ(TextAt("TSDKToast/NewToast/Label"), "提示");
+}
+
+TEST_F(ScreensTest, IndicatorShowsOnceAndHidesOnlyWhatItShowed) {
+    Loader loader;
+    loader.Hide();
+    EXPECT_FALSE(engine::GameObject::Find("Loading"));
+    loader.Show();
+    loader.Show();
+    player_->RunFrames(2);
+    auto loading = engine::GameObject::Find("Loading");
+    ASSERT_TRUE(loading);
+    EXPECT_TRUE(loading->activeInHierarchy());
+    auto circle = engine::GameObject::Find("Loading/Panel/Circle");
+    ASSERT_TRUE(circle);
+    const auto before = circle->transform()->localEulerAngles();
+    player_->RunFrames(3, 0.1);
+    EXPECT_NE(circle->transform()->localEulerAngles().z, before.z);
+    loader.Hide();
+    player_->RunFrames(1);
+    EXPECT_FALSE(engine::IsAlive(loading));
+    loader.Show();  // a fresh instance after hiding
+    player_->RunFrames(1);
+    auto again = engine::GameObject::Find("Loading");
+    ASSERT_TRUE(again);
+    EXPECT_NE(again, loading);
+    loader.Hide();
+}
+
+TEST_F(ScreensTest, AlertButtonsFollowTheGivenItems) {
+    player_->RunFrames(1);
+    auto none = Alert::Show("标题", "内容");
+    ASSERT_TRUE(none);
+    player_->RunFrames(1);
+    EXPECT_TRUE(Shown("AlertView/Panel/cancelButton"));
+    EXPECT_EQ(TextAt("AlertView/Panel/cancelButton/Label"), "好的");
+    EXPECT_FALSE(Shown("AlertView/Panel/okButton"));
+    EXPECT_EQ(TextAt("AlertView/Panel/Content"), "内容");
+    auto first = engine::GameObject::Find("AlertView");
+    Click("AlertView/Panel/cancelButton");
+    EXPECT_FALSE(engine::IsAlive(first));
+
+    int oks = 0;
+    AlertActionItem ok{"确定", [&] { ++oks; }};
+    Alert::Show("标题", "内容", nullptr, &ok);
+    player_->RunFrames(1);
+    EXPECT_FALSE(Shown("AlertView/Panel/cancelButton"));
+    EXPECT_EQ(TextAt("AlertView/Panel/okButton/Label"), "确定");
+    auto second = engine::GameObject::Find("AlertView");
+    Click("AlertView/Panel/okButton");
+    EXPECT_EQ(oks, 1);
+    EXPECT_FALSE(engine::IsAlive(second));
+}
+
+TEST_F(ScreensTest, ControllerOpensEachPageOnceAndReportsTheSwitch) {
+    RecordingHandler handler;
+    LoginUI ui(&handler);
+    struct Step {
+        LoginUIPage page;
+        std::vector<std::string> calls;  // added by this step
+        std::string limitText;           // "" when the limit view is hidden
+        bool coolDownShown;
+    } steps[] = {
+        {LoginUIPage::LoginLimitPage("封禁至 2027-01-01"), {"PageChanged -1 401"}, "封禁至 2027-01-01", false},
+        // The same page with another text: nothing, not even the text.
+        {LoginUIPage::LoginLimitPage("另一段"), {}, "封禁至 2027-01-01", false},
+        {LoginUIPage::CoolDownTipsPage("冷静期"), {"PageChanged 401 406"}, "", true},
+        {{static_cast<UILoginPageState>(777), "x"}, {"PageChanged 406 777"}, "", false},
+        {LoginUIPage::LoginLimitPage("第二次"), {"PageChanged 777 401"}, "第二次", false},
+    };
+    std::vector<std::string> expected;
+    for (const auto& step : steps) {
+        ASSERT_TRUE(ui.JumpTo(step.page));
+        player_->RunFrames(1);
+        expected.insert(expected.end(), step.calls.begin(), step.calls.end());
+        EXPECT_EQ(handler.calls, expected) << step.page.Extra;
+        EXPECT_EQ(Shown("TolvaLoginView/LoginLimitView"), !step.limitText.empty()) << step.page.Extra;
+        if (!step.limitText.empty()) {
+            EXPECT_EQ(TextAt("TolvaLoginView/LoginLimitView/contentText"), step.limitText);
+        }
+        EXPECT_EQ(Shown("TolvaLoginView/CoolDownTipsView"), step.coolDownShown) << step.page.Extra;
+    }
+    EXPECT_TRUE(log_->Contains("无法打开未知页面"));
+}
+
+TEST_F(ScreensTest, ClosedScreensIgnoreLateCallsAndReopenFresh) {
+    RecordingHandler handler;
+    auto screen = LoginScreen::Load(&handler);
+    ASSERT_TRUE(screen);
+    screen->OpenPage(LoginUIPage::LoginLimitPage("a"));
+    player_->RunFrames(1);
+    auto root = screen->Root();
+    screen->Close();
+    player_->RunFrames(1);
+    EXPECT_FALSE(engine::IsAlive(root));
+    screen->OpenPage(LoginUIPage::CoolDownTipsPage("late"));  // an answer after close
+    screen->Close();
+    EXPECT_EQ(handler.calls, std::vector<std::string>{"PageChanged -1 401"});
+
+    LoginUI ui(&handler);
+    ui.JumpTo(LoginUIPage::LoginLimitPage("a"));
+    ui.Close();
+    player_->RunFrames(1);
+    ui.JumpTo(LoginUIPage::LoginLimitPage("b"));
+    player_->RunFrames(1);
+    // A fresh instance starts from the unknown page again.
+    EXPECT_EQ(handler.calls.back(), "PageChanged -1 401");
+    EXPECT_EQ(TextAt("TolvaLoginView/LoginLimitView/contentText"), "b");
+}
+
+TEST_F(ScreensTest, StatusPagesHandTheirButtonsToTheHandler) {
+    struct Case {
+        ServiceTarget target;
+        LoginUIPage page;
+        std::string button;
+        std::string call;
+    } cases[] = {
+        {ServiceTarget::Mainland, LoginUIPage::CoolDownTipsPage("t"), "CoolDownTipsView/newView/activeBtn", "RevokeDeleteAccount"},
+        {ServiceTarget::Mainland, LoginUIPage::CoolDownTipsPage("t"), "CoolDownTipsView/newView/otherBtn", "SwitchOther"},
+        {ServiceTarget::Overseas, LoginUIPage::CoolDownTipsPage("t"), "CoolDownTipsView/oldView/recallButton", "RevokeDeleteAccount"},
+        {ServiceTarget::Overseas, LoginUIPage::CoolDownTipsPage("t"), "CoolDownTipsView/oldView/switchButton", "SwitchOther"},
+        {ServiceTarget::Mainland, LoginUIPage::CoolDownTipsPage("t"), "CoolDownTipsView/closeButton", "CloseUI"},
+        {ServiceTarget::Mainland, LoginUIPage::LoginLimitPage("t"), "LoginLimitView/otherLoginButton", "SwitchOther"},
+        {ServiceTarget::Mainland, LoginUIPage::LoginLimitPage("t"), "LoginLimitView/contactButton", "OpenContactUs"},
+        {ServiceTarget::Mainland, LoginUIPage::LoginLimitPage("t"), "LoginLimitView/closeButton", "CloseUI"},
+    };
+    for (const auto& c : cases) {
+        config_->target = c.target;
+        RecordingHandler handler;
+        LoginUI ui(&handler);
+        ui.JumpTo(c.page);
+        player_->RunFrames(2);
+        const bool overseas = c.target == ServiceTarget::Overseas;
+        if (c.page.PageState == UILoginPageState::CoolDownTipsPage) {
+            EXPECT_EQ(Shown("TolvaLoginView/CoolDownTipsView/oldView"), overseas);
+            EXPECT_EQ(Shown("TolvaLoginView/CoolDownTipsView/newView"), !overseas);
+            EXPECT_EQ(TextAt("TolvaLoginView/CoolDownTipsView/contentLabel"), "t");
+        }
+        Click("TolvaLoginView/" + c.button);
+        EXPECT_EQ(handler.calls.back(), c.call) << c.button;
+        ui.Close();
+        player_->RunFrames(2);
+    }
+}
+
+}  // namespace
+}  // namespace zantrel::test
