@@ -29,6 +29,7 @@
 #include "Account/AccountService.h"
 #include "Service/NativeBridgeService.h"
 #include "TolvaCompliance.h"
+#include "Account/UI/Screens/AccountScreens.h"
 #include "Agreement/RegisterAgreementService.h"
 #include "Initializer/TolvaInitializer.h"
 #include "Network/ServiceApiHosts.h"
@@ -155,6 +156,7 @@ int RunClient(const zantrel::ClientOptions& options) {
   zantrel::AccountService::OnRegisterRuntimeService();
   zantrel::iap::NativeBridgeService::PreRegisterModule();
   zantrel::TolvaCompliance::PreLoadRuntimeAntiServiceModule();
+  zantrel::AccountScreens::Register();
   zantrel::InnerNetwork::SetGatewayBaseURL(zantrel::PackageUtil::GetSdkGatewayUrl());
   // The SDK servers of the channel: its gateway, as a base without the trailing "/".
   std::string sdkHost = zantrel::PackageUtil::GetSdkGatewayUrl();
@@ -174,6 +176,10 @@ int RunClient(const zantrel::ClientOptions& options) {
     action.button = tap.button;
     actions.taps.push_back(std::move(action));
   }
+  actions.loginPhone = options.loginPhone;
+  actions.loginCode = options.loginCode;
+  actions.loginPassword = options.loginPassword;
+  actions.tapNames = options.tapNames;
   zantrel::HeadlessDriver::Install(actions);
   zantrel::BuyDriver::Install(options.buys);
   try {

@@ -188,6 +188,22 @@ std::optional<ClientOptions> ClientOptions::Parse(const std::vector<std::string>
         return std::nullopt;
       }
       options.cameraPermission = text;
+    } else if (arg == "--login-phone" || arg == "--login-code" || arg == "--login-password") {
+      std::string& target = arg == "--login-phone"  ? options.loginPhone
+                            : arg == "--login-code" ? options.loginCode
+                                                    : options.loginPassword;
+      if (!value(target)) return std::nullopt;
+      if (target.empty()) {
+        error = arg + " needs a value";
+        return std::nullopt;
+      }
+    } else if (arg == "--tap") {
+      if (!value(text)) return std::nullopt;
+      if (text.empty()) {
+        error = "--tap needs an object name";
+        return std::nullopt;
+      }
+      options.tapNames.push_back(text);
     } else if (arg == "--api-login") {
       if (!value(text)) return std::nullopt;
       options.apiLogin = ParseApiLogin(text);
@@ -226,6 +242,14 @@ std::optional<ClientOptions> ClientOptions::Parse(const std::vector<std::string>
       return std::nullopt;
     }
   }
+  if (!options.loginPhone.empty() && options.loginCode.empty() == options.loginPassword.empty()) {
+    error = "--login-phone needs either --login-code or --login-password";
+    return std::nullopt;
+  }
+  if (options.loginPhone.empty() && (!options.loginCode.empty() || !options.loginPassword.empty())) {
+    error = "--login-code and --login-password need --login-phone";
+    return std::nullopt;
+  }
   if (!options.apiCooldown.empty() && !options.apiLogin) {
     error = "--api-cooldown needs --api-login";
     return std::nullopt;
@@ -242,6 +266,7 @@ std::string ClientOptions::Usage() {
          "               [--show-ui] [--non-interactive] [--accept-agreement | --refuse-agreement]\n"
          "               [--tap-dialog-button] [--press-key KEY] [--tap-at X,Y]... [--tap-button LABEL]...\n"
          "               [--api-login HOW [--api-cooldown revoke|break]]\n"
+         "               [--login-phone NUMBER (--login-code CODE | --login-password PASSWORD)] [--tap NAME]...\n"
          "               [--perf-dump FILE] [--perf-development]\n"
          "               [--buy PRODUCT[,METHOD[,OUTCOME]]]...\n"
          "               [--screenshot DIR] [--screen WxH]\n"
@@ -268,6 +293,13 @@ std::string ClientOptions::Usage() {
          "                     password:ACCOUNT:PASSWORD, guest or provider:N (an account provider number)\n"
          "  --api-cooldown revoke|break\n"
          "                     an account in its deletion cooldown: revoke the deletion and go on, or stop\n"
+         "  --login-phone NUMBER --login-code CODE\n"
+         "                     on the login screen: type the number, tick the agreement box, send the code,\n"
+         "                     wait for the count-down, type the code and log in\n"
+         "  --login-phone ACCOUNT --login-password PASSWORD\n"
+         "                     switch the login screen to the game account, type both, tick, log in\n"
+         "  --tap NAME         after those, tap the next shown button or toggle whose object is NAME\n"
+         "                     (closeButton, activeBtn, otherLoginButton, agreeToggle, ...); repeats in order\n"
          "  --perf-dump FILE   append the performance analyzer's frame records ({\"frame\":...}) and ended\n"
          "                     reports ({\"report\":...}) to FILE as JSON lines\n"
          "  --perf-development run as a development build: the analyzer also times the engine's markers\n"

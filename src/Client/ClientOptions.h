@@ -48,6 +48,12 @@ struct ClientOptions {
     std::string button;                         // --tap-button: the visible button with this text
   };
   std::vector<Tap> taps;
+  // The login screen, filled in and committed as a person would: --login-phone with --login-code
+  // (the SMS code flow) or --login-password (the game account flow).
+  std::string loginPhone;             // --login-phone NUMBER|ACCOUNT
+  std::string loginCode;              // --login-code CODE
+  std::string loginPassword;          // --login-password PASSWORD
+  std::vector<std::string> tapNames;  // --tap NAME (repeatable): the next shown button or toggle named NAME
   std::optional<ApiLoginOption> apiLogin;  // --api-login code:ACCOUNT:CODE|password:ACCOUNT:PASSWORD|guest|provider:N
   std::string cameraPermission;       // --camera-permission grant|deny|deny-always: the player's answer (empty: deny)
   std::string apiCooldown;            // --api-cooldown revoke|break: the login's deletion-cooldown hook

@@ -1,5 +1,6 @@
 #include "HeadlessDriver.h"
 
+#include <cctype>
 #include <memory>
 #include <utility>
 #include <string>
@@ -14,7 +15,10 @@
 #include "SceneManager.h"
 #include "Time.h"
 #include "UI/Button.h"
+#include "UI/Selectable.h"
 #include "UI/Text.h"
+#include "UI/Toggle.h"
+#include "Utf.h"
 #include "UI/UiDriver.h"
 
 namespace zantrel {
@@ -33,7 +37,13 @@ struct State {
     std::size_t nextTap = 0;
     double nextTapAt = 0.0;
     std::optional<double> buttonWaitSince;
+    int loginStep = 0;
+    bool waitingTold = false;
+    std::size_t nextNamedTap = 0;
+    std::optional<double> namedWaitSince;
 };
+
+constexpr const char* kLoginView = "TolvaLoginView/NewLoginView";
 
 State& S() {
     static State state;
@@ -106,8 +116,129 @@ void Taps(State& state) {
     state.nextTapAt = now + HeadlessDriver::kTapSpacingSeconds;
 }
 
+std::shared_ptr<engine::GameObject> LoginPart(const std::string& part) {
+    auto go = engine::GameObject::Find(std::string(kLoginView) + "/" + part);
+    return go && go->activeInHierarchy() ? go : nullptr;
+}
+
+bool Ready(const std::shared_ptr<engine::GameObject>& go) {
+    if (!go || !go->activeInHierarchy()) return false;
+    auto selectable = go->GetComponent<engine::Selectable>();
+    return selectable && selectable->IsInteractable();
+}
+
+// One action per frame (each waits for the previous one's input to be applied). True when made.
+bool Do(engine::UiDriver::Result result, const std::string& told) {
+    if (!result) {
+        engine::Debug::LogWarning("[driver] " + told + " 失败: " + result.error);
+        return false;
+    }
+    engine::Debug::Log("[driver] " + told);
+    return true;
+}
+
+// The steps of the login screen; returns when this frame's action is made or nothing can be done yet.
+void DriveLogin(State& state) {
+    auto view = engine::GameObject::Find(kLoginView);
+    if (!view || !view->activeInHierarchy()) return;
+    const auto& a = state.actions;
+    if (a.loginPhone.empty()) {
+        if (!state.waitingTold && a.tapNames.empty()) {
+            engine::Debug::Log("[driver] 登录界面已显示，等待玩家操作");
+            state.waitingTold = true;
+        }
+        return;
+    }
+    const bool password = !a.loginPassword.empty();
+    const std::string base = std::string(kLoginView) + "/";
+    auto tick = [&]() -> bool {
+        auto toggle = LoginPart("agreeToggle");
+        auto box = toggle ? toggle->GetComponent<engine::Toggle>() : nullptr;
+        if (!box) return true;
+        if (box->isOn()) return true;
+        Do(engine::UiDriver::Click(base + "agreeToggle"), "勾选协议 agreeToggle");
+        return false;
+    };
+    switch (state.loginStep) {
+        case 0:
+            if (password) {
+                auto sw = LoginPart("otherLoginContaniner/passwordSwitchButton");
+                if (!Ready(sw)) {
+                    if (!state.waitingTold) engine::Debug::LogWarning("[driver] 登录界面没有密码登录入口，等待");
+                    state.waitingTold = true;
+                    return;
+                }
+                if (Do(engine::UiDriver::Click(sw->transform()->GetPath()), "切换为密码登录 passwordSwitchButton")) ++state.loginStep;
+                return;
+            }
+            ++state.loginStep;
+            [[fallthrough]];
+        case 1:
+            if (Do(engine::UiDriver::Type(base + "phoneInputField", a.loginPhone),
+                   std::string(password ? "输入账号 " : "输入手机号 ") + HeadlessDriver::MaskAccount(a.loginPhone)))
+                ++state.loginStep;
+            return;
+        case 2:
+            if (!tick()) return;
+            ++state.loginStep;
+            [[fallthrough]];
+        case 3:
+            if (password) {
+                if (Do(engine::UiDriver::Type(base + "pwdRow/pwdInputField", a.loginPassword), "输入密码")) state.loginStep = 6;
+                return;
+            }
+            if (!Ready(LoginPart("codeRow/sendCodeButton"))) return;
+            if (Do(engine::UiDriver::Click(base + "codeRow/sendCodeButton"), "点击 sendCodeButton")) ++state.loginStep;
+            return;
+        case 4: {
+            // The count-down ("59s") or a toast telling why the code was not sent.
+            auto label = LoginPart("codeRow/sendCodeButton/Label");
+            auto text = label ? label->GetComponent<engine::Text>() : nullptr;
+            const std::string shown = text ? text->text() : "";
+            const bool counting = !shown.empty() && shown.back() == 's' && shown.size() > 1 &&
+                                  std::isdigit(static_cast<unsigned char>(shown[0]));
+            auto toast = engine::GameObject::Find("TSDKToast");
+            if (!counting && !(toast && toast->activeInHierarchy())) return;
+            engine::Debug::Log(counting ? "[driver] 验证码已发送，倒计时 " + shown : "[driver] 发送验证码后出现提示");
+            ++state.loginStep;
+            return;
+        }
+        case 5:
+            if (Do(engine::UiDriver::Type(base + "codeRow/codeInputField", a.loginCode), "输入验证码")) ++state.loginStep;
+            return;
+        case 6:
+            if (!tick()) return;
+            ++state.loginStep;
+            [[fallthrough]];
+        case 7:
+            if (!Ready(LoginPart("commitButton"))) return;
+            if (Do(engine::UiDriver::Click(base + "commitButton"), "点击 commitButton")) ++state.loginStep;
+            return;
+        default: return;
+    }
+}
+
+bool LoginDone(const State& state) { return state.actions.loginPhone.empty() || state.loginStep >= 8; }
+
+void NamedTaps(State& state) {
+    const double now = engine::Time::realtimeSinceStartupAsDouble();
+    const auto& name = state.actions.tapNames[state.nextNamedTap];
+    auto control = HeadlessDriver::FindNamedControl(name);
+    if (!control) {
+        if (!state.namedWaitSince) state.namedWaitSince = now;
+        return;  // waits for the screen that has it
+    }
+    state.namedWaitSince.reset();
+    if (Do(engine::UiDriver::Click(control->transform()->GetPath()), "点击 " + name)) ++state.nextNamedTap;
+}
+
 void Step() {
     auto& state = S();
+    if (engine::UiDriver::idle()) {
+        if (!LoginDone(state)) DriveLogin(state);
+        else if (state.nextNamedTap < state.actions.tapNames.size()) NamedTaps(state);
+        else if (state.actions.loginPhone.empty()) DriveLogin(state);  // tells once that it waits
+    }
     if (state.nextTap < state.actions.taps.size()) Taps(state);
     if (state.actions.tapDialogButton && !state.dialogTapped) TapDialogButton(state);
     if (state.actions.pressKey && !state.keyPressed) PressKey(state, *state.actions.pressKey);
@@ -128,6 +259,33 @@ std::shared_ptr<engine::GameObject> HeadlessDriver::FindButton(std::string_view 
         }
     }
     return nullptr;
+}
+
+std::shared_ptr<engine::GameObject> HeadlessDriver::FindNamedControl(std::string_view name) {
+    for (const auto& scene : {engine::SceneManager::GetActiveScene(), engine::SceneManager::GetDontDestroyOnLoadScene()}) {
+        if (!scene) continue;
+        for (const auto& root : scene->GetRootGameObjects()) {
+            if (!engine::IsAlive(root) || !root->activeInHierarchy()) continue;
+            for (const auto& control : root->GetComponentsInChildren<engine::Selectable>()) {
+                if (!control->isActiveAndEnabled() || !control->IsInteractable()) continue;
+                if (!std::dynamic_pointer_cast<engine::Button>(control) && !std::dynamic_pointer_cast<engine::Toggle>(control)) continue;
+                auto go = control->gameObject();
+                if (go && go->name() == name) return go;
+            }
+        }
+    }
+    return nullptr;
+}
+
+std::string HeadlessDriver::MaskAccount(std::string_view account) {
+    const auto units = runtime::ToUtf16(account);
+    if (units.size() <= 4) return std::string(units.size(), '*');
+    const std::size_t keepHead = units.size() >= 7 ? 3 : 1;
+    const std::size_t keepTail = units.size() >= 7 ? 4 : 1;
+    std::u16string masked = units.substr(0, keepHead);
+    masked += std::u16string(units.size() - keepHead - keepTail, u'*');
+    masked += units.substr(units.size() - keepTail);
+    return runtime::FromUtf16(masked);
 }
 
 void HeadlessDriver::Install(Actions actions) {

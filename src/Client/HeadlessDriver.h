@@ -24,7 +24,13 @@ namespace zantrel {
 //   0.5 s of real time apart (the first 0.5 s after): a point (pixels from the bottom-left) or
 //   the visible, interactable button whose label shows the text (tried again each frame while it
 //   is not there, given up after 10 s with a warning).
-// Each action is told on the log when it is made. Main thread only.
+// - login: when the Mainland login screen shows, fill it in as a person would: the number, the
+//   agreement box (ticked only when it is off), send-code, the count-down (or a toast), the code and
+//   commit; or the password-mode switch, the account, the password, the box and commit;
+// - tapNames: after that, each named button or toggle in order, once it shows.
+// Each action is told on the log when it is made ("[driver] ..." for the login screen, never
+// with the code or the password). A run that meets the login screen with nothing to do says once
+// that it waits for a player. Main thread only.
 class HeadlessDriver {
 public:
     struct Actions {
@@ -35,6 +41,13 @@ public:
             std::string button;
         };
         std::vector<Tap> taps;
+        // The login screen: phone with code, or account with password (empty: not driven).
+        std::string loginPhone;
+        std::string loginCode;
+        std::string loginPassword;
+        // After the login actions, in order: the next shown, interactable button or toggle whose
+        // object has this name.
+        std::vector<std::string> tapNames;
     };
 
     static constexpr double kTapSpacingSeconds = 0.5;
@@ -43,6 +56,10 @@ public:
     // The active, interactable button whose label (its first Text below it) is the text; none
     // when there is none (main thread).
     static std::shared_ptr<engine::GameObject> FindButton(std::string_view label);
+    // The shown, interactable button or toggle whose object is named so; none when there is none.
+    static std::shared_ptr<engine::GameObject> FindNamedControl(std::string_view name);
+    // "138****8000": the account as the driver's log lines show it.
+    static std::string MaskAccount(std::string_view account);
 
     HeadlessDriver() = delete;
 

@@ -48,12 +48,28 @@ TEST(ClientOptions, RefusesBadArguments) {
       {"--screenshot"}, {"--screenshot", ""}, {"--screen", "1280"}, {"--screen", "0x720"}, {"--screen", "1280x-1"},
       {"--screen", "8193x100"}, {"--screen", "x"}, {"--screen", "12x34x5"},
       {"--camera-permission"}, {"--camera-permission", "yes"}, {"--camera-permission", "Grant"},
+      {"--login-phone", "13800138000"}, {"--login-code", "123456"}, {"--tap"}, {"--tap", ""},
+      {"--login-phone", "13800138000", "--login-code", "1", "--login-password", "p"}, {"--login-phone", ""},
   };
   for (const auto& args : cases) {
     std::string error;
     EXPECT_FALSE(ClientOptions::Parse(args, error)) << args[0];
     EXPECT_FALSE(error.empty()) << args[0];
   }
+}
+
+TEST(ClientOptions, LoginScreenOptionsAndNamedTaps) {
+  std::string error;
+  auto options = ClientOptions::Parse(
+      {"--login-phone", "13800138000", "--login-code", "123456", "--tap", "closeButton", "--tap", "activeBtn"}, error);
+  ASSERT_TRUE(options) << error;
+  EXPECT_EQ(options->loginPhone, "13800138000");
+  EXPECT_EQ(options->loginCode, "123456");
+  EXPECT_TRUE(options->loginPassword.empty());
+  EXPECT_EQ(options->tapNames, (std::vector<std::string>{"closeButton", "activeBtn"}));
+  options = ClientOptions::Parse({"--login-phone", "player1", "--login-password", "secret"}, error);
+  ASSERT_TRUE(options) << error;
+  EXPECT_EQ(options->loginPassword, "secret");
 }
 
 TEST(ClientOptions, TapsKeepTheirOrderAcrossBothOptions) {

@@ -29,7 +29,7 @@ public:
     ServiceEnvironment Environment() const override { return environment; }
     std::string ServiceApiBaseURL() const override { return "https://api.test"; }
     bool IsUpdated() const override { return updated; }
-    std::shared_ptr<const AppServerConfig> ServerConfig() const override { return nullptr; }
+    std::shared_ptr<const AppServerConfig> ServerConfig() const override { return serverConfig; }
     std::vector<std::shared_ptr<IExtraConfig>> ExraConfigs() const override { return extras; }
     void FetchServerConfig(ResultCallable<AppServerConfig> callable) override { fetches.push_back(std::move(callable)); }
 
@@ -38,6 +38,7 @@ public:
     ServiceEnvironment environment = ServiceEnvironment::Release;
     bool updated = true;
     std::vector<std::shared_ptr<IExtraConfig>> extras;
+    std::shared_ptr<const AppServerConfig> serverConfig;
     std::vector<ResultCallable<AppServerConfig>> fetches;
 };
 

@@ -3,6 +3,10 @@
 #include "Account/UI/LoginUI.h"
 #include "Account/UI/Screens/AccountScreens.h"
 #include "Account/UI/Screens/SDKUILoginController.h"
+#include "Account/UI/Screens/SDKUINewLoginView.h"
+#include "Configuration/AppServerConfig.h"
+#include "UI/Button.h"
+#include "UI/Toggle.h"
 #include "Account/UI/Screens/SDKUIToast.h"
 #include "Account/UI/Screens/SDKUIWidgets.h"
 #include "GameObject.h"
@@ -275,6 +279,161 @@ TEST_F(ScreensTest, StatusPagesHandTheirButtonsToTheHandler) {
         ui.Close();
         player_->RunFrames(2);
     }
+}
+
+
+// The Mainland select page opened through the loader.
+class MainlandViewTest : public ScreensTest {
+protected:
+    static constexpr const char* V = "TolvaLoginView/NewLoginView/";
+    void Open(std::vector<int> enabledItems = {}) {
+        auto server = std::make_shared<AppServerConfig>();
+        for (int category : enabledItems) server->AuthItems.push_back({category, true, false});
+        config_->serverConfig = server;
+        ui_ = std::make_unique<LoginUI>(&handler_);
+        ui_->Open();
+        player_->RunFrames(2);
+    }
+    void Type(const std::string& field, const std::string& value) {
+        ASSERT_TRUE(engine::UiDriver::Type(std::string(V) + field, value));
+        engine::UiDriver::RunUntilIdle();
+        player_->RunFrames(1);
+    }
+    void Tap(const std::string& name) { Click(std::string(V) + name); }
+    void SetUp() override {
+        ScreensTest::SetUp();
+        ToastUI::SetPresenter([this](const std::string& message, float seconds, ToastStyle style) {
+            toasts_.push_back(message);
+            AccountScreens::ShowToast(message, seconds, style);
+        });
+    }
+    std::vector<std::string> toasts_;
+    RecordingHandler handler_;
+    std::unique_ptr<LoginUI> ui_;
+};
+
+TEST_F(MainlandViewTest, CodeModeChecksTheNumberAndTheCodeBeforeAnythingIsSent) {
+    struct Case {
+        std::string phone, code, expectedCall, expectedToast;
+    } cases[] = {
+        {"1380013800", "123456", "", "请正确填写手机号"},  // ten digits
+        {"13800138000", "123456", "LoginWithCode 13800138000 123456", ""},
+        {"138001380001", "1234", "LoginWithCode 13800138000 1234", ""},  // the field keeps eleven
+        {"13800138000", "123", "", "验证码错误"},
+    };
+    for (const auto& c : cases) {
+        Open();
+        Tap("agreeToggle");
+        Type("phoneInputField", c.phone);
+        Type("codeRow/codeInputField", c.code);
+        Tap("commitButton");
+        const auto& calls = handler_.calls;
+        const bool called = !calls.empty() && calls.back().rfind("LoginWithCode", 0) == 0;
+        EXPECT_EQ(called ? calls.back() : "", c.expectedCall) << c.phone << " " << c.code;
+        EXPECT_EQ(toasts_.empty() ? "" : toasts_.back(), c.expectedToast) << c.phone << " " << c.code;
+        toasts_.clear();
+        ui_->Close();
+        player_->RunFrames(30, 0.1);  // toasts done
+        handler_.calls.clear();
+    }
+}
+
+TEST_F(MainlandViewTest, UntickedBoxAsksFirstAndAcceptingRunsTheHeldActionOnce) {
+    Open();
+    EXPECT_EQ(handler_.calls, std::vector<std::string>{"PageChanged -1 101"});
+    Type("phoneInputField", "13800138000");
+    Type("codeRow/codeInputField", "123456");
+    Tap("commitButton");
+    EXPECT_TRUE(Shown(std::string(V) + "agreeAlertView"));
+    EXPECT_EQ(handler_.calls.size(), 1u);
+    Tap("agreeAlertView/Panel/cancelAgreeButton");
+    EXPECT_FALSE(Shown(std::string(V) + "agreeAlertView"));
+    EXPECT_EQ(handler_.calls.size(), 1u);
+    Tap("commitButton");
+    Tap("agreeAlertView/Panel/agreeButton");
+    auto toggle = engine::GameObject::Find(std::string(V) + "agreeToggle")->GetComponent<engine::Toggle>();
+    EXPECT_TRUE(toggle->isOn());
+    EXPECT_EQ(std::count(handler_.calls.begin(), handler_.calls.end(), "LoginWithCode 13800138000 123456"), 1);
+    player_->RunFrames(3);
+    EXPECT_EQ(handler_.calls.size(), 2u);
+}
+
+TEST_F(MainlandViewTest, PasswordModeOnlyWhenTheServerOffersItAndTakesAnyAccount) {
+    Open();
+    EXPECT_FALSE(Shown(std::string(V) + "otherLoginContaniner/passwordSwitchButton"));
+    ui_->Close();
+    player_->RunFrames(1);
+    Open({15});
+    ASSERT_TRUE(Shown(std::string(V) + "otherLoginContaniner/passwordSwitchButton"));
+    Tap("otherLoginContaniner/passwordSwitchButton");
+    EXPECT_FALSE(Shown(std::string(V) + "codeRow"));
+    Tap("agreeToggle");
+    Type("phoneInputField", "abc");
+    auto commit = engine::GameObject::Find(std::string(V) + "commitButton")->GetComponent<engine::Button>();
+    EXPECT_FALSE(commit->interactable());  // no password yet
+    Type("pwdRow/pwdInputField", "p");
+    EXPECT_TRUE(commit->interactable());
+    Tap("commitButton");
+    EXPECT_EQ(handler_.calls.back(), "LoginWithPassword abc");
+}
+
+TEST_F(MainlandViewTest, SendCodeCountsDownOnRealTimeAndComesBack) {
+    Open();
+    Tap("agreeToggle");
+    Type("phoneInputField", "13800138000");
+    Tap("codeRow/sendCodeButton");
+    ASSERT_EQ(handler_.calls.back(), "SendVerificationCode 13800138000");
+    const std::string label = std::string(V) + "codeRow/sendCodeButton/Label";
+    auto button = engine::GameObject::Find(std::string(V) + "codeRow/sendCodeButton")->GetComponent<engine::Button>();
+    handler_.sms(SendCodeStatus::Sending);
+    EXPECT_FALSE(button->interactable());
+    handler_.sms(SendCodeStatus::Finished);
+    EXPECT_EQ(TextAt(label), "60s");
+    player_->RunFrames(1, 1.0);
+    EXPECT_EQ(TextAt(label), "59s");
+    player_->RunFrames(58, 1.0);
+    EXPECT_EQ(TextAt(label), "1s");
+    player_->RunFrames(1, 1.0);
+    EXPECT_EQ(TextAt(label), "获取验证码");
+    EXPECT_TRUE(button->interactable());
+
+    // Thirty seconds away from the focus are taken off; a hundred end it.
+    handler_.sms(SendCodeStatus::Finished);
+    player_->RunFrames(1, 1.0);
+    player_->SetFocus(false);
+    player_->RunFrames(1, 30.0);
+    player_->SetFocus(true);
+    player_->RunFrames(1, 0.0);
+    player_->RunFrames(1, 1.0);
+    const int left = std::stoi(TextAt(label));
+    EXPECT_GE(left, 27);
+    EXPECT_LE(left, 30);
+    player_->SetFocus(false);
+    player_->RunFrames(1, 100.0);
+    player_->SetFocus(true);
+    EXPECT_EQ(TextAt(label), "获取验证码");
+    EXPECT_TRUE(button->interactable());
+
+    // A failed send gives the button back; an answer after close is dropped.
+    handler_.sms(SendCodeStatus::Sending);
+    handler_.sms(SendCodeStatus::Failure);
+    EXPECT_TRUE(button->interactable());
+    auto late = handler_.sms;
+    ui_->Close();
+    player_->RunFrames(2);
+    late(SendCodeStatus::Finished);
+}
+
+TEST_F(MainlandViewTest, CloseAndCarrierButtonsReachTheHandler) {
+    Open({13});
+    // The server offers the one-tap: it starts on its own once, not from a click.
+    EXPECT_EQ(handler_.calls.back(), "LoginWithProviderOptions MoblieCarrier auto");
+    EXPECT_FALSE(Shown("TolvaLoginView/NewLoginView"));
+    ui_->Close();
+    player_->RunFrames(1);
+    Open();
+    Tap("closeButton");
+    EXPECT_EQ(handler_.calls.back(), "CloseUI");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "Account/AccountLogger.h"
 #include "Account/UI/Screens/SDKUILoginController.h"
 #include "Account/UI/Screens/SDKUIStatusViews.h"
+#include "Account/UI/Screens/SDKUINewLoginView.h"
 #include "Account/UI/Screens/SDKUIToast.h"
 #include "Account/UI/Screens/SDKUIWidgets.h"
 #include "Agreement/UI/DialogSupport.h"
@@ -47,6 +48,9 @@ void AccountScreens::RegisterTypes() {
     RegisterType<SDKUILoading>("SDKUILoading");
     RegisterType<SDKUIAlert>("SDKUIAlert");
     RegisterType<SDKUILoginController>("SDKUILoginController");
+    RegisterType<SDKUINewLoginView>("SDKUINewLoginView");
+    RegisterType<SDKUINewLoginButton>("SDKUINewLoginButton");
+    RegisterType<ZTSmsCodeButtonTimerHandler>("ZTSmsCodeButtonTimerHandler");
     RegisterType<SDKUILoginLimitView>("SDKUILoginLimitView");
     RegisterType<SDKUICoolDownTipsView>("SDKUICoolDownTipsView");
 }
