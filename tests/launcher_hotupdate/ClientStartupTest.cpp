@@ -100,13 +100,55 @@ TEST_F(ClientStartupTest, PasswordGuestProviderAndCarrierApiLogins) {
 
 TEST_F(ClientStartupTest, AFailedApiLoginIsLoggedAndTheStartUpGoesOn) {
     const ClientRun run = RunClient({"--non-interactive", "--api-login", "code:13800138000:000000"},
-                                    {"[account] api login: Failed ", kGameRunning, "[Game] 账号登录: "});
+                                    {"[account] api login: Failed ", kGameRunning, "[driver] 登录界面已显示，等待玩家操作",
+                                     "[UI] TolvaLoginView"});
     ASSERT_TRUE(run.gameRan) << run.log;
     EXPECT_NE(run.log.find("[account] api login: Failed 30002 验证码错误或已过期"), std::string::npos) << run.log;
     EXPECT_EQ(Requests("POST /v1/account/login_by_chk_code 400"), 1);
-    // Nobody is logged in, and this build has no login screen: the game hears the failure with its
-    // code and message.
-    EXPECT_NE(run.log.find("[Game] 账号登录: Failed -1 登录界面加载失败"), std::string::npos) << run.log;
+    // Nobody is logged in: the game's login opens the login screen, which waits for a player.
+    EXPECT_NE(run.log.find("[UI] TolvaLoginView"), std::string::npos) << run.log;
+    EXPECT_EQ(run.log.find("[Game] 账号登录: "), std::string::npos) << run.log;
+}
+
+// The driver's log lines that hold the text.
+static int DriverLinesWith(const std::string& log, const std::string& text) {
+    int count = 0;
+    std::size_t start = 0;
+    while (start < log.size()) {
+        std::size_t end = log.find('\n', start);
+        if (end == std::string::npos) end = log.size();
+        const std::string line = log.substr(start, end - start);
+        if (line.find("[driver]") != std::string::npos && line.find(text) != std::string::npos) ++count;
+        start = end + 1;
+    }
+    return count;
+}
+
+TEST_F(ClientStartupTest, TheLoginScreenDrivenAsAPersonWould) {
+    // A wrong code: the server's message as a toast, the screen stays.
+    ClientRun run = RunClient({"--non-interactive", "--login-phone", "13800138000", "--login-code", "000000"},
+                              {kGameRunning, "[driver] 点击 commitButton", "Text \"验证码错误或已过期\""});
+    ASSERT_TRUE(run.gameRan) << run.log;
+    EXPECT_NE(run.log.find("[UI] TSDKToast"), std::string::npos) << run.log;
+    EXPECT_EQ(run.log.find("[Game] 账号登录: "), std::string::npos) << run.log;
+    // The driver tells neither the code nor the full number.
+    EXPECT_EQ(DriverLinesWith(run.log, "000000"), 0) << run.log;
+    EXPECT_EQ(DriverLinesWith(run.log, "13800138000"), 0) << run.log;
+    EXPECT_NE(run.log.find("[driver] 输入手机号 138****8000"), std::string::npos) << run.log;
+
+    // Closing it cancels the game's login.
+    run = RunClient({"--non-interactive", "--tap", "closeButton"}, {kGameRunning, "[Game] 账号登录: "});
+    EXPECT_NE(run.log.find("[Game] 账号登录: Cancelled -101 取消登录"), std::string::npos) << run.log;
+
+    // The right code logs in; the next start needs no screen.
+    run = RunClient({"--non-interactive", "--login-phone", "13800138000", "--login-code", "123456"},
+                    {kGameRunning, "[Game] 账号登录: "});
+    EXPECT_NE(run.log.find("[UI] TolvaLoginView"), std::string::npos) << run.log;
+    EXPECT_NE(run.log.find("[Game] 账号登录: Success"), std::string::npos) << run.log;
+    EXPECT_EQ(DriverLinesWith(run.log, "123456"), 0) << run.log;
+    run = RunClient({"--non-interactive"}, {kGameRunning, "[Game] 账号登录: "});
+    EXPECT_NE(run.log.find("[Game] 账号登录: Success"), std::string::npos) << run.log;
+    EXPECT_EQ(run.log.find("[UI] TolvaLoginView"), std::string::npos) << run.log;
 }
 
 TEST_F(ClientStartupTest, FromAnEmptyDataFolderIntoTheGameCodeAndAgainFromTheWarmCache) {
