@@ -24,3 +24,5 @@ zt_gcc12_false_positive(WARNING maybe-uninitialized TARGET client_services_game_
   tests/client_services_game/WSSocketClientWeChatTest.cpp)
 # The same for a static table of structs holding nlohmann::json members, built at start-up.
 zt_gcc12_false_positive(WARNING maybe-uninitialized TARGET sdk_iap_tests FILES tests/sdk-iap/PurchaseFlowTest.cpp)
+# The same for the table of page-switch steps (structs holding std::string) in the login screen tests.
+zt_gcc12_false_positive(WARNING maybe-uninitialized TARGET sdk_account_tests FILES tests/sdk-account/ScreensTest.cpp)

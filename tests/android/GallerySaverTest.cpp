@@ -39,7 +39,7 @@ protected:
 TEST_F(GallerySaverTest, ANameAlreadyUsedGetsTheNextFreeSuffixAndNothingIsOverwritten) {
     EXPECT_EQ(saver.SaveImageToAlbum(kPng, "Pelko_20240309_160000.png"), "Pelko_20240309_160000.png");
     auto second = kPng;
-    second.back() = 9;
+    second.push_back(9);  // other bytes, still a PNG by its signature
     EXPECT_EQ(saver.SaveImageToAlbum(second, "Pelko_20240309_160000.png"), "Pelko_20240309_160000_1.png");
     EXPECT_EQ(saver.SaveImageToAlbum(kPng, "Pelko_20240309_160000.png"), "Pelko_20240309_160000_2.png");
     EXPECT_EQ(Files(), (std::vector<std::string>{"Pelko_20240309_160000.png", "Pelko_20240309_160000_1.png",
