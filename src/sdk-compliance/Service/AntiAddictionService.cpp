@@ -236,12 +236,18 @@ void AntiAddictionService::StartChildProtectionRules() {
 
 // ---- status queries
 
-void AntiAddictionService::OnCheckHeartbeat() {
+void AntiAddictionService::OnCheckHeartbeat() { CheckHeartbeat(false); }
+
+void AntiAddictionService::OnCheckHeartbeatFromAPI() { CheckHeartbeat(true); }
+
+// The game-driven query (fromApi) counts down through its own path and does not open the view on a
+// failed status; its error line carries "<API>".
+void AntiAddictionService::CheckHeartbeat(bool fromApi) {
     auto network = Network();
     if (!network) return;
     std::weak_ptr<AntiAddictionService> weak = weak_from_this();
     network->Send(std::make_shared<PostAntiHeartbeatRequest>(), ResultCallable<RealnameCerResult>(
-        [weak](const RealnameCerResult& answer) {
+        [weak, fromApi](const RealnameCerResult& answer) {
             auto self = weak.lock();
             if (!self) return;
             switch (answer.NppaStatus()) {
@@ -251,6 +257,8 @@ void AntiAddictionService::OnCheckHeartbeat() {
                     if (answer.IsAdult) {
                         if (self->Heartbeat) self->Heartbeat->StopHeartbeat();
                         self->PService.StopTimer();
+                    } else if (fromApi) {
+                        self->StartMinorCountdownFromAPI(answer.RemainTime);
                     } else {
                         self->StartMinorCountdown(answer.RemainTime);
                     }
@@ -260,41 +268,13 @@ void AntiAddictionService::OnCheckHeartbeat() {
                     self->PService.StopTimer();
                     self->CerModel.reset();
                     self->PostRetryRealnameAuth();
-                    self->OpenUI();
+                    if (!fromApi) self->OpenUI();
                     return;
             }
         },
-        [](const ServiceError& error) { ComplianceLogger::Error("心跳请求失败 - " + error.Message()); }));
-}
-
-void AntiAddictionService::OnCheckHeartbeatFromAPI() {
-    auto network = Network();
-    if (!network) return;
-    std::weak_ptr<AntiAddictionService> weak = weak_from_this();
-    network->Send(std::make_shared<PostAntiHeartbeatRequest>(), ResultCallable<RealnameCerResult>(
-        [weak](const RealnameCerResult& answer) {
-            auto self = weak.lock();
-            if (!self) return;
-            switch (answer.NppaStatus()) {
-                case RealnameCerType::Waiting: return;
-                case RealnameCerType::Success:
-                    self->CerModel = answer.Clone();
-                    if (answer.IsAdult) {
-                        if (self->Heartbeat) self->Heartbeat->StopHeartbeat();
-                        self->PService.StopTimer();
-                    } else {
-                        self->StartMinorCountdownFromAPI(answer.RemainTime);
-                    }
-                    return;
-                case RealnameCerType::Failed:
-                    if (self->Heartbeat) self->Heartbeat->StopHeartbeat();
-                    self->PService.StopTimer();
-                    self->CerModel.reset();
-                    self->PostRetryRealnameAuth();
-                    return;
-            }
-        },
-        [](const ServiceError& error) { ComplianceLogger::Error("<API>心跳请求失败 - " + error.Message()); }));
+        [fromApi](const ServiceError& error) {
+            ComplianceLogger::Error(std::string(fromApi ? "<API>" : "") + "心跳请求失败 - " + error.Message());
+        }));
 }
 
 // ---- notices

@@ -102,6 +102,7 @@ private:
     bool LoggedIn(std::shared_ptr<IRegisterAccountService>& account);
     void StartMinorCountdown(std::int32_t seconds);
     void StartMinorCountdownFromAPI(std::int32_t seconds);
+    void CheckHeartbeat(bool fromApi);
     void EnsureHeartbeat();
     template <class F>
     void Each(F&& call);
