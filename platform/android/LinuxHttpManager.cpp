@@ -4,27 +4,13 @@
 #include "HttpTransport.h"
 #include "LinuxLogBridge.h"
 #include "NativeCallbackOnce.h"
+#include "UrlText.h"
 
 #include <nlohmann/json.hpp>
 
-#include <cctype>
 #include <cmath>
 
 namespace android {
-
-namespace {
-
-bool IsAbsoluteHttpUrl(const std::string& url) {
-    auto startsWith = [&](std::string_view prefix) {
-        if (url.size() <= prefix.size()) return false;
-        for (std::size_t i = 0; i < prefix.size(); ++i)
-            if (std::tolower(static_cast<unsigned char>(url[i])) != prefix[i]) return false;
-        return true;
-    };
-    return startsWith("http://") || startsWith("https://");
-}
-
-}  // namespace
 
 LinuxHttpManager::LinuxHttpManager() : LinuxHttpManager(Options{}) {}
 
@@ -62,7 +48,7 @@ void LinuxHttpManager::SendRequest(const std::string& requestJson, std::shared_p
     auto url = hand.find("url");
     if (url == hand.end() || !url->is_string()) return Refuse(std::move(answer), "no url");
     request.url = url->get<std::string>();
-    if (!IsAbsoluteHttpUrl(request.url)) return Refuse(std::move(answer), "url is not absolute http(s)");
+    if (!runtime::IsWebUrl(request.url)) return Refuse(std::move(answer), "url is not absolute http(s)");
 
     auto method = hand.find("method");
     if (method == hand.end() || !method->is_string() || method->get<std::string>().empty())

@@ -1,4 +1,5 @@
 #include "Application.h"
+#include "UrlText.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -146,7 +147,11 @@ void Application::Quit(int exitCode) {
 bool Application::isQuitRequested() { return A().quitRequested.load(); }
 int Application::exitCode() { return A().exitCode.load(); }
 
-void Application::OpenURL(const std::string& url) {
+bool Application::OpenURL(const std::string& url) {
+    if (!runtime::IsWebUrl(url)) {
+        Debug::LogError("OpenURL: 不是 http 或 https 的完整地址，未打开: " + runtime::UrlForLog(url));
+        return false;
+    }
     std::function<void(const std::string&)> handler;
     {
         std::lock_guard lock(A().mutex);
@@ -154,9 +159,10 @@ void Application::OpenURL(const std::string& url) {
     }
     if (!handler) {
         Debug::Log("OpenURL: " + url);
-        return;
+        return true;
     }
     World::Guard([&] { handler(url); });
+    return true;
 }
 
 void Application::SetOpenURLHandler(std::function<void(const std::string&)> handler) {

@@ -40,8 +40,10 @@ public:
     static bool isQuitRequested();
     static int exitCode();
 
-    // Hands the URL to the handler (default: logs it). A null handler restores the default.
-    static void OpenURL(const std::string& url);
+    // Hands the URL to the handler (default: logs it) when it is an absolute http or https address
+    // (runtime::IsWebUrl); anything else is refused with an error line and never reaches the
+    // handler, whoever the caller is. True when handed over. A null handler restores the default.
+    static bool OpenURL(const std::string& url);
     static void SetOpenURLHandler(std::function<void(const std::string&)> handler);
 
     static bool isFocused();

@@ -1,4 +1,5 @@
 #include "HttpResponse.h"
+#include "AsciiText.h"
 
 #include <algorithm>
 #include <cctype>
@@ -18,12 +19,8 @@ std::string_view to_string(HttpError error) {
 }
 
 std::string HttpResponse::Header(std::string_view name) const {
-    auto same = [name](const std::string& candidate) {
-        return std::equal(candidate.begin(), candidate.end(), name.begin(), name.end(),
-                          [](unsigned char a, unsigned char b) { return std::tolower(a) == std::tolower(b); });
-    };
     for (const auto& [key, value] : headers) {
-        if (same(key)) return value;
+        if (runtime::EqualsIgnoreCaseAscii(key, name)) return value;
     }
     return {};
 }

@@ -1,4 +1,5 @@
 #include "HttpTransport.h"
+#include "AsciiText.h"
 
 #include <curl/curl.h>
 
@@ -31,11 +32,6 @@ bool IsTokenChar(unsigned char c) {
 
 bool HasLineBreakOrNul(std::string_view text) {
     return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
-}
-
-bool SameName(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
 }
 
 std::string_view Trim(std::string_view text) {
@@ -308,7 +304,7 @@ struct HttpTransport::Core : std::enable_shared_from_this<HttpTransport::Core> {
         if (colon == std::string_view::npos) return total;
         std::string_view name = Trim(line.substr(0, colon));
         std::string_view value = Trim(line.substr(colon + 1));
-        if (SameName(name, "Content-Length")) {
+        if (runtime::EqualsIgnoreCaseAscii(name, "Content-Length")) {
             std::uint64_t length = 0;
             auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), length);
             if (ec == std::errc() && end == value.data() + value.size())
@@ -366,7 +362,7 @@ struct HttpTransport::Core : std::enable_shared_from_this<HttpTransport::Core> {
 
         auto given = [&](std::string_view name) {
             return std::any_of(request.headers.begin(), request.headers.end(),
-                               [&](const auto& header) { return SameName(header.first, name); });
+                               [&](const auto& header) { return runtime::EqualsIgnoreCaseAscii(header.first, name); });
         };
         auto add = [&](const std::string& line) { entry.headerList = curl_slist_append(entry.headerList, line.c_str()); };
         for (const auto& [name, value] : request.headers) {

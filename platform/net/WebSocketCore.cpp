@@ -1,4 +1,5 @@
 #include "WebSocketCore.h"
+#include "AsciiText.h"
 
 #include "WebSocketService.h"
 
@@ -49,8 +50,7 @@ ParsedUrl ParseUrl(const std::string& url) {
         BadUrl(url, "control character or space");
     size_t schemeEnd = url.find("://");
     if (schemeEnd == std::string::npos) BadUrl(url, "not absolute");
-    std::string scheme = url.substr(0, schemeEnd);
-    std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
+    const std::string scheme = runtime::ToLowerInvariant(url.substr(0, schemeEnd));
     ParsedUrl parsed;
     if (scheme == "wss") parsed.secure = true;
     else if (scheme != "ws") BadUrl(url, "scheme is not ws or wss");

@@ -1,18 +1,11 @@
 #include "UrlText.h"
 
-#include <algorithm>
-#include <cctype>
 #include <charconv>
+
+#include "AsciiText.h"
 
 namespace runtime {
 namespace {
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() &&
-           std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
-               return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-           });
-}
 
 // The authority of "scheme://authority/...", or nullopt-like npos when there is no "://".
 std::string_view Authority(std::string_view url, size_t* start = nullptr) {
@@ -58,7 +51,7 @@ std::string UrlForLog(std::string_view url) {
 }
 
 std::string UrlHost(std::string_view url) {
-    if (!StartsWithNoCase(url, "http://") && !StartsWithNoCase(url, "https://")) return {};
+    if (!StartsWithIgnoreCaseAscii(url, "http://") && !StartsWithIgnoreCaseAscii(url, "https://")) return {};
     std::string_view authority = Authority(url);
     if (const size_t at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
     std::string_view host;
@@ -69,10 +62,15 @@ std::string UrlHost(std::string_view url) {
     } else {
         host = authority.substr(0, authority.find(':'));
     }
-    std::string lower(host);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lower;
+    return ToLowerInvariant(host);
+}
+
+bool IsWebUrl(std::string_view url) {
+    for (const char c : url) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u <= 0x20 || u == 0x7f) return false;
+    }
+    return !UrlHost(url).empty();
 }
 
 bool IsLoopbackHost(std::string_view host) {
@@ -98,14 +96,33 @@ bool IsLoopbackHost(std::string_view host) {
 }
 
 std::string SecureUrlProblem(std::string_view url) {
-    if (StartsWithNoCase(url, "https://")) return UrlHost(url).empty() ? "has no host" : "";
-    if (StartsWithNoCase(url, "http://")) {
+    if (StartsWithIgnoreCaseAscii(url, "https://")) return UrlHost(url).empty() ? "has no host" : "";
+    if (StartsWithIgnoreCaseAscii(url, "http://")) {
         const std::string host = UrlHost(url);
         if (host.empty()) return "has no host";
         if (IsLoopbackHost(host)) return {};
         return "is plain http to a host that is not this device (https is required)";
     }
     return "is not an http or https address";
+}
+
+std::string PercentEncode(std::string_view text) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                                c == '-' || c == '_' || c == '.' || c == '~';
+        if (unreserved) {
+            out.push_back(ch);
+        } else {
+            out.push_back('%');
+            out.push_back(kHex[c >> 4]);
+            out.push_back(kHex[c & 0x0F]);
+        }
+    }
+    return out;
 }
 
 }  // namespace runtime

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "AsciiText.h"
+
 // UTF-8 text helpers whose counts follow C# strings (UTF-16 code units).
 // Text is stored as UTF-8; where a rule depends on a C# length, count with these.
 // Invalid UTF-8 is read as U+FFFD per maximal invalid subsequence (one unit each),
@@ -41,9 +43,6 @@ std::string Trim(std::string_view s);
 std::string TrimStart(std::string_view s);
 std::string TrimEnd(std::string_view s);
 
-// ASCII letters only; other characters are kept as they are.
-std::string ToLowerInvariant(std::string_view s);
-std::string ToUpperInvariant(std::string_view s);
-bool EqualsIgnoreCaseAscii(std::string_view a, std::string_view b);
+// ToLowerInvariant, ToUpperInvariant and the ASCII case-insensitive compares live in AsciiText.h.
 
 } // namespace runtime

@@ -49,8 +49,12 @@ TEST_F(ApplicationTest, OpenUrlGoesThroughTheHandler) {
     EXPECT_TRUE(logs.Contains("OpenURL: https://example.invalid/a", LogType::Log));
     std::vector<std::string> opened;
     Application::SetOpenURLHandler([&](const std::string& url) { opened.push_back(url); });
-    Application::OpenURL("https://example.invalid/b");
+    EXPECT_TRUE(Application::OpenURL("https://example.invalid/b"));
+    // Whoever calls, only an absolute web address reaches the platform's opener.
+    EXPECT_FALSE(Application::OpenURL("file:///etc/passwd"));
+    EXPECT_FALSE(Application::OpenURL("intent://x\n[forged]"));
     EXPECT_EQ(opened, (std::vector<std::string>{"https://example.invalid/b"}));
+    EXPECT_TRUE(logs.Contains("未打开: intent://x\\n[forged]", LogType::Error));
 }
 
 TEST_F(ApplicationTest, ScreenResolutionChangesWidthButNotTheDisplay) {

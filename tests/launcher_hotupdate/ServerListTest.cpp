@@ -89,9 +89,12 @@ TEST_F(ServerListTest, ApplyingAServerTakesOnlyWebAddresses) {
     ServerListUtil::ApplyServerConfig(&good);
     EXPECT_EQ(zantrel::PackageUtil::GetCdnUrl(), "http://127.0.0.1:9/cdn/android");
     EXPECT_EQ(zantrel::PackageUtil::GetPackageGameInfoUrl(), "https://dev.example/gi/");
-    EXPECT_FALSE(ServerListUtil::IsHttpUrl("http:///x"));
-    EXPECT_FALSE(ServerListUtil::IsHttpUrl("/relative"));
-    EXPECT_TRUE(ServerListUtil::IsHttpUrl("HTTPS://Host"));
+    for (ServerConfig notApplied : {ServerConfig{"a", "main", "https://x.example/", "http:///x"},
+                                    ServerConfig{"b", "main", "/relative", "http://127.0.0.1:9/other"},
+                                    ServerConfig{"c", "main", "https://x.example/", "http://127.0.0.1:9/a b"}}) {
+        ServerListUtil::ApplyServerConfig(&notApplied);
+        EXPECT_EQ(zantrel::PackageUtil::GetCdnUrl(), "http://127.0.0.1:9/cdn/android") << notApplied.name;
+    }
 }
 
 TEST_F(ServerListTest, PickerLayoutFollowsTheScreen) {

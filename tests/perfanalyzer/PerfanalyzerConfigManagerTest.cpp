@@ -226,13 +226,6 @@ TEST_F(ConfigManagerTest, ClearDropsTheAnswerInFlightAndClosesEverySwitch) {
     EXPECT_EQ(Manager::Manager(), nullptr);
 }
 
-TEST_F(ConfigManagerTest, QueryValuesArePercentEncoded) {
-    EXPECT_EQ(Manager::EscapeQueryValue("Pixel 7 Pro"), "Pixel%207%20Pro");
-    EXPECT_EQ(Manager::EscapeQueryValue("a&b=c?d#e+f%"), "a%26b%3Dc%3Fd%23e%2Bf%25");
-    EXPECT_EQ(Manager::EscapeQueryValue("Snapdragon™"), "Snapdragon%E2%84%A2");
-    EXPECT_EQ(Manager::EscapeQueryValue("A-z_0.9~"), "A-z_0.9~");
-}
-
 class WebConfigManagerTest : public ConfigManagerTest {
 protected:
     engine::RuntimePlatform platform() const override { return engine::RuntimePlatform::WebGLPlayer; }

@@ -212,12 +212,15 @@ TEST_F(LinkWidgetTest, TheDefaultHandlerOpensTheAgreementPagesOnlyAsWebAddresses
     EXPECT_TRUE(log_->Contains("协议地址不是 http 或 https 地址", engine::LogType::Warning));
 }
 
-TEST(AgreementLinkOpenerTest, AcceptsOnlyAbsoluteWebAddresses) {
+TEST_F(LinkWidgetTest, TheOpenerHandsOverOnlyAbsoluteWebAddresses) {
     for (const char* good : {"http://a.test", "https://a.test/p?q=1#f", "HTTPS://A.TEST/", "http://user@a.test:8080/x"})
-        EXPECT_TRUE(AgreementLinkOpener::IsWebURL(good)) << good;
+        EXPECT_TRUE(AgreementLinkOpener::Open(std::string(good))) << good;
     for (const char* bad : {"", "a.test", "/terms", "//a.test/x", "javascript:alert(1)", "file:///etc/passwd", "http://",
                             "https:///path", "http://a.test/ x", "http://a.test/\n", "ftp://a.test", "http://:80/"})
-        EXPECT_FALSE(AgreementLinkOpener::IsWebURL(bad)) << bad;
+        EXPECT_FALSE(AgreementLinkOpener::Open(std::string(bad))) << bad;
+    EXPECT_FALSE(AgreementLinkOpener::Open(std::nullopt));
+    EXPECT_EQ(opened_, (std::vector<std::string>{"http://a.test", "https://a.test/p?q=1#f", "HTTPS://A.TEST/",
+                                                 "http://user@a.test:8080/x"}));
 }
 
 }  // namespace

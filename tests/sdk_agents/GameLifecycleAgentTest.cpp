@@ -146,7 +146,7 @@ TEST(LinuxRestartToolTest, TheRealExecRunsThisProgramAgainWithTheSavedArguments)
     EXPECT_EQ(WEXITSTATUS(status), 0);  // the new run passed its one test
 }
 
-TEST(AgentUrlTest, OnlyAbsoluteHttpAndHttpsAddressesOpen) {
+TEST_F(GameLifecycleAgentTest, AgentsOpenOnlyAbsoluteHttpAndHttpsAddresses) {
     const std::vector<std::pair<const char*, bool>> cases = {
         {"https://a.test/x?y=1", true},
         {"HTTP://A.TEST", true},
@@ -165,7 +165,11 @@ TEST(AgentUrlTest, OnlyAbsoluteHttpAndHttpsAddressesOpen) {
         {"https://host.test/\n", false},
         {"market://details?id=x", false},
     };
-    for (const auto& [url, ok] : cases) EXPECT_EQ(zantrel::AgentUrl::IsOpenable(url), ok) << url;
+    for (const auto& [url, ok] : cases) {
+        opened.clear();
+        EXPECT_EQ(zantrel::AgentUrl::Open(url, "测试地址"), ok) << url;
+        EXPECT_EQ(opened, ok ? std::vector<std::string>{url} : std::vector<std::string>{}) << url;
+    }
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "Networking/WebRequest.h"
+#include "AsciiText.h"
 
 #include "Debug.h"
 #include "MainThread.h"
@@ -11,11 +12,6 @@
 
 namespace engine {
 namespace {
-
-bool SameName(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
-}
 
 // One transport for every web request, its completions handed to the main thread.
 net::HttpTransport& Transport() {
@@ -63,7 +59,7 @@ void WebRequest::SetRequestHeader(const std::string& name, const std::string& va
     if (std::string problem = net::HttpTransport::CheckHeader(name, value); !problem.empty())
         throw std::invalid_argument("WebRequest: " + problem);
     for (auto& header : headers_) {
-        if (SameName(header.first, name)) {
+        if (runtime::EqualsIgnoreCaseAscii(header.first, name)) {
             header.second = value;
             return;
         }
@@ -174,7 +170,7 @@ void WebRequest::Dispose() {
 
 std::string WebRequest::GetResponseHeader(std::string_view name) const {
     for (const auto& [key, value] : responseHeaders_)
-        if (SameName(key, name)) return value;
+        if (runtime::EqualsIgnoreCaseAscii(key, name)) return value;
     return {};
 }
 

@@ -1,4 +1,5 @@
 #include "Scripts/Asset/ContentVerifier.h"
+#include "AsciiText.h"
 
 #include "Scripts/Asset/AssetSettings.h"
 #include "Scripts/Asset/AssetURL.h"
@@ -20,12 +21,6 @@ namespace zantrel {
 namespace {
 
 constexpr size_t kContentHashBytes = 10;
-
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
 
 // "<folder>/<name>/<expected hash>" of the cached files found intact under the current table.
 std::set<std::string, std::less<>>& Verified() {
@@ -56,7 +51,7 @@ std::string ContentVerifier::CheckDownload(std::string_view folder, std::string_
   const auto expected = LocalAssetCache::GetServerFileHash(LocalAssetCache::GetAssetUrlInSubDir(folder, name));
   if (expected) {
     const std::string actual = ContentHash(bytes);
-    if (!EqualsIgnoreCase(actual, *expected)) return "内容哈希不一致 " + actual + " != " + *expected;
+    if (!runtime::EqualsIgnoreCaseAscii(actual, *expected)) return "内容哈希不一致 " + actual + " != " + *expected;
     if (hashMatched) *hashMatched = true;
     return {};
   }
@@ -69,7 +64,7 @@ std::string ContentVerifier::CheckCachedCodeBundle(std::string_view name, std::s
       LocalAssetCache::GetServerFileHash(LocalAssetCache::GetAssetUrlInSubDir(LocalAssetCache::DIR_Bundle, name));
   if (!expected) return "代码包没有文件哈希";
   const std::string actual = ContentHash(bytes);
-  if (!EqualsIgnoreCase(actual, *expected)) return "内容哈希不一致 " + actual + " != " + *expected;
+  if (!runtime::EqualsIgnoreCaseAscii(actual, *expected)) return "内容哈希不一致 " + actual + " != " + *expected;
   return {};
 }
 
@@ -80,7 +75,7 @@ bool ContentVerifier::CheckCachedBytes(std::string_view folder, std::string_view
   const std::string key = VerifiedKey(folder, name, *expected);
   if (Verified().contains(key)) return true;
   const std::string actual = ContentHash(bytes);
-  if (EqualsIgnoreCase(actual, *expected)) {
+  if (runtime::EqualsIgnoreCaseAscii(actual, *expected)) {
     Verified().insert(key);
     return true;
   }

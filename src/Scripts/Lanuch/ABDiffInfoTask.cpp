@@ -1,4 +1,5 @@
 #include "ABDiffInfoTask.h"
+#include "AsciiText.h"
 
 #include "UrlText.h"
 
@@ -18,12 +19,6 @@
 namespace zantrel {
 
 namespace {
-
-bool EqualIgnoringCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
 
 }  // namespace
 
@@ -101,7 +96,7 @@ void ABDiffInfoTask::ReconcileShipped(GameLaunchInfo& screen, const std::vector<
             const std::string folderPath = path.substr(0, path.rfind('/'));
             auto remembered = state->baseDirHashMap.find(HashUtil::GetSHA1HashForDic(folderPath));
             keep = remembered != state->baseDirHashMap.end() &&
-                   EqualIgnoringCase(remembered->second, AssetManager::GetServerAssetHash(path));
+                   runtime::EqualsIgnoreCaseAscii(remembered->second, AssetManager::GetServerAssetHash(path));
         }
         if (!keep) shipped.erase(it);
     }

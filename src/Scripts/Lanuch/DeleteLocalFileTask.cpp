@@ -1,4 +1,5 @@
 #include "DeleteLocalFileTask.h"
+#include "AsciiText.h"
 
 #include <algorithm>
 #include <cctype>
@@ -19,11 +20,6 @@ namespace zantrel {
 
 namespace {
 
-std::string Lower(std::string s) {
-    for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
 // Deletes `path` when it is a file; false (why in *error) when it is there and cannot be removed.
 bool DeleteIfPresent(const std::string& path, bool& existed, std::string& error) {
     std::error_code ec;
@@ -41,10 +37,10 @@ bool DeleteIfPresent(const std::string& path, bool& existed, std::string& error)
 std::vector<std::string> DeleteLocalFileTask::RenderDeleteList(const std::map<std::string, std::string>& localManifest,
                                                                const DirHashMap& table) {
     std::set<std::string> listed;
-    for (const auto& [pathHash, contentHash] : table) listed.insert(Lower(contentHash));
+    for (const auto& [pathHash, contentHash] : table) listed.insert(runtime::ToLowerInvariant(contentHash));
     std::vector<std::string> names;
     for (const auto& [name, hash] : localManifest) {
-        if (!listed.contains(Lower(hash))) names.push_back(name);
+        if (!listed.contains(runtime::ToLowerInvariant(hash))) names.push_back(name);
     }
     return names;
 }

@@ -1,4 +1,5 @@
 #include "DownloadSelection.h"
+#include "AsciiText.h"
 
 #include <algorithm>
 #include <cctype>
@@ -11,12 +12,6 @@
 namespace zantrel {
 
 namespace {
-
-bool EqualIgnoringCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
 
 bool Contains(const std::vector<std::string>* list, const std::string& name) {
     return list && std::find(list->begin(), list->end(), name) != list->end();
@@ -52,7 +47,7 @@ std::vector<std::string> DownloadSelection::Bundles(const Inputs& in, int32_t* s
                 const bool take = kind == in.lodLevel ||
                                   (kind == LodAssetUtil::LodAssetEnum::Base && !(in.hasLodVariant && in.hasLodVariant(name)));
                 if (!take) continue;
-            } else if (EqualIgnoringCase(*cached, serverHash) && Intact(in, LocalAssetCache::DIR_Bundle, name)) {
+            } else if (runtime::EqualsIgnoreCaseAscii(*cached, serverHash) && Intact(in, LocalAssetCache::DIR_Bundle, name)) {
                 continue;
             }
             out.push_back(name);
@@ -70,7 +65,7 @@ std::vector<std::string> DownloadSelection::Texts(const Inputs& in) {
     for (const auto& name : in.manifest->ConfigKeys) {
         if (Contains(in.shipped, name)) continue;
         const std::string* cached = Cached(in, name);
-        if (!cached || !EqualIgnoringCase(*cached, ServerHash(in, LocalAssetCache::DIR_Config, name)) ||
+        if (!cached || !runtime::EqualsIgnoreCaseAscii(*cached, ServerHash(in, LocalAssetCache::DIR_Config, name)) ||
             !Intact(in, LocalAssetCache::DIR_Config, name))
             out.push_back(name);
     }

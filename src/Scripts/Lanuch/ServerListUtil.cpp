@@ -1,5 +1,6 @@
 #include "ServerListUtil.h"
 
+#include "AsciiText.h"
 #include "UrlText.h"
 
 #include <algorithm>
@@ -20,14 +21,8 @@ namespace zantrel {
 
 namespace {
 
-std::string Lower(std::string_view s) {
-    std::string out(s);
-    for (auto& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
 bool ContainsIgnoringCase(std::string_view text, std::string_view keyword) {
-    return Lower(text).find(Lower(keyword)) != std::string::npos;
+    return runtime::ToLowerInvariant(text).find(runtime::ToLowerInvariant(keyword)) != std::string::npos;
 }
 
 std::string_view Trim(std::string_view s) {
@@ -98,16 +93,6 @@ void ServerListUtil::SelectServerByName(std::string_view serverName) {
     }
 }
 
-bool ServerListUtil::IsHttpUrl(std::string_view url) {
-    for (std::string_view scheme : {"http://", "https://"}) {
-        if (url.size() > scheme.size() && Lower(url.substr(0, scheme.size())) == scheme) {
-            const char first = url[scheme.size()];
-            return first != '/' && first != '?' && first != '#' && !std::isspace(static_cast<unsigned char>(first));
-        }
-    }
-    return false;
-}
-
 void ServerListUtil::ApplyServerConfig(const ServerConfig* serverConfig) {
     if (!serverConfig) {
         engine::Debug::LogError("[ServerListUtil] 服务器配置为空");
@@ -117,7 +102,7 @@ void ServerListUtil::ApplyServerConfig(const ServerConfig* serverConfig) {
     engine::Debug::Log("  - CDN URL: " + runtime::UrlForLog(serverConfig->cdn_url));
     engine::Debug::Log("  - GameInfo URL: " + runtime::UrlForLog(serverConfig->game_info));
     // The list comes from the network: only web addresses become the run's bases.
-    if (!IsHttpUrl(serverConfig->cdn_url) || !IsHttpUrl(serverConfig->game_info)) {
+    if (!runtime::IsWebUrl(serverConfig->cdn_url) || !runtime::IsWebUrl(serverConfig->game_info)) {
         engine::Debug::LogError("[ServerListUtil] 服务器地址不是 http(s) 地址，未应用: " + serverConfig->name);
         return;
     }

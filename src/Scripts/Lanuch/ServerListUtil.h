@@ -37,8 +37,6 @@ public:
     // run. Nothing, with an error logged, for no server or one whose bases are not absolute http or
     // https URLs.
     static void ApplyServerConfig(const ServerConfig* serverConfig);
-    // Whether `url` is absolute http(s) with a host.
-    static bool IsHttpUrl(std::string_view url);
 
     // A new list fetched with FetchRoutine; exactly one of the callbacks, on a later frame.
     static engine::Routine FetchServerListStatic(std::string url, float timeout,

@@ -1,4 +1,5 @@
 #include "ServerSelectionPanel.h"
+#include "AsciiText.h"
 
 #include <algorithm>
 #include <cctype>
@@ -14,12 +15,6 @@
 namespace zantrel {
 
 namespace {
-
-std::string Lower(std::string_view s) {
-    std::string out(s);
-    for (auto& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
 
 float ScreenW() { return static_cast<float>(engine::Screen::width()); }
 float ScreenH() { return static_cast<float>(engine::Screen::height()); }
@@ -175,10 +170,10 @@ void ServerSelectionPanel::HandleTouchDrag() {
 
 std::vector<ServerConfig> ServerSelectionPanel::GetFilteredServers() const {
     if (searchKeyword_.empty()) return serverList_;
-    const std::string keyword = Lower(searchKeyword_);
+    const std::string keyword = runtime::ToLowerInvariant(searchKeyword_);
     std::vector<ServerConfig> out;
     for (const auto& s : serverList_) {
-        if (Lower(s.name).find(keyword) != std::string::npos || Lower(s.branch).find(keyword) != std::string::npos) {
+        if (runtime::ToLowerInvariant(s.name).find(keyword) != std::string::npos || runtime::ToLowerInvariant(s.branch).find(keyword) != std::string::npos) {
             out.push_back(s);
         }
     }

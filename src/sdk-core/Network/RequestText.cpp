@@ -1,27 +1,10 @@
 #include "Network/RequestText.h"
 
 #include "Format.h"
+#include "UrlText.h"
 #include "Utf.h"
 
 namespace zantrel {
-
-std::string RequestText::EscapeDataString(std::string_view text) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(text.size());
-    for (unsigned char c : text) {
-        const bool unreserved = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-                                c == '_' || c == '.' || c == '~';
-        if (unreserved) {
-            out.push_back(static_cast<char>(c));
-        } else {
-            out.push_back('%');
-            out.push_back(kHex[c >> 4]);
-            out.push_back(kHex[c & 0x0F]);
-        }
-    }
-    return out;
-}
 
 std::string RequestText::ValueText(const runtime::Json& value) {
     switch (value.type()) {
@@ -41,9 +24,9 @@ std::string RequestText::Query(const runtime::Json& parameters, bool maskValues)
     if (!parameters.is_object()) return query;
     for (auto it = parameters.begin(); it != parameters.end(); ++it) {
         query += query.empty() ? "?" : "&";
-        query += EscapeDataString(it.key());
+        query += runtime::PercentEncode(it.key());
         query += "=";
-        query += maskValues ? "***" : EscapeDataString(ValueText(it.value()));
+        query += maskValues ? "***" : runtime::PercentEncode(ValueText(it.value()));
     }
     return query;
 }

@@ -11,9 +11,6 @@ namespace zantrel {
 // The text forms the transports build requests from.
 class RequestText {
 public:
-    // Percent-encodes every byte of the UTF-8 text but letters, digits, "-", "_", ".", "~"
-    // (upper-case hex), as an RFC 3986 data string.
-    static std::string EscapeDataString(std::string_view text);
     // A parameter's text form: texts as they are, booleans "True"/"False", numbers as the runtime
     // writes them, none as "", lists and objects as compact JSON.
     static std::string ValueText(const runtime::Json& value);

@@ -1,3 +1,4 @@
+#include "UrlText.h"
 #include "Agreement/AgreementService.h"
 
 #include "Agreement/InnerDataStorage.h"
@@ -172,7 +173,7 @@ std::optional<std::string> AgreementService::ResolveURL(const std::optional<std:
     if (RemoteVersion() < TempVersion) return fallback;
     auto stored = Storage().Get<std::string>(storedKey, std::string());
     // A server address that is no absolute web address never leaves the module.
-    if (stored.empty() || !AgreementLinkOpener::IsWebURL(stored)) return fallback;
+    if (stored.empty() || !runtime::IsWebUrl(stored)) return fallback;
     return stored;
 }
 

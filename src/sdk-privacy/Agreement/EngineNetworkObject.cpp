@@ -1,4 +1,5 @@
 #include "Agreement/EngineNetworkObject.h"
+#include "UrlText.h"
 
 #include "Agreement/GetAgreementVersionRequest.h"
 #include "Agreement/InnerDataStorage.h"
@@ -33,23 +34,6 @@ void Guarded(F&& action) {
 
 }  // namespace
 
-std::string EngineNetworkObject::EscapeDataString(const std::string& value) {
-    std::string out;
-    out.reserve(value.size());
-    for (unsigned char c : value) {
-        const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                                c == '_' || c == '.' || c == '~';
-        if (unreserved) {
-            out += static_cast<char>(c);
-        } else {
-            char hex[4];
-            std::snprintf(hex, sizeof hex, "%%%02X", c);
-            out += hex;
-        }
-    }
-    return out;
-}
-
 std::string EngineNetworkObject::RequestURL() {
     GetAgreementVersionRequest request;
     std::string url = InnerNetwork::GatewayBaseURL() + request.Version() + request.Path();
@@ -57,7 +41,7 @@ std::string EngineNetworkObject::RequestURL() {
     for (const auto& [key, value] : request.GetParameters()) {
         url += first ? "?" : "&";
         first = false;
-        url += EscapeDataString(key) + "=" + EscapeDataString(value);
+        url += runtime::PercentEncode(key) + "=" + runtime::PercentEncode(value);
     }
     return url;
 }

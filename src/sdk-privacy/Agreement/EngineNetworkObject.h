@@ -28,8 +28,6 @@ public:
 
     // The gateway base address followed by "v1/app/new_agreement" and the escaped query.
     static std::string RequestURL();
-    // Percent-encodes everything but the unreserved characters of RFC 3986.
-    static std::string EscapeDataString(const std::string& value);
 };
 
 }  // namespace zantrel

@@ -8,10 +8,8 @@ namespace zantrel {
 // addresses from settings or servers open only when they are absolute http or https.
 class AgentUrl {
 public:
-    // "http://" or "https://" (any letter case) followed by a host, and no blank or control
-    // character anywhere.
-    static bool IsOpenable(std::string_view url);
-    // Opens the address when IsOpenable, else logs an error naming `what` and opens nothing.
+    // Opens the address when it is a web address (runtime::IsWebUrl), else logs an error naming
+    // `what` and opens nothing.
     // True when it was opened.
     static bool Open(std::string_view url, std::string_view what);
 };

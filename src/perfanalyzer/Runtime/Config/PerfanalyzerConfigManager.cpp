@@ -1,4 +1,5 @@
 #include "Runtime/Config/PerfanalyzerConfigManager.h"
+#include "UrlText.h"
 
 #include <chrono>
 #include <exception>
@@ -69,11 +70,11 @@ void PerfanalyzerConfigManager::GetSystemInfo() {
 std::string PerfanalyzerConfigManager::RequestUrl() const {
     std::string query;
     if (isWebGLPlatform_) {
-        query = runtime::Format("device={0}&memory_size={1}", EscapeQueryValue(deviceModel_), systemMemorySize_);
+        query = runtime::Format("device={0}&memory_size={1}", runtime::PercentEncode(deviceModel_), systemMemorySize_);
     } else {
         query = runtime::Format("device={0}&memory_size={1}&processor_frequency={2}&processor_count={3}&device_soc={4}",
-                                EscapeQueryValue(deviceModel_), systemMemorySize_, processorFrequency_,
-                                processorCount_, EscapeQueryValue(deviceSoc_));
+                                runtime::PercentEncode(deviceModel_), systemMemorySize_, processorFrequency_,
+                                processorCount_, runtime::PercentEncode(deviceSoc_));
     }
     return PerfAnalyzerURI::GetConfigUrl() + "?" + query;
 }
@@ -342,25 +343,6 @@ std::vector<PerfanalyzerConfigManager::FuncData> PerfanalyzerConfigManager::Init
     int id = 1;
     for (const char* sign : kSigns) rows.push_back({id++, sign, "1"});
     return rows;
-}
-
-std::string PerfanalyzerConfigManager::EscapeQueryValue(std::string_view value) {
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(value.size());
-    for (const char ch : value) {
-        const auto c = static_cast<unsigned char>(ch);
-        const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                                c == '-' || c == '_' || c == '.' || c == '~';
-        if (unreserved) {
-            out += ch;
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 0x0F];
-        }
-    }
-    return out;
 }
 
 std::string PerfanalyzerConfigManager::ValueText(const runtime::Json& value) {

@@ -81,8 +81,6 @@ public:
 
     // The 31 switches, all open.
     static std::vector<FuncData> InitFunc();
-    // Percent-encodes everything but the unreserved characters of a URL.
-    static std::string EscapeQueryValue(std::string_view value);
     // A reply value as text: JSON numbers and strings with the same digits read the same.
     static std::string ValueText(const runtime::Json& value);
 

@@ -1,3 +1,4 @@
+#include "UrlText.h"
 #include "Account/Native/NativeBridge.h"
 
 #include "Account/AccountLogger.h"
@@ -307,7 +308,7 @@ void AndroidBridge::TryOpenMiniGame(const IMiniGameConfig& config) {
 void AndroidBridge::RegenerateGuestId() { AndroidObject->RegenerateGuestId(); }
 
 void AndroidBridge::OpenConsumerService(const std::string& url) {
-    if (!AgreementLinkOpener::IsWebURL(url)) {
+    if (!runtime::IsWebUrl(url)) {
         AccountLogger::Warning("客服地址不是 http 或 https 地址，不打开");
         return;
     }

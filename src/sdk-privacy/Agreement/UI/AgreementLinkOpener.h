@@ -2,7 +2,6 @@
 
 #include <optional>
 #include <string>
-#include <string_view>
 
 namespace zantrel {
 
@@ -15,9 +14,6 @@ public:
 
     // True when the URL was handed to the engine's open-URL call.
     static bool Open(const std::optional<std::string>& url);
-    // "http://host..." or "https://host..." (scheme in any case, a non-empty host, no white
-    // space or control characters).
-    static bool IsWebURL(std::string_view url);
 };
 
 }  // namespace zantrel
