@@ -9,6 +9,8 @@ find_package(nlohmann_json 3 REQUIRED)
 find_package(fmt REQUIRED)
 find_package(GTest REQUIRED)
 find_package(Boost 1.74 REQUIRED)
+# The QR codec stand-in.
+find_package(ZXing 1.4 REQUIRED)
 find_package(benchmark QUIET)
 include(GoogleTest)
 

@@ -22,6 +22,7 @@ add_library(sdk_agents STATIC
   ${sdk_agents_dir}/WXSDKAgent.cpp ${sdk_agents_dir}/WXSDKAgent.h
   ${sdk_agents_dir}/VibrationSDKAgent.cpp ${sdk_agents_dir}/VibrationSDKAgent.h
   ${sdk_agents_dir}/PermissionSDKAgent.cpp ${sdk_agents_dir}/PermissionSDKAgent.h
+  ${sdk_agents_dir}/QRCodeAgent.cpp ${sdk_agents_dir}/QRCodeAgent.h
   ${sdk_agents_dir}/TolvaIAP/OrderInfo.cpp ${sdk_agents_dir}/TolvaIAP/OrderInfo.h ${sdk_agents_dir}/TolvaIAP/OrderContext.h
   ${sdk_agents_dir}/TolvaIAP/IIAPSDK.h ${sdk_agents_dir}/TolvaIAP/BaseIAPSDK.cpp ${sdk_agents_dir}/TolvaIAP/BaseIAPSDK.h
   ${sdk_agents_dir}/TolvaIAP/TolvaIAPSDKAgent.cpp ${sdk_agents_dir}/TolvaIAP/TolvaIAPSDKAgent.h
