@@ -18,6 +18,7 @@
 #include "Transform.h"
 #include "UI/Button.h"
 #include "PermissionSDKAgent.h"
+#include "QRCodeAgent.h"
 #include "AttributionSDKAgent.h"
 #include "PlayerPrefs.h"
 #include "TimeUtil.h"
@@ -36,6 +37,7 @@ void UILobbyView::Start() {
     WireVibration();
     WireScan();
     WireCapture();
+    WireInvite();
     StartAttribution();
 }
 
@@ -115,6 +117,26 @@ void UILobbyView::WireCapture() {
                 engine::Debug::Log("[Game] 截图已保存到相册");
             }, fail);
         }, fail);
+    });
+}
+
+void UILobbyView::WireInvite() {
+    auto node = transform()->Find("Buttons/InviteButton");
+    auto button = node ? node->gameObject()->GetComponent<engine::Button>() : nullptr;
+    if (!button) return;
+    button->onClick().AddListener([] {
+        constexpr int kSide = 256;
+        const std::string link = "grintax://invite?pid=" + std::to_string(PlayerNumber());
+        auto code = zantrel::QRCodeAgent::GenerateQRCode(link, kSide, kSide);
+        if (!code) {
+            engine::Debug::LogError("[Game] 邀请二维码生成失败");
+            return;
+        }
+        auto& wx = zantrel::WXSDKAgent::Instance();
+        wx.SaveImageToPhotosAlbum("", code, [] { engine::Debug::Log("[Game] 邀请二维码已保存到相册"); },
+                                  [](const std::string& error) { engine::Debug::LogError("[Game] 邀请二维码保存失败: " + error); });
+        engine::Debug::Log("[Game] 邀请二维码: " + zantrel::QRCodeAgent::DecodeQRCode(code->GetPixels32(), kSide, kSide));
+        wx.SetClipboardData(link);
     });
 }
 

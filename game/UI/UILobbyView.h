@@ -33,6 +33,9 @@ private:
     void WireScan();
     // The "截图" button: the screen centre, 400 x 300, saved to the album.
     void WireCapture();
+    // The "邀请" button: the player's invite link as a QR code, saved to the album, read back and
+    // logged, and the link put on the clipboard.
+    void WireInvite();
     // Enables and starts the attribution agent with the stored creation time and login count.
     void StartAttribution();
 
