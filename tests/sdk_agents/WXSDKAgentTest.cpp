@@ -7,6 +7,7 @@
 
 #include "AgentsFixture.h"
 #include "GameLifecycleAgent.h"
+#include "GameObject.h"
 #include "GallerySaver.h"
 #include "IMGUI/GUIUtility.h"
 #include "LinuxGallerySaver.h"
@@ -69,6 +70,35 @@ TEST_F(WXSDKAgentTest, FixedAnswersComeBeforeTheCallReturnsAndStorageIsThePrefer
     EXPECT_EQ(engine::GUIUtility::systemCopyBuffer(), "grintax://invite?pid=secret-ish");
     EXPECT_TRUE(logs.Contains("设置剪贴板数据: 31"));
     EXPECT_FALSE(logs.Contains("secret-ish"));
+}
+
+TEST_F(WXSDKAgentTest, NoFontTheMenuButtonWhereItIsAndAPixelRatioOfMinusOne) {
+    bool answered = false;
+    agent().GetFont([&](std::shared_ptr<engine::Font> font) {
+        answered = true;
+        EXPECT_EQ(font, nullptr);
+    });
+    EXPECT_TRUE(answered);
+
+    auto go = engine::GameObject::CreateWith<engine::RectTransform>("MenuButton");
+    auto button = std::dynamic_pointer_cast<engine::RectTransform>(go->transform());
+    ASSERT_TRUE(button);
+    button->setPosition({120.0f, -35.5f, 2.0f});
+    EXPECT_EQ(agent().AdjustMenuButtonPosition(button, 16.0f), engine::Vector3(120.0f, -35.5f, 2.0f));
+    EXPECT_EQ(agent().AdjustMenuButtonPosition(nullptr, 16.0f), engine::Vector3());
+    engine::Object::DestroyImmediate(go);
+
+    // The values at creation, and then a scene 1000 high at ratio 2.
+    struct Case {
+        double base, sceneHeight, target, expected;
+    };
+    for (const Case& c : {Case{-1, -1, 1, -1}, Case{-1, -1, 1920, -1}, Case{-1, -1, 0.5, -1}, Case{2, 1000, 1500, 2},
+                          Case{2, 1000, 1000, 2}, Case{2, 1000, 500, 1}}) {
+        agent().basePixelRatio = c.base;
+        agent().baseSceneHight = c.sceneHeight;
+        EXPECT_DOUBLE_EQ(agent().GetPixelRatio(c.target), c.expected) << c.base << " " << c.sceneHeight << " " << c.target;
+    }
+    agent().basePixelRatio = agent().baseSceneHight = -1;
 }
 
 TEST_F(WXSDKAgentTest, TheCaptureRoundsHalfToEvenAndIsClampedToTheScreen) {

@@ -53,6 +53,19 @@ void WXSDKAgent::ShowShareImageMenu(const std::string&, const std::string&, cons
     if (onFail) onFail("暂不支持");
 }
 
+void WXSDKAgent::GetFont(const std::function<void(std::shared_ptr<engine::Font>)>& callBack) {
+    if (callBack) callBack(nullptr);
+}
+
+engine::Vector3 WXSDKAgent::AdjustMenuButtonPosition(const std::shared_ptr<engine::RectTransform>& button, float) const {
+    return engine::IsAlive(button) ? button->position() : engine::Vector3{};
+}
+
+double WXSDKAgent::GetPixelRatio(double targetHeight) const {
+    if (baseSceneHight < targetHeight) return basePixelRatio;
+    return targetHeight / (baseSceneHight / basePixelRatio);
+}
+
 bool WXSDKAgent::StorageHasKeySync(const std::string& key) { return engine::PlayerPrefs::HasKey(key); }
 
 void WXSDKAgent::StorageSetStringSync(const std::string& key, const std::string& value) {

@@ -4,8 +4,11 @@
 #include <memory>
 #include <string>
 
+#include "UI/Font.h"
+#include "UI/RectTransform.h"
 #include "UI/Texture2D.h"
 #include "Vector2.h"
+#include "Vector3.h"
 
 namespace zantrel {
 
@@ -31,6 +34,8 @@ public:
 
     void InitSDK(const std::function<void(int)>& callBack);  // 0 at once
     void Login(const TextCallback& callBack);                // "" at once
+    // Calls back with no font, at once.
+    void GetFont(const std::function<void(std::shared_ptr<engine::Font>)>& callBack);
     std::string GetEnvVersionSync() const { return "release"; }
     void ScanCode(const TextCallback& onSuccess, const TextCallback& onFail);  // onFail("暂不支持扫码")
     void ShowShareImageMenu(const std::string& tempFilePath, const std::string& query, const std::function<void()>& onSuccess,
@@ -48,6 +53,14 @@ public:
 
     // Puts data on the system clipboard; the log line holds its length, never the data.
     void SetClipboardData(const std::string& data);
+
+    // The button's current world position, unchanged (the origin for no button).
+    engine::Vector3 AdjustMenuButtonPosition(const std::shared_ptr<engine::RectTransform>& button, float buttonPadding) const;
+
+    // The mini-game layout's pixel ratio for a target height: basePixelRatio when baseSceneHight
+    // is below it, else targetHeight / (baseSceneHight / basePixelRatio). Nothing sets the base
+    // values on Android, so it stays -1 for every positive height.
+    double GetPixelRatio(double targetHeight) const;
 
     // The screen's centre, centerSize × adjustScale (rounded half to even), read into an RGB
     // texture. The rectangle is clamped to the screen; one left empty calls onFail.
