@@ -17,6 +17,9 @@
 #include "TolvaDBSDK.h"
 #include "Transform.h"
 #include "UI/Button.h"
+#include "ModuleRegister/IRegisterAccountService.h"
+#include "ModuleRegister/ModuleRegister.h"
+#include "ModuleRegister/ServiceIdentifier.h"
 #include "PermissionSDKAgent.h"
 #include "QRCodeAgent.h"
 #include "AttributionSDKAgent.h"
@@ -54,11 +57,18 @@ void UILobbyView::StartAttribution() {
 
     auto& attribution = zantrel::AttributionSDKAgent::Instance();
     attribution.enabled = true;
-    const std::string openId = zantrel::WXSDKAgent::OpenId;
+    const std::string openId = AccountUserId();
     attribution.StartAttributionSDK(zantrel::PackageUtil::IsRelease(), openId);
     attribution.Init(openId, "", 1, false);
     attribution.SetUserId(std::to_string(PlayerNumber()));
     attribution.SetPlayerData(createTime, 0, logins, 0);
+}
+
+std::string UILobbyView::AccountUserId() {
+    auto service = zantrel::ModuleRegister::Service().Get<zantrel::IRegisterAccountService>(
+        zantrel::ServiceIdentifier::AccountService);
+    auto profile = service ? service->Profile() : nullptr;
+    return profile ? profile->UserID() : std::string();
 }
 
 std::int64_t UILobbyView::PlayerNumber() {

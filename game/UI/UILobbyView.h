@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "Behaviour.h"
 
@@ -19,6 +20,8 @@ public:
     void OpenShop();
     // The player's number: the leading Unix seconds of the launcher's player id (1 when none).
     static std::int64_t PlayerNumber();
+    // The SDK user id of the logged-in account; "" when nobody is logged in.
+    static std::string AccountUserId();
 
 protected:
     void Start() override;
@@ -36,7 +39,8 @@ private:
     // The "邀请" button: the player's invite link as a QR code, saved to the album, read back and
     // logged, and the link put on the clipboard.
     void WireInvite();
-    // Enables and starts the attribution agent with the stored creation time and login count.
+    // Enables and starts the attribution agent (open id: the account's user id) with the stored
+    // creation time and login count.
     void StartAttribution();
 
     bool shopOpening_ = false;
