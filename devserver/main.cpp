@@ -54,14 +54,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "grintax-devserver: %s\n", e.what());
         return 2;
     }
-    if (options.accessLog) {
-        options.server.accessLog = [](const std::string& line) {
-            static std::mutex mutex;
-            std::lock_guard lock(mutex);
-            std::printf("%s\n", line.c_str());
-            std::fflush(stdout);
-        };
-    }
+    // One line at a time on standard output, from any server thread.
+    const auto printLine = [](const std::string& line) {
+        static std::mutex mutex;
+        std::lock_guard lock(mutex);
+        std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+    };
+    if (options.accessLog) options.server.accessLog = printLine;
 
     try {
         devserver::Server server(options.server);
@@ -77,6 +77,7 @@ int main(int argc, char** argv) {
             reply.feature = options.perfFeature;
             perfAnalyzer->SetConfigReply(std::move(reply));
         }
+        if (!options.reports.empty()) perfAnalyzer->SetReportStore(options.reports, printLine);
         devserver::RegisterPerfAnalyzerEndpoints(server, perfAnalyzer);
         devserver::RegisterGameInfoEndpoints(server, devserver::GameInfoEndpoints::ForContent(options.server.content));
         devserver::RegisterPrivacyEndpoints(server);

@@ -4,10 +4,16 @@
 #include <cctype>
 #include <chrono>
 #include <charconv>
+#include <cstdio>
+#include <fstream>
+#include <span>
+#include <system_error>
 #include <utility>
 
 #include <nlohmann/json.hpp>
 
+#include "ReportDecoder.h"
+#include "ReportError.h"
 #include "Server.h"
 
 namespace devserver {
@@ -71,9 +77,94 @@ Response PerfAnalyzerEndpoints::AnswerGetConfig(const Request& request) const {
     return Response::Json(body);
 }
 
+void PerfAnalyzerEndpoints::SetReportStore(std::filesystem::path dir, std::function<void(const std::string&)> print) {
+    std::lock_guard lock(mutex_);
+    reportDir_ = std::move(dir);
+    print_ = std::move(print);
+    nextReport_ = 1;
+}
+
+std::vector<PerfAnalyzerEndpoints::Upload> PerfAnalyzerEndpoints::Uploads() const {
+    std::lock_guard lock(mutex_);
+    return uploads_;
+}
+
+std::string PerfAnalyzerEndpoints::Store(const std::string& body, std::string& error) {
+    // Called with mutex_ held: numbers are taken one at a time.
+    std::error_code ec;
+    std::filesystem::create_directories(reportDir_, ec);
+    if (ec) {
+        error = "cannot create " + reportDir_.string() + ": " + ec.message();
+        return {};
+    }
+    for (;; ++nextReport_) {
+        char name[32];
+        std::snprintf(name, sizeof(name), "report-%04u.json", nextReport_);
+        const std::filesystem::path file = reportDir_ / name;
+        if (std::filesystem::exists(file, ec)) continue;
+        const std::filesystem::path temporary = file.string() + ".tmp";
+        {
+            std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+            out.write(body.data(), static_cast<std::streamsize>(body.size()));
+            out.flush();
+            if (!out) {
+                error = "cannot write " + temporary.string();
+                std::filesystem::remove(temporary, ec);
+                return {};
+            }
+        }
+        std::filesystem::rename(temporary, file, ec);
+        if (ec) {
+            error = "cannot rename " + temporary.string() + ": " + ec.message();
+            std::filesystem::remove(temporary, ec);
+            return {};
+        }
+        ++nextReport_;
+        return name;
+    }
+}
+
+Response PerfAnalyzerEndpoints::AnswerUpload(const Request& request) {
+    if (!TokenAccepted(request.Header("Authorization"))) {
+        return Response::Json({{"code", 401}, {"message", "invalid token"}}, 401);
+    }
+    Upload upload;
+    try {
+        const auto* bytes = reinterpret_cast<const uint8_t*>(request.body.data());
+        const auto decoded = report::ReportDecoder::DecodeReport(std::span<const uint8_t>(bytes, request.body.size()));
+        upload.type = decoded.summary.type;
+        upload.records = decoded.summary.records;
+        upload.frameIndex = decoded.summary.frameIndex;
+        upload.bytes = decoded.summary.bytes;
+        upload.liveLinkId = decoded.json["header"]["liveLinkId"].get<std::string>();
+    } catch (const report::ReportError& e) {
+        return Response::Text(e.what(), 400);
+    }
+    upload.body = request.body;
+
+    std::function<void(const std::string&)> print;
+    std::string line;
+    {
+        std::lock_guard lock(mutex_);
+        if (!reportDir_.empty()) {
+            std::string error;
+            upload.file = Store(request.body, error);
+            if (upload.file.empty()) return Response::Text(error, 500);
+            print = print_;
+            line = "upload2: " + upload.file + " " + upload.type + " " + std::to_string(upload.records) + " records " +
+                   std::to_string(upload.bytes) + " bytes";
+        }
+        uploads_.push_back(upload);
+    }
+    if (print) print(line);
+    return Response::Json({{"code", 200}, {"message", "ok"}, {"records", upload.records}});
+}
+
 void RegisterPerfAnalyzerEndpoints(Server& server, std::shared_ptr<PerfAnalyzerEndpoints> endpoints) {
     server.Route("GET", PerfAnalyzerEndpoints::kConfigPath,
                  [endpoints](const Request& request) { return endpoints->AnswerGetConfig(request); });
+    server.Route("POST", PerfAnalyzerEndpoints::kUploadPath,
+                 [endpoints](const Request& request) { return endpoints->AnswerUpload(request); });
 }
 
 }  // namespace devserver

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Request.h"
 #include "Response.h"
@@ -13,13 +17,27 @@ namespace devserver {
 
 class Server;
 
-// The analysis server's configuration endpoint "GET /1.0/report/get_config", scriptable by
-// tests. The "Authorization" header must carry the expected token (by default any token of
-// 24 letters and digits); otherwise 401. Transport faults (status, drop, fail-first-N) are
-// the server's fault table on the same path. Thread-safe.
+// The analysis server's HTTP endpoints: the configuration "GET /1.0/report/get_config",
+// scriptable by tests, and the report upload "POST /1.0/report/upload2", whose body is decoded
+// with the independent report reader (tools/report): 400 with the reader's message when it does
+// not decode, else 200. Both need the expected token in "Authorization" (by default any token
+// of 24 letters and digits); otherwise 401. Transport faults (status, drop, fail-first-N) are
+// the server's fault table on the same paths. Thread-safe.
 class PerfAnalyzerEndpoints {
 public:
     static constexpr const char* kConfigPath = "/1.0/report/get_config";
+    static constexpr const char* kUploadPath = "/1.0/report/upload2";
+
+    // One report taken by the upload endpoint.
+    struct Upload {
+        std::string file;        // stored name ("report-0001.json"), empty without a report folder
+        std::string type;        // "Normal" or "AppKill"
+        std::size_t records = 0;
+        unsigned frameIndex = 0;
+        std::size_t bytes = 0;
+        std::string liveLinkId;  // the header's live-link id
+        std::string body;        // the report file as uploaded
+    };
 
     struct ConfigReply {
         std::string feature;                // ids to close, comma-separated, or "-1"
@@ -41,12 +59,27 @@ public:
 
     Response AnswerGetConfig(const Request& request) const;
 
+    // Accepted reports are stored in dir as report-NNNN.json (the next free number from 0001,
+    // written to a temporary file and renamed) and announced through print as
+    // "upload2: report-NNNN.json <Normal|AppKill> <records> records <bytes> bytes".
+    // An empty dir keeps them in memory only.
+    void SetReportStore(std::filesystem::path dir, std::function<void(const std::string&)> print);
+    Response AnswerUpload(const Request& request);
+    // The reports accepted so far, oldest first.
+    std::vector<Upload> Uploads() const;
+
 private:
     bool TokenAccepted(const std::string& token) const;
+    // The stored name, or an error text.
+    std::string Store(const std::string& body, std::string& error);
 
     mutable std::mutex mutex_;
     std::string expectedToken_;
     ConfigReply reply_;
+    std::filesystem::path reportDir_;
+    std::function<void(const std::string&)> print_;
+    unsigned nextReport_ = 1;
+    std::vector<Upload> uploads_;
 };
 
 // Adds the analysis server's endpoints to the server.

@@ -1,4 +1,6 @@
 // Runs the real grintax-devserver program as a user would.
+#include "report/ReportBytes.h"
+
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -10,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -122,6 +125,32 @@ TEST(Program, AccessLogPrintsEachRequestAndTheAccountsFileIsRead) {
     auto missing = client.Get("/nothing-here");
     ASSERT_TRUE(missing);
     EXPECT_EQ(program.ReadLine(), "GET /nothing-here 404");
+    EXPECT_EQ(program.Stop(), 0);
+    fs::remove_all(root);
+}
+
+TEST(Program, AnUploadedReportIsStoredAndAnnounced) {
+    using namespace reporttest;
+    fs::path root = fs::temp_directory_path() / ("devserver-upload-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    RunningProgram program({"--reports", (root / "reports").string()});
+    int port = PortOf(program.ReadLine(), "listening on 127.0.0.1:");
+    program.ReadLine();
+
+    const Bytes file = ReportFile(GZip(Body(Cat({PlainRecord(), PlainRecord()}), Tail(2))), 0, Header(NoLabels()));
+    const std::string body(file.begin(), file.end());
+    httplib::Client client("127.0.0.1", port);
+    auto refused = client.Post("/1.0/report/upload2", {{"Authorization", "abcdefghijklmnopqrstuvwx"}}, body.substr(1),
+                               "application/octet-stream");
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, 400);
+    auto upload = client.Post("/1.0/report/upload2", {{"Authorization", "abcdefghijklmnopqrstuvwx"}}, body,
+                              "application/octet-stream");
+    ASSERT_TRUE(upload);
+    EXPECT_EQ(upload->status, 200) << upload->body;
+    EXPECT_EQ(program.ReadLine(), "upload2: report-0001.json Normal 2 records " + std::to_string(body.size()) + " bytes");
+    std::ifstream stored(root / "reports/report-0001.json", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(stored), {}), body);
     EXPECT_EQ(program.Stop(), 0);
     fs::remove_all(root);
 }
