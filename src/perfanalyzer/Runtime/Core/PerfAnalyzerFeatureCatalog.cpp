@@ -20,6 +20,7 @@
 #include "Runtime/Features/PerfAnalyzerPacketLossRate.h"
 #include "Runtime/Features/PerfAnalyzerReportSign.h"
 #include "Runtime/Frame/PerfAnalyzerFrame.h"
+#include "Runtime/Report/PerfAnalyzerSerialize.h"
 
 namespace zantrel::perfanalyzer {
 namespace {
@@ -33,6 +34,7 @@ void Add(Makers& makers, const char* sign) {
 
 // The feature classes of this build add their makers here.
 void RegisterBuiltInFeatures(Makers& makers) {
+    Add<PerfAnalyzerSerialize>(makers, "PerfAnalyzerSerialize");
     Add<PerfAnalyzerFrame>(makers, "PerfAnalyzerFrame");
     Add<PerfAnalyzerCPU>(makers, "PerfAnalyzerCPU");
     Add<PerfAnalyzerGCFrame>(makers, "PerfAnalyzerGCFrame");

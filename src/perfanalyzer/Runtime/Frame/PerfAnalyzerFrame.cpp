@@ -12,6 +12,7 @@
 #include "Runtime/Features/PerfAnalyzerNetwork.h"
 #include "Runtime/Frame/FrameDataPool.h"
 #include "Runtime/Host/PerfAnalyzerHost.h"
+#include "Runtime/Report/PerfAnalyzerSerialize.h"
 #include "Time.h"
 
 namespace zantrel::perfanalyzer {
@@ -186,6 +187,7 @@ void PerfAnalyzerFrame::AddFrameData() {
 
 void PerfAnalyzerFrame::ProcessRecord(FrameData& record) {
     PerfAnalyzerCPU::RenderThreadSampleList(record.cpuFrameData);
+    PerfAnalyzerSerialize::FrameDataSerialize(record);
     std::shared_ptr<const Serialize> serialize;
     {
         std::lock_guard lock(S().serializeMutex);
