@@ -1,6 +1,8 @@
 #include "SystemInfo.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <utility>
 #include <fstream>
 #include <mutex>
 #include <string>
@@ -60,6 +62,57 @@ float SystemInfo::batteryLevel() {
         }
     }
     return -1.0f;
+}
+
+}  // namespace engine
+
+namespace engine {
+
+std::string_view to_string(SystemLanguage language) {
+    switch (language) {
+        case SystemLanguage::Chinese: return "Chinese";
+        case SystemLanguage::English: return "English";
+        case SystemLanguage::French: return "French";
+        case SystemLanguage::German: return "German";
+        case SystemLanguage::Italian: return "Italian";
+        case SystemLanguage::Japanese: return "Japanese";
+        case SystemLanguage::Korean: return "Korean";
+        case SystemLanguage::Portuguese: return "Portuguese";
+        case SystemLanguage::Russian: return "Russian";
+        case SystemLanguage::Spanish: return "Spanish";
+        case SystemLanguage::ChineseSimplified: return "ChineseSimplified";
+        case SystemLanguage::ChineseTraditional: return "ChineseTraditional";
+        case SystemLanguage::Unknown: break;
+    }
+    return "Unknown";
+}
+
+SystemLanguage SystemLanguageFromLocale(std::string_view locale) {
+    const std::string_view name = locale.substr(0, locale.find_first_of(".@"));
+    const std::string_view language = name.substr(0, name.find_first_of("_-"));
+    const std::string_view region = language.size() < name.size() ? name.substr(language.size() + 1) : "";
+    if (language == "zh") {
+        if (region == "TW" || region == "HK" || region == "MO" || region == "Hant") return SystemLanguage::ChineseTraditional;
+        if (region.empty()) return SystemLanguage::Chinese;
+        return SystemLanguage::ChineseSimplified;
+    }
+    static constexpr std::pair<std::string_view, SystemLanguage> kCodes[] = {
+        {"en", SystemLanguage::English},    {"fr", SystemLanguage::French},  {"de", SystemLanguage::German},
+        {"it", SystemLanguage::Italian},    {"ja", SystemLanguage::Japanese}, {"ko", SystemLanguage::Korean},
+        {"pt", SystemLanguage::Portuguese}, {"ru", SystemLanguage::Russian}, {"es", SystemLanguage::Spanish},
+    };
+    for (const auto& [code, value] : kCodes) {
+        if (language == code) return value;
+    }
+    return SystemLanguage::Unknown;
+}
+
+SystemLanguage systemLanguage() {
+    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(variable);
+        if (value && *value) return SystemLanguageFromLocale(value);
+    }
+    return SystemLanguage::Unknown;
 }
 
 }  // namespace engine

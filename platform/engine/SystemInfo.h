@@ -1,6 +1,8 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -15,6 +17,37 @@ public:
     static std::filesystem::path SysRoot();
     // The software screen reads back asynchronously (AsyncGPUReadback).
     static bool supportsAsyncGPUReadback() { return true; }
+
+    // The graphics device of the headless player: the software screen, which draws into
+    // system memory and so has no memory of its own (0 MB).
+    static std::string graphicsDeviceName() { return "Headless Software Screen"; }
+    static std::string graphicsDeviceVersion() { return "Software 1.0 (RGBA8 framebuffer)"; }
+    static int graphicsMemorySize() { return 0; }
 };
+
+// The languages the player tells apart, by the names the engine gives them.
+enum class SystemLanguage {
+    Chinese,
+    English,
+    French,
+    German,
+    Italian,
+    Japanese,
+    Korean,
+    Portuguese,
+    Russian,
+    Spanish,
+    ChineseSimplified,
+    ChineseTraditional,
+    Unknown,
+};
+
+std::string_view to_string(SystemLanguage language);
+
+// From a locale name such as "zh_CN.UTF-8", "en_US" or "C"; Unknown for none.
+SystemLanguage SystemLanguageFromLocale(std::string_view locale);
+
+// The system language from LC_ALL, LC_MESSAGES or LANG (the first that is set).
+SystemLanguage systemLanguage();
 
 }  // namespace engine

@@ -26,6 +26,7 @@
 #include "Runtime/Host/UpdateRegister.h"
 #include "Runtime/Message/MessageManager.h"
 #include "Runtime/Message/Message_DebugConsole.h"
+#include "Runtime/Report/PerfAnalyzerSaveReport.h"
 #include "Time.h"
 
 namespace zantrel::perfanalyzer {
@@ -149,9 +150,7 @@ void PerfAnalyzer::AddOnStartFeature(std::function<void()> callBack) {
 
 void PerfAnalyzer::OnLoginScene(const std::string& scene, bool isSaveReport) {
     if (!S().isInit || scene == S().sceneSign) return;
-    // The report store's automatic save comes first when isSaveReport, once that feature is
-    // part of the build; then the scene key event and a "Tag" key event with the scene.
-    (void)isSaveReport;
+    if (isSaveReport) PerfAnalyzerSaveReport::OnSaveReport(true);
     OnSetSceneSign(scene);
     PerfAnalyzerAgent::SetTag(scene);
 }
@@ -335,7 +334,8 @@ void PerfAnalyzer::OnUpdate(float) {
     if (!started_ || !isChangeFrame) return;
     S().frameIndex = static_cast<std::uint16_t>(S().frameIndex + 1);
     S().countAllFps += S().fps;
-    if (S().frameIndex > kMaxFrameIndex) ReStart();
+    // A full report is saved (which begins the next) rather than dropped, when saves may run.
+    if (S().frameIndex > kMaxFrameIndex && !PerfAnalyzerSaveReport::OnSaveFullReport()) ReStart();
 }
 
 bool PerfAnalyzer::CheckFPS() {

@@ -19,6 +19,7 @@
 #include "Runtime/Frame/PerfAnalyzerFrame.h"
 #include "Runtime/DeviceInfo/DeviceInfoManager.h"
 #include "Runtime/Message/Message_DebugConsole.h"
+#include "Runtime/Report/PerfAnalyzerSaveReport.h"
 
 namespace zantrel::perfanalyzer {
 namespace {
@@ -79,7 +80,7 @@ void PerfAnalyzerAgent::SetOnStartFeatureCallBack(std::function<void()> callBack
 
 void PerfAnalyzerAgent::SaveReport() {
     if (!S().isInit) return;
-    // The report store saves here once it is part of the build.
+    PerfAnalyzerSaveReport::OnSaveReport(false);
     SetSceneSign(PerfAnalyzer::SceneSign());
 }
 

@@ -20,6 +20,7 @@
 #include "Runtime/Features/PerfAnalyzerPacketLossRate.h"
 #include "Runtime/Features/PerfAnalyzerReportSign.h"
 #include "Runtime/Frame/PerfAnalyzerFrame.h"
+#include "Runtime/Report/PerfAnalyzerSaveReport.h"
 #include "Runtime/Report/PerfAnalyzerSerialize.h"
 
 namespace zantrel::perfanalyzer {
@@ -36,6 +37,7 @@ void Add(Makers& makers, const char* sign) {
 void RegisterBuiltInFeatures(Makers& makers) {
     Add<PerfAnalyzerSerialize>(makers, "PerfAnalyzerSerialize");
     Add<PerfAnalyzerFrame>(makers, "PerfAnalyzerFrame");
+    Add<PerfAnalyzerSaveReport>(makers, "PerfAnalyzerSaveReport");
     Add<PerfAnalyzerCPU>(makers, "PerfAnalyzerCPU");
     Add<PerfAnalyzerGCFrame>(makers, "PerfAnalyzerGCFrame");
     Add<PerfAnalyzerMemory>(makers, "PerfAnalyzerMemory");
