@@ -56,8 +56,9 @@ TEST_F(PerfAnalyzerTest, The8001stPeriodRestartsTheReport) {
     EXPECT_EQ(PerfAnalyzer::FrameIndex(), 0);
     EXPECT_FLOAT_EQ(PerfAnalyzer::CountAllFps(), 0.0f);
     EXPECT_EQ(PerfAnalyzer::AvgFps(), 1);
+    // The full report is saved first, which closes one more period, then the next begins.
     const std::vector<std::string> tail(calls->end() - 3, calls->end());
-    EXPECT_EQ(tail, (std::vector<std::string>{"PerfAnalyzerCPU:Close@8000", "PerfAnalyzerCPU:ReStart",
+    EXPECT_EQ(tail, (std::vector<std::string>{"PerfAnalyzerCPU:Close@8001", "PerfAnalyzerCPU:ReStart",
                                               "PerfAnalyzerCPU:ReStartEnd"}));
     EXPECT_EQ(PerfAnalyzerAgent::Manager()->ReportUseTime(), 0.0);
 }
@@ -72,10 +73,10 @@ TEST_F(PerfAnalyzerTest, FeaturesAreMadeInTheirOrderUnderTheirConditionsAndSwitc
 
     EXPECT_EQ(*calls, (std::vector<std::string>{"PerfAnalyzerSerialize:Init", "PerfAnalyzerFrame:Init",
                                                 "PerfAnalyzerNetwork:Init", "PerfAnalyzerLiveLink:Init"}));
-    // The four recorded ones and the thirteen built-in samplers not replaced here (GC, memory,
-    // key events, battery, render counters, markers, self-cost, packet loss, recorders, labels,
-    // report signs, log capture, crash marker); CPU stays closed.
-    EXPECT_EQ(PerfAnalyzerAgent::Manager()->Features().size(), 17u);
+    // The four recorded ones, the report store and the thirteen built-in samplers not replaced
+    // here (GC, memory, key events, battery, render counters, markers, self-cost, packet loss,
+    // recorders, labels, report signs, log capture, crash marker); CPU stays closed.
+    EXPECT_EQ(PerfAnalyzerAgent::Manager()->Features().size(), 18u);
     EXPECT_TRUE(logs.Contains("[Perfanalyzer]CloseFeature: PerfAnalyzerCPU"));
     EXPECT_FALSE(logs.Contains("CloseFeature: PerfAnalyzerNetwork"));
 }

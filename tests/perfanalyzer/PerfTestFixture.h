@@ -27,6 +27,7 @@
 #include "Runtime/DeviceInfo/DeviceInfoManager.h"
 #include "Runtime/DeviceInfo/DeviceSystemInfo.h"
 #include "Runtime/Message/MessageManager.h"
+#include "Runtime/Report/PerfAnalyzerSaveReport.h"
 
 namespace perftest {
 
@@ -132,11 +133,19 @@ protected:
         pa::DeviceSystemInfo::Override(TestFacts());
         player.emplace(engine::PlayerOptions{});
         pa::PerfanalyzerConfigManager::SetTransportOverride(transport.Bind());
+        // Saved reports go nowhere unless a test listens for them.
+        pa::PerfAnalyzerSaveReport::SetTransportOverride([](net::HttpRequest, pa::PerfAnalyzerSaveReport::Completion done) {
+            net::HttpResponse refused;
+            refused.error = net::HttpError::Connection;
+            refused.errorText = "connection refused";
+            engine::MainThread::Post([done = std::move(done), refused] { done(refused); });
+        });
     }
 
     void TearDown() override {
         pa::PerfAnalyzerAgent::Dispose();
         pa::PerfanalyzerConfigManager::SetTransportOverride({});
+        pa::PerfAnalyzerSaveReport::SetTransportOverride({});
         pa::MessageManager::Dispose();
         pa::DeviceInfoManager::Clear();
         pa::DeviceInfoManager::ResetStatics();
