@@ -22,6 +22,7 @@
 #include "Runtime/Frame/PerfAnalyzerFrame.h"
 #include "Runtime/Report/PerfAnalyzerSaveReport.h"
 #include "Runtime/Report/PerfAnalyzerSerialize.h"
+#include "Runtime/Report/PerfanalyzerPersistentDataSync.h"
 
 namespace zantrel::perfanalyzer {
 namespace {
@@ -38,6 +39,7 @@ void RegisterBuiltInFeatures(Makers& makers) {
     Add<PerfAnalyzerSerialize>(makers, "PerfAnalyzerSerialize");
     Add<PerfAnalyzerFrame>(makers, "PerfAnalyzerFrame");
     Add<PerfAnalyzerSaveReport>(makers, "PerfAnalyzerSaveReport");
+    Add<PerfanalyzerPersistentDataSync>(makers, "PerfanalyzerPersistentDataSync");
     Add<PerfAnalyzerCPU>(makers, "PerfAnalyzerCPU");
     Add<PerfAnalyzerGCFrame>(makers, "PerfAnalyzerGCFrame");
     Add<PerfAnalyzerMemory>(makers, "PerfAnalyzerMemory");

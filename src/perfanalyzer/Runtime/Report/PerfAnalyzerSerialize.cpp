@@ -22,6 +22,7 @@
 #include "Runtime/Features/PerfAnalyzerPacketLossRate.h"
 #include "Runtime/Features/PerfAnalyzerReportSign.h"
 #include "Runtime/Frame/PerfAnalyzerFrame.h"
+#include "Runtime/Report/PerfanalyzerPersistentDataSync.h"
 #include "Runtime/Utils/ByteBufferPool.h"
 #include "Utf.h"
 #include "fmt/format.h"
@@ -145,6 +146,7 @@ void PerfAnalyzerSerialize::OnFrameDataSerialize(const FrameData& frameSampler) 
     WriteFrameData(*buffer, frameSampler);
     // The live link streams the same bytes once it is part of the build (its frame hand-off
     // takes the buffer's RawBuffer and WriteIndex here).
+    PerfanalyzerPersistentDataSync::OnAddFrameData(*buffer);
     frameBytes_->CopyRawBuffer(*buffer);
 }
 
