@@ -1,6 +1,7 @@
 #include "LinuxAnalyticsPipeline.h"
 
 #include <chrono>
+#include <span>
 #include <fstream>
 #include <stdexcept>
 
@@ -8,6 +9,7 @@
 #include "AtomicFile.h"
 #include "Debug.h"
 #include "Guid.h"
+#include "Hash.h"
 #include "JsonUtil.h"
 #include "NativeNotificationListener.h"
 
@@ -47,10 +49,17 @@ std::filesystem::path LinuxAnalyticsPipeline::DataFolder() const {
 
 std::filesystem::path LinuxAnalyticsPipeline::eventsFile() const { return DataFolder() / kEventsFileName; }
 
+std::string LinuxAnalyticsPipeline::SecretFingerprint(std::string_view secret) {
+    if (secret.empty()) return {};
+    const auto digest = runtime::Sha256(secret);
+    return "sha256:" + runtime::ToHex(std::span<const uint8_t>(digest.data(), 8));
+}
+
 void LinuxAnalyticsPipeline::Record(std::string_view method, runtime::Json args) {
     {
         std::lock_guard lock(mutex_);
         calls_.push_back(Call{std::string(method), std::move(args)});
+        while (calls_.size() > kCallWindow) calls_.pop_front();
     }
     if (options_.failingMethods.contains(method))
         throw std::runtime_error("java.lang.RuntimeException: " + std::string(method) + " failed");
@@ -101,7 +110,8 @@ void LinuxAnalyticsPipeline::InitNtpServer() { Record("initNtpServer", runtime::
 
 int32_t LinuxAnalyticsPipeline::Initialize(const std::string& accessKeyId, const std::string& accessKeySecret,
                                            const std::string& endPoint, int64_t subSystemInitTimeMillis) {
-    Record("initialize", runtime::Json::array({accessKeyId, accessKeySecret, endPoint, subSystemInitTimeMillis}));
+    Record("initialize",
+           runtime::Json::array({accessKeyId, SecretFingerprint(accessKeySecret), endPoint, subSystemInitTimeMillis}));
     std::shared_ptr<NativeNotificationListener> listener;
     {
         std::lock_guard lock(mutex_);
@@ -217,7 +227,7 @@ std::string LinuxAnalyticsPipeline::GetUniqueIdentify(int32_t kind) {
 
 std::vector<LinuxAnalyticsPipeline::Call> LinuxAnalyticsPipeline::calls() const {
     std::lock_guard lock(mutex_);
-    return calls_;
+    return {calls_.begin(), calls_.end()};
 }
 
 std::vector<std::string> LinuxAnalyticsPipeline::methods() const {

@@ -3,6 +3,7 @@
 #include "NativeAnalyticsPipeline.h"
 #include "NativeLooper.h"
 
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -19,12 +20,13 @@ namespace android {
 
 class NativeNotificationListener;
 
-// The analytics pipeline on this machine. Every call through the bridge and the singleton is
-// recorded in memory (Java method name and arguments, in call order); events and mutations are
-// appended as JSON lines to "<dataFolder>/events.jsonl", so a person or a test can read what
-// would have been sent. Initialize posts "tolvadb.init.complete" to the registered listener
-// from the pipeline's own thread, as the platform does. Key secrets stay in memory: they are
-// never written to the file or a log. Thread-safe.
+// The analytics pipeline on this machine. The most recent calls through the bridge and the
+// singleton (kCallWindow of them) are kept in memory (Java method name and arguments, in call
+// order); events and mutations are appended as JSON lines to "<dataFolder>/events.jsonl", so a
+// person or a test can read what would have been sent. Initialize posts "tolvadb.init.complete"
+// to the registered listener from the pipeline's own thread, as the platform does. The key
+// secret is never kept, written or logged: its call record holds SecretFingerprint(secret).
+// Thread-safe.
 class LinuxAnalyticsPipeline final : public NativeAnalyticsPipeline {
 public:
     struct Call {
@@ -44,6 +46,12 @@ public:
 
     static constexpr const char* kEventsFileName = "events.jsonl";
     static constexpr const char* kInitCompleteNotice = "tolvadb.init.complete";
+    // How many calls the record keeps; older ones are dropped.
+    static constexpr std::size_t kCallWindow = 512;
+
+    // What the call record shows for a key secret: "sha256:" and the first 16 hex digits of its
+    // SHA-256 (empty for an empty secret), enough to tell which secret was passed.
+    static std::string SecretFingerprint(std::string_view secret);
 
     LinuxAnalyticsPipeline();
     explicit LinuxAnalyticsPipeline(Options options);
@@ -94,7 +102,7 @@ private:
 
     Options options_;
     mutable std::mutex mutex_;
-    std::vector<Call> calls_;
+    std::deque<Call> calls_;
     std::shared_ptr<NativeNotificationListener> listener_;
     runtime::Json presets_ = runtime::Json::object();
     std::string sdkVersion_;

@@ -69,7 +69,8 @@ TEST_F(AnalyticsFacadeTest, InitializeRunsItsStepsInOrderAndKeepsTheKeys) {
                   {"setChannel", Json::array({"zantrel"})},
                   {"setPresetData", Json::array({R"({"#app_type":"native","#client_version":"4.3.11"})"})},
                   {"setOAIDCerAssetName", Json::array({"oaid.cert.pem"})},
-                  {"initialize", Json::array({"key-id", "key-secret", "https://ingest.example.test", 0})},
+                  {"initialize", Json::array({"key-id", android::LinuxAnalyticsPipeline::SecretFingerprint("key-secret"),
+                                              "https://ingest.example.test", 0})},
               }));
     EXPECT_EQ(TolvaDBAgent::KeyID(), "key-id");
     EXPECT_EQ(TolvaDBAgent::KeySecret(), "key-secret");
@@ -124,7 +125,8 @@ TEST_F(AnalyticsFacadeTest, EndpointAndOaidChoices) {
 TEST_F(AnalyticsFacadeTest, DeprecatedInitializeKeepsAnEmptyEndpointOnlyInItsOwnCopy) {
     Created();
     TolvaDBSDK::Initialize("k", "s", "");
-    EXPECT_EQ(Last().args, Json::array({"k", "s", zantrel::tolvadb::Constants::DEFAULT_END_POINT, 0}));
+    EXPECT_EQ(Last().args, Json::array({"k", android::LinuxAnalyticsPipeline::SecretFingerprint("s"),
+                                        zantrel::tolvadb::Constants::DEFAULT_END_POINT, 0}));
 }
 
 TEST_F(AnalyticsFacadeTest, AbTestHostIsMadeOnlyForANonEmptyAbEndpoint) {
@@ -355,6 +357,21 @@ TEST_F(AnalyticsFacadeTest, EventsLandInTheOutputFileWithoutTheKeySecret) {
     EXPECT_EQ(lines[0]["presets"], (Json{{"#app_type", "native"}}));
     EXPECT_EQ(lines[1]["kind"], "mutation");
     EXPECT_EQ(lines[1]["operate"], 3);
+    // Nor does the pipeline's memory of the calls hold it.
+    for (const auto& call : pipeline->calls()) EXPECT_EQ(call.args.dump().find("very-secret-value"), std::string::npos);
+}
+
+TEST_F(AnalyticsFacadeTest, ThePipelineKeepsOnlyItsRecentCalls) {
+    using android::LinuxAnalyticsPipeline;
+    pipeline->ClearCalls();
+    const int total = static_cast<int>(LinuxAnalyticsPipeline::kCallWindow) + 40;
+    for (int i = 0; i < total; ++i) pipeline->SetReportLimit(i);
+    const auto calls = pipeline->calls();
+    ASSERT_EQ(calls.size(), LinuxAnalyticsPipeline::kCallWindow);
+    EXPECT_EQ(calls.front().args, Json::array({40}));
+    EXPECT_EQ(calls.back().args, Json::array({total - 1}));
+    EXPECT_EQ(LinuxAnalyticsPipeline::SecretFingerprint(""), "");
+    EXPECT_EQ(LinuxAnalyticsPipeline::SecretFingerprint("abc"), "sha256:ba7816bf8f01cfea");
 }
 
 }  // namespace

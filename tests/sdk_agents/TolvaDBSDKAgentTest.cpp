@@ -203,8 +203,11 @@ TEST_F(TolvaDBSDKAgentTest, InitUsesTheChannelKeysOfTheBuildKindAndLogsNoSecret)
         }
     }
     ASSERT_EQ(inits.size(), 2u);
-    EXPECT_EQ(inits[0], Json::array({"DEV-KEY", "DEV-SECRET-0001", "https://ingest.example.test", 0}));
-    EXPECT_EQ(inits[1], Json::array({"REL-KEY", "REL-SECRET-0002", "https://ingest.example.test", 0}));
+    using android::LinuxAnalyticsPipeline;
+    EXPECT_EQ(inits[0], Json::array({"DEV-KEY", LinuxAnalyticsPipeline::SecretFingerprint("DEV-SECRET-0001"),
+                                     "https://ingest.example.test", 0}));
+    EXPECT_EQ(inits[1], Json::array({"REL-KEY", LinuxAnalyticsPipeline::SecretFingerprint("REL-SECRET-0002"),
+                                     "https://ingest.example.test", 0}));
     EXPECT_TRUE(logs.Contains("[TolvaDB] 初始化成功", engine::LogType::Log));
     EXPECT_TRUE(logs.Contains("[TolvaDB] 设置用户 ID： p-9", engine::LogType::Log));
     for (const auto& line : logs.messages()) {

@@ -12,7 +12,8 @@ using Key = std::pair<ServiceTarget, ServiceEnvironment>;
 
 std::map<Key, std::string> BuiltIn() {
     // Reserved names that never resolve: a build without deployment settings cannot reach
-    // anybody's servers by accident.
+    // anybody's servers by accident. Real addresses, the local development host included (plain
+    // http on port 8004 of a machine on the developer's network), come from the channel settings.
     return {
         {{ServiceTarget::Mainland, ServiceEnvironment::Release}, "https://sdk-api.mainland.zantrel.invalid"},
         {{ServiceTarget::Overseas, ServiceEnvironment::Release}, "https://sdk-api.overseas.zantrel.invalid"},
@@ -22,7 +23,7 @@ std::map<Key, std::string> BuiltIn() {
         {{ServiceTarget::Overseas, ServiceEnvironment::Invitation}, "https://sdk-sandbox.overseas.zantrel.invalid"},
         {{ServiceTarget::Mainland, ServiceEnvironment::Preview}, "https://sdk-preview.mainland.zantrel.invalid"},
         {{ServiceTarget::Mainland, ServiceEnvironment::DevelopLocal}, "http://sso.develop.zantrel.invalid"},
-        {{ServiceTarget::Overseas, ServiceEnvironment::DevelopLocal}, "http://192.168.1.100:8004"},
+        {{ServiceTarget::Overseas, ServiceEnvironment::DevelopLocal}, "http://dev-local.invalid:8004"},
     };
 }
 
