@@ -6,7 +6,7 @@ add_library(build_config STATIC
   ${build_config_dir}/RuntimeConfigs.cpp ${build_config_dir}/RuntimeConfigs.h
   ${build_config_dir}/LifecycleAction.h)
 target_include_directories(build_config PUBLIC ${build_config_dir})
-target_link_libraries(build_config PUBLIC engine runtime)
+target_link_libraries(build_config PUBLIC client_services perfanalyzer engine runtime)
 zt_warnings(build_config)
 
 # The launcher (subsystem 1): engine entry, boot queue, launch screen and its task queue.

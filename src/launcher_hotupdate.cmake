@@ -56,8 +56,7 @@ target_sources(launcher PRIVATE
   ${zt_hotupdate_dir}/Utils/GameServerUtil.h
   ${zt_hotupdate_dir}/Utils/HotUpdateAssemblies.cpp
   ${zt_hotupdate_dir}/Utils/HotUpdateAssemblies.h
-  ${zt_hotupdate_dir}/Utils/PackageGameInfo.cpp
-  ${zt_hotupdate_dir}/Utils/PackageGameInfo.h)
+)
 target_link_libraries(launcher PUBLIC hotupdate engine runtime)
 
 # Game modules resolve the engine and the launcher from the client (see platform/hotupdate), so

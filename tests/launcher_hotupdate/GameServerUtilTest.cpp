@@ -6,15 +6,15 @@
 
 #include "HotUpdateFixture.h"
 #include "Scripts/Utils/GameServerUtil.h"
-#include "Scripts/Utils/PackageGameInfo.h"
+#include "Scripts/Utils/PackageUtil.h"
 
 namespace hotupdatetest {
 namespace {
 
 using zantrel::GameServerUtil;
-using zantrel::PackageGameInfo;
+using zantrel::PackageUtil;
 
-TEST(PackageGameInfoTest, VersionChecksAgainstTheBuildsVersion) {
+TEST(PackageUtilGameInfoTest, VersionChecksAgainstTheBuildsVersion) {
     struct Case {
         const char* version;
         bool clientPasses;  // as the lowest client version the servers accept
@@ -26,15 +26,15 @@ TEST(PackageGameInfoTest, VersionChecksAgainstTheBuildsVersion) {
         {"4.3.10", true, false},  {"3.9.99", true, false}, {"4.3.11.7", true, true},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(PackageGameInfo::CheckClient(c.version), c.clientPasses) << "client " << c.version;
-        EXPECT_EQ(PackageGameInfo::CheckServer(c.version), c.serverPasses) << "server " << c.version;
+        EXPECT_EQ(PackageUtil::CheckClient(c.version), c.clientPasses) << "client " << c.version;
+        EXPECT_EQ(PackageUtil::CheckServer(c.version), c.serverPasses) << "server " << c.version;
     }
-    EXPECT_EQ(PackageGameInfo::VersionText(), "4.3.11");
-    const auto v = PackageGameInfo::TryParseVersion("4.3.-1");
+    EXPECT_EQ(PackageUtil::VersionText(), "4.3.11");
+    const auto v = PackageUtil::TryParseVersion("4.3.-1");
     ASSERT_TRUE(v);
     EXPECT_EQ(v->build, -1);
-    EXPECT_FALSE(PackageGameInfo::TryParseVersion("-4.3.1"));
-    EXPECT_FALSE(PackageGameInfo::TryParseVersion("4.3.99999999999"));
+    EXPECT_FALSE(PackageUtil::TryParseVersion("-4.3.1"));
+    EXPECT_FALSE(PackageUtil::TryParseVersion("4.3.99999999999"));
 }
 
 class GameServerUtilTest : public HotUpdateTest {};

@@ -21,6 +21,10 @@ TEST(AccountErrorsTest, CompareByCodeWithinTheirClassAndConvertWithOrWithoutTrac
     EXPECT_TRUE(cancelled.Equals(&same));
     const LoginApiError otherClass(-101, "x");
     EXPECT_FALSE(cancelled.Equals(&otherClass)) << "another class with the same code";
+    EXPECT_FALSE(cancelled == otherClass) << "another class with the same code";
+    EXPECT_FALSE(cancelled == ServiceError(-101, "取消登录"));
+    EXPECT_TRUE(ServiceError(-101, "a") == ServiceError(-101, "b")) << "the message does not count";
+    EXPECT_TRUE(ServiceError(cancelled) == ServiceError(-101, "x")) << "a sliced copy is a ServiceError";
     EXPECT_TRUE(ErrorsEqual(nullptr, nullptr));
     EXPECT_FALSE(ErrorsEqual(&cancelled, nullptr));
 

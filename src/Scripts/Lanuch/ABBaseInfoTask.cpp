@@ -11,7 +11,7 @@
 #include "PlayerPrefs.h"
 #include "Scripts/Asset/AssetManager.h"
 #include "Scripts/Utils/GameServerUtil.h"
-#include "Scripts/Utils/PackageGameInfo.h"
+#include "Scripts/Utils/PackageUtil.h"
 
 namespace zantrel {
 
@@ -49,7 +49,7 @@ void ABBaseInfoTask::FirstLoginBaseABHash(GameLaunchInfo& screen) {
     if (AssetManager::BaseManifestCache().empty()) return;
     std::string stored;
     try {
-        const std::string version = PackageGameInfo::VersionText();
+        const std::string version = PackageUtil::VersionText();
         if (engine::PlayerPrefs::GetString("BaseABHashVersion") != version) {
             engine::PlayerPrefs::SetString("BaseABHashVersion", version);
             engine::PlayerPrefs::DeleteKey("BaseABHash");

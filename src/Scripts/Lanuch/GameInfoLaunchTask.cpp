@@ -8,7 +8,7 @@
 #include "LaunchSeams.h"
 #include "Scripts/Utils/GameInfoConnect.h"
 #include "Scripts/Utils/GameServerUtil.h"
-#include "Scripts/Utils/PackageGameInfo.h"
+#include "Scripts/Utils/PackageUtil.h"
 
 namespace zantrel {
 
@@ -20,14 +20,14 @@ void GameInfoLaunchTask::Run(GameLaunchInfo& screen) {
         if (!engine::IsAlive(screen)) return;
         using Error = GameLaunchInfo::LanuchErrorEnum;
         if (!ok) {
-            screen->ShowDialogBox(Error::GameInfoFail, runtime::UrlForLog(PackageGameInfo::GetGameInfoUrl()));
+            screen->ShowDialogBox(Error::GameInfoFail, runtime::UrlForLog(PackageUtil::GetGameInfoUrl()));
             return;
         }
-        const std::string version = PackageGameInfo::VersionText();
+        const std::string version = PackageUtil::VersionText();
         // Servers behind this client win over a client behind the servers.
-        if (!PackageGameInfo::CheckServerVersion()) {
+        if (!PackageUtil::CheckServerVersion()) {
             screen->ShowDialogBox(Error::ServerMaintain, version + " -> " + GameServerUtil::ServerVersion());
-        } else if (!PackageGameInfo::CheckClientVersion()) {
+        } else if (!PackageUtil::CheckClientVersion()) {
             screen->ShowDialogBox(Error::VersionLow, version + " -> " + GameServerUtil::ClientVersion());
         } else {
             screen->SetNextTask();

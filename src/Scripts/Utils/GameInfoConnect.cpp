@@ -6,7 +6,7 @@
 #include "Format.h"
 #include "GameServerUtil.h"
 #include "Networking/WebRequest.h"
-#include "PackageGameInfo.h"
+#include "PackageUtil.h"
 #include "Scripts/Utils/WebRequestExtensions.h"
 #include "Time.h"
 
@@ -17,7 +17,7 @@ GameInfoConnect::GameInfoConnect(std::function<void()> onAttemptSucceeded)
 
 engine::Routine GameInfoConnect::FetchServerConfigAsync(std::function<void(const std::string&)> callBack,
                                                          std::shared_ptr<bool> ok) {
-    const std::string url = PackageGameInfo::GetGameInfoUrl();
+    const std::string url = PackageUtil::GetGameInfoUrl();
     engine::Debug::Log("开始连接 获取 GameInfo : " + runtime::UrlForLog(url));
     auto request = engine::WebRequest::Get(url);
     request->SetTimeout(kTimeoutSeconds);
@@ -62,7 +62,7 @@ engine::Routine GameInfoConnect::LoginGameInfo(std::shared_ptr<GameInfoConnect> 
             if (self->onAttemptSucceeded_) self->onAttemptSucceeded_();
             if (!self->isShenHe && GameServerUtil::IsShenHeVersion()) {
                 // The review file's record replaces the one just read.
-                PackageGameInfo::ChangeShenHeGameInfo();
+                PackageUtil::ChangeShenHeGameInfo();
                 self->isShenHe = true;
                 continue;
             }

@@ -8,7 +8,6 @@
 #include "Debug.h"
 #include "JsonUtil.h"
 #include "LaunchSeams.h"
-#include "PackageGameInfo.h"
 #include "PackageUtil.h"
 #include "PlayerPrefs.h"
 #include "Scripts/Utils/AssetNameRules.h"
@@ -206,7 +205,7 @@ void GameServerUtil::SetServerConfig(std::string_view json) {
     if (!parsed) throw std::invalid_argument("the game info is not JSON");
     // Everything is worked out on the side; the state changes only for a record that is valid.
     ServerConfig config = Read(*parsed);
-    const std::string version = PackageGameInfo::VersionText();
+    const std::string version = PackageUtil::VersionText();
     const auto matched = Match(config, version);
     const std::string abBase = matched ? matched->ab_base : config.ab_base;
     const std::string abDiff = matched ? matched->ab_diff : config.ab_diff;
@@ -264,7 +263,7 @@ std::optional<GameServerUtil::HotUpdateConfig> GameServerUtil::FindMatchedHotUpd
 
 bool GameServerUtil::IsShenHeVersion() {
     // An empty review version names no client.
-    return !S().shenHeVer.empty() && S().shenHeVer == PackageGameInfo::VersionText();
+    return !S().shenHeVer.empty() && S().shenHeVer == PackageUtil::VersionText();
 }
 
 std::string GameServerUtil::PrintServerConfig() {
@@ -294,5 +293,8 @@ int32_t GameServerUtil::DownAssetLevel() { return S().downAssetLevel; }
 const std::optional<GameServerUtil::ServerConfig>& GameServerUtil::config() { return S().config; }
 
 void GameServerUtil::Reset() { S() = State{}; }
+
+bool PackageUtil::CheckServerVersion() { return CheckServer(GameServerUtil::ServerVersion()); }
+bool PackageUtil::CheckClientVersion() { return CheckClient(GameServerUtil::ClientVersion()); }
 
 }  // namespace zantrel

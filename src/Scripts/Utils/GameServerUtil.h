@@ -10,12 +10,17 @@
 
 namespace zantrel {
 
+class GameInfoConnect;
+
 // The game-info record and what the client derives from it: address lists, versions, the review
 // version, the asset index (base and diff path-hash tables) for this client version and the load
 // level downloaded at start. Filled by each successful parse of the launch task GameInfo and then
 // read by the launcher and the game code. Main thread only.
 class GameServerUtil {
 public:
+    // The game-info fetch (GameInfoConnect.h), where the game code looks for it.
+    using GameInfoConnect = zantrel::GameInfoConnect;
+
     // One per-version override of the asset index.
     struct HotUpdateConfig {
         std::vector<std::string> client_version;

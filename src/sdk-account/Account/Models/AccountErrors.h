@@ -7,8 +7,8 @@
 
 namespace zantrel {
 
-// The account module's error classes. Each compares by code with errors of its own class
-// (Equals) and by code alone with ==, as ServiceError does. Static getters of AccountSdkError
+// The account module's error classes. Each compares by code with errors of its own class or a
+// subclass (Equals), and by exact class and code with ==, as ServiceError does. Static getters of AccountSdkError
 // and BindAccountSdkError make a new object per read; the others are shared objects.
 #define ZT_ACCOUNT_ERROR_CLASS(Class, Base)                                                        \
     class Class : public Base {                                                                    \
