@@ -10,11 +10,13 @@
 #include "PackageUtil.h"
 #include "TolvaAccount/TolvaAccountSDKAgent.h"
 #include "TolvaComplianceAgent.h"
+#include "Runtime/Core/PerfAnalyzer.h"
 #include "Runtime/Core/PerfAnalyzerAgent.h"
 #include "Scripts/Asset/AssetCsvManager.h"
 #include "Scripts/Asset/AssetManager.h"
 #include "Time.h"
 #include "Transform.h"
+#include "WaitUntil.h"
 
 namespace grintax {
 
@@ -44,10 +46,22 @@ void GameMain::Deserialize(const runtime::Json& fields, engine::TemplateContext&
 
 void GameMain::Start() {
     engine::Debug::Log("[Game] Main started");
+    StartRoutine(SaveLaunchReport());
     auto self = WeakSelf(this);
     zantrel::AssetCsvManager::GetAllCsvRows(table_, [self](std::shared_ptr<const std::vector<zantrel::CsvRow>> rows) {
         if (auto main = self.lock(); engine::IsAlive(main)) main->OnTable(rows);
     });
+}
+
+engine::Routine GameMain::SaveLaunchReport() {
+    using Analyzer = zantrel::perfanalyzer::PerfAnalyzer;
+    // A report of fewer periods than an automatic save needs would be kept going, not saved.
+    const float until = engine::Time::realtimeSinceStartup() + 10.0f;
+    co_await engine::WaitUntil([until] {
+        return (Analyzer::IsInit() && Analyzer::FrameIndex() >= 4) || engine::Time::realtimeSinceStartup() > until;
+    });
+    engine::Debug::Log("[Game] 场景 Main: " + std::to_string(Analyzer::FrameIndex()) + " periods in the launch report");
+    Perf::LoginScene("Main");
 }
 
 void GameMain::OnTable(const std::shared_ptr<const std::vector<zantrel::CsvRow>>& rows) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Routine.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,6 +39,9 @@ private:
     void OnLobby(const std::shared_ptr<engine::Template>& lobby);
     void Running();
     void Login();
+    // The launch scene's report ends as Main starts: saved and uploaded once it is long enough
+    // for an automatic save.
+    engine::Routine SaveLaunchReport();
     // Once logged in: the real-name and play-time check ("[Game] 防沉迷: ...").
     static void StartCompliance();
 

@@ -14,6 +14,7 @@
 #include "Runtime/Features/PerfAnalyzerReportSign.h"
 #include "Runtime/Frame/FrameDataJson.h"
 #include "Runtime/Frame/PerfAnalyzerFrame.h"
+#include "Runtime/Report/PerfAnalyzerSerialize.h"
 
 namespace zantrel {
 namespace {
@@ -44,7 +45,9 @@ bool PerfDump::Install(const std::string& path, std::string& error) {
         D().file = file;
     }
     perfanalyzer::PerfAnalyzerFrame::SetFrameDataSerialize([](const perfanalyzer::FrameData& record) {
-        WriteLine(Dump(runtime::Json{{"frame", perfanalyzer::FrameDataJson::ToJson(record)}}));
+        // As the report writes it: at most 255 lines a list, repaired text, long text emptied.
+        const auto written = perfanalyzer::PerfAnalyzerSerialize::AsWritten(record);
+        WriteLine(Dump(runtime::Json{{"frame", perfanalyzer::FrameDataJson::ToJson(written)}}));
     });
     perfanalyzer::PerfAnalyzer::SetReportEndObserver([] { WriteReport(); });
     return true;
