@@ -133,7 +133,7 @@ protected:
         accounts = std::make_shared<devserver::AccountEndpoints>(accountSettings);
         devserver::RegisterSdkCoreEndpoints(*server, {accountSettings.apps, nullptr});
         devserver::RegisterAccountEndpoints(*server, accounts);
-        devserver::RegisterPerfAnalyzerEndpoints(*server);
+        devserver::RegisterPerfAnalyzerEndpoints(*server, analysis);
         devserver::RegisterGameInfoEndpoints(*server, gameInfo);
         devserver::RegisterPrivacyEndpoints(*server);
         devserver::RegisterAnnouncementEndpoints(*server);
@@ -175,10 +175,11 @@ protected:
     }
 
     // Runs the client on the data folder with the extra arguments until the log holds every one
-    // of `markers` and `done` (when given) holds (then stops it), the client ends, or three
-    // minutes pass (a sanitizer build is slow).
+    // of `markers` and `done` (when given) holds (then stops it with `stopSignal`), the client
+    // ends, or three minutes pass (a sanitizer build is slow).
     ClientRun RunClient(const std::vector<std::string>& extra = {"--non-interactive"},
-                        const std::vector<std::string>& markers = {kGameRunning}, std::function<bool()> done = {}) {
+                        const std::vector<std::string>& markers = {kGameRunning}, std::function<bool()> done = {},
+                        int stopSignal = SIGTERM) {
         const std::string logFile = (dir / "client.log").string();
         std::vector<std::string> args = {Client().string(), "--data-dir", (dir / "data").string(), "--settings",
                                          (dir / "settings.json").string(), "--show-ui", "--accept-agreement",
@@ -211,7 +212,7 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         if (!exited) {
-            kill(pid, SIGTERM);
+            kill(pid, stopSignal);
             waitpid(pid, &status, 0);
         } else if (WIFEXITED(status)) {
             run.exitCode = WEXITSTATUS(status);
@@ -228,6 +229,8 @@ protected:
     std::vector<std::string> accessLines;
     std::shared_ptr<devserver::AccountEndpoints> accounts;
     std::atomic<std::int64_t> clockAhead{0};
+    // The analysis server: its uploads.
+    std::shared_ptr<devserver::PerfAnalyzerEndpoints> analysis = std::make_shared<devserver::PerfAnalyzerEndpoints>();
     std::unique_ptr<devserver::Server> server;  // after what its threads touch: it goes first
     std::shared_ptr<devserver::GameInfoEndpoints> gameInfo;
 };
