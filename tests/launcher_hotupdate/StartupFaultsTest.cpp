@@ -1,9 +1,13 @@
 // The real client against faults a phone and a network bring: cached files damaged on disk, a
-// flaky bundle manifest, a damaged table on the CDN, addresses that must not reach the log raw,
-// a server list that may not be used, a data folder that cannot be written.
+// flaky bundle manifest, a damaged table on the CDN, a signed manifest naming a bundle outside the
+// cache, addresses that must not reach the log raw, a server list that may not be used, a data
+// folder that cannot be written.
 #include <gtest/gtest.h>
 
 #include "ClientStartupFixture.h"
+#include "Content/BundleReader.h"
+#include "Content/BundleWriter.h"
+#include "Ed25519.h"
 #include "Hash.h"
 
 #include <nlohmann/json.hpp>
@@ -42,6 +46,57 @@ protected:
         return files;
     }
 
+    // Rewrites the CDN's bundle manifest through `edit`, points the base table at the new file,
+    // signs the table with a key pair made here and gives the settings its public key: a manifest
+    // the client trusts as the content build's own.
+    void ResignManifest(const std::function<void(nlohmann::json&)>& edit) {
+        const nlohmann::json build = Build();
+        const std::string name = build.at("manifest").get<std::string>();
+        const nlohmann::json& file = build.at("files").at("Bundle/" + name.substr(0, 2) + "/" + name);
+        const fs::path streaming = dir / "cdn" / "StreamingAssets";
+        const std::string old = ReadText(dir / "cdn" / file.at("url").get<std::string>());
+        auto reader = engine::BundleReader::OpenMemory(std::vector<uint8_t>(old.begin(), old.end()));
+        ASSERT_TRUE(reader);
+        engine::BundleWriter writer(reader->Name());
+        for (size_t i = 0; i < reader->Entries().size(); ++i) {
+            const auto& entry = reader->Entries()[i];
+            auto raw = reader->Read(i);
+            ASSERT_TRUE(raw);
+            if (entry.path.ends_with("AssetManifest.asset")) {
+                auto json = nlohmann::json::parse(raw->begin(), raw->end());
+                edit(json);
+                const std::string text = json.dump();
+                raw = std::vector<uint8_t>(text.begin(), text.end());
+            }
+            writer.Add(entry.path, entry.kind, *raw, entry.metadata);
+        }
+        const auto bytes = writer.Finish();
+        const std::string manifest(bytes.begin(), bytes.end());
+        const std::string hash = ContentHash(manifest);
+        fs::create_directories(streaming / "file" / hash);
+        WriteText(streaming / "file" / hash / name, manifest);
+
+        const fs::path tablePath = streaming / fs::path(build.at("baseTable").get<std::string>()).lexically_relative("StreamingAssets");
+        std::string table = ReadText(tablePath);
+        const auto key = runtime::FromHex(file.at("pathHash").get<std::string>());
+        const auto value = runtime::FromHex(hash);
+        ASSERT_TRUE(key && value);
+        bool patched = false;
+        for (size_t at = 0; at + 15 <= table.size(); at += 15) {
+            if (std::equal(key->begin(), key->end(), reinterpret_cast<const uint8_t*>(table.data() + at))) {
+                std::copy(value->begin(), value->end(), table.begin() + static_cast<std::ptrdiff_t>(at + 5));
+                patched = true;
+            }
+        }
+        ASSERT_TRUE(patched);
+        WriteText(tablePath, table);
+        const auto keys = runtime::Ed25519::GenerateKeyPair();
+        const auto signature = runtime::Ed25519::Sign(
+            keys.privateKey, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(table.data()), table.size()));
+        WriteText(tablePath.string() + ".sig", std::string(signature.begin(), signature.end()));
+        SetSetting("contentPublicKey", "\"" + runtime::Ed25519::KeyToHex(keys.publicKey) + "\"");
+    }
+
     std::string SettingsText() const { return ReadText(dir / "settings.json"); }
     void SetSetting(const std::string& key, const std::string& jsonValue) {
         WriteText(dir / "settings.json", std::regex_replace(SettingsText(), std::regex("\"" + key + "\": *\"[^\"]*\""),
@@ -74,6 +129,22 @@ TEST_F(StartupFaultsTest, AByteFlippedInAnyCachedFileIsFetchedAgainAndTheGameSti
     const ClientRun again = RunClient();
     ASSERT_TRUE(again.gameRan) << again.log;
     EXPECT_EQ(again.files, 0);
+}
+
+TEST_F(StartupFaultsTest, AnIllegalBundleNameInASignedManifestIsSkippedAndTheLaunchGoesOn) {
+    // A bundle outside the cache folder, due at the start and needed by a bundle of its own.
+    ResignManifest([](nlohmann::json& manifest) {
+        manifest["BundleKeys"].push_back("../escape.bundle");
+        manifest["BundleValues"].push_back({{"Dependencies", {"../escape.bundle"}}, {"Size", 1}, {"LoadLevel", 0}, {"LodType", 0}});
+    });
+    const ClientRun run = RunClient({"--non-interactive"}, {kGameRunning});
+    ASSERT_TRUE(run.gameRan) << run.log;
+    EXPECT_NE(run.log.find("[AssetManifest] 非法文件名已跳过 BundleKeys: ../escape.bundle"), std::string::npos) << run.log;
+    EXPECT_EQ(run.log.find("DownloadAssetFail"), std::string::npos) << run.log;
+    for (const auto& e : fs::recursive_directory_iterator(dir / "data"))
+        EXPECT_EQ(e.path().filename().string().find("escape"), std::string::npos) << e.path();
+    std::lock_guard lock(accessMutex);
+    for (const auto& line : accessLines) EXPECT_EQ(line.find("escape"), std::string::npos) << line;
 }
 
 TEST_F(StartupFaultsTest, TheBundleManifestIsAskedForUpToFourTimes) {
