@@ -55,6 +55,7 @@ TEST_F(SdkStartTest, StartFetchesTheServerConfigurationAndRefreshesItEvery600Sec
     auto configuration = std::make_shared<TolvaConfiguration>(devserver::SdkAppTable::kDemoAppId, ServiceTarget::Mainland);
     configuration->Environment = ServiceEnvironment::DevelopLocal;
     configuration->Channel = "test channel";
+    TolvaInitializer::PreLoadRuntimeServiceModule();  // as the engine does when it loads the code
     TolvaInitializer::Start(configuration);
     EXPECT_TRUE(ModuleRegister::Service().SetupDone());
 

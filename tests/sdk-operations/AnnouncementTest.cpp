@@ -102,6 +102,7 @@ protected:
     void StartSdk() {
         auto configuration = std::make_shared<TolvaConfiguration>(devserver::SdkAppTable::kDemoAppId, ServiceTarget::Mainland);
         configuration->Environment = ServiceEnvironment::DevelopLocal;
+        TolvaInitializer::PreLoadRuntimeServiceModule();  // as the engine does when it loads the code
         TolvaInitializer::Start(configuration);
         ASSERT_TRUE(ModuleRegister::Service().SetupDone());
         // The configuration module's own fetch is over before the test goes on.

@@ -56,6 +56,7 @@ protected:
         devserver::RegisterAnnouncementEndpoints(server, announcements);
         server.Start();
         ServiceApiHosts::Set(ServiceTarget::Mainland, ServiceEnvironment::Release, server.Url(""));
+        TolvaInitializer::PreLoadRuntimeServiceModule();  // as the engine does when it loads the code
     }
 
     void TearDown() override {

@@ -42,7 +42,7 @@ void TolvaInitializer::PreLoadRuntimeServiceModule() {
 
 void TolvaInitializer::Start(std::shared_ptr<TolvaConfiguration> configuration) {
     if (!configuration) throw std::invalid_argument("TolvaInitializer.Start: no configuration");
-    PreLoadRuntimeServiceModule();
+    // The core modules were registered when the engine loaded the code (PreLoadRuntimeServiceModule).
     auto& registry = ModuleRegister::Service();
     registry.Register(std::make_shared<InternalConfiguration>(configuration));
     registry.CheckAggreementSetup(configuration->TempTermsOfUseURL, configuration->TempPrivacyProtocolURL,
