@@ -4,7 +4,6 @@
 
 #include <openssl/evp.h>
 #include <openssl/rand.h>
-#include <sqlite3.h>
 
 #include <cerrno>
 #include <cstring>
@@ -114,41 +113,6 @@ std::array<std::uint8_t, 32> Derive(const std::array<std::uint8_t, kMasterKeySiz
                                std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(label.data()), label.size()));
 }
 
-class Statement {
-public:
-    Statement(sqlite3* db, const char* sql) : db_(db) {
-        if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK) Fail(std::string("prepare: ") + sqlite3_errmsg(db));
-    }
-    ~Statement() { sqlite3_finalize(stmt_); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-
-    void Bind(int index, const std::string& text) {
-        if (sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT) != SQLITE_OK)
-            Fail(std::string("bind: ") + sqlite3_errmsg(db_));
-    }
-    void BindBlob(int index, const std::string& bytes) {
-        if (sqlite3_bind_blob(stmt_, index, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT) != SQLITE_OK)
-            Fail(std::string("bind: ") + sqlite3_errmsg(db_));
-    }
-    // True for a row, false when done.
-    bool Step() {
-        const int rc = sqlite3_step(stmt_);
-        if (rc == SQLITE_ROW) return true;
-        if (rc == SQLITE_DONE) return false;
-        Fail(std::string("step: ") + sqlite3_errmsg(db_));
-    }
-    std::string Blob(int column) const {
-        const void* data = sqlite3_column_blob(stmt_, column);
-        const int size = sqlite3_column_bytes(stmt_, column);
-        return data ? std::string(static_cast<const char*>(data), static_cast<std::size_t>(size)) : std::string();
-    }
-
-private:
-    sqlite3* db_;
-    sqlite3_stmt* stmt_ = nullptr;
-};
-
 // The map key of a folder: "a/b", "a/./b/" and the absolute spelling name one store.
 std::filesystem::path FolderKey(const std::filesystem::path& folder) {
     std::error_code ec;
@@ -181,9 +145,7 @@ std::shared_ptr<EncryptedStore> EncryptedStore::ForFolder(const std::filesystem:
 
 EncryptedStore::EncryptedStore(std::filesystem::path folder) : folder_(std::move(folder)) {}
 
-EncryptedStore::~EncryptedStore() {
-    if (db_) sqlite3_close_v2(db_);
-}
+EncryptedStore::~EncryptedStore() = default;
 
 void EncryptedStore::OpenLocked() {
     if (db_) return;
@@ -198,25 +160,24 @@ void EncryptedStore::OpenLocked() {
     indexKey_ = Derive(master, "store-index-key");
 
     const std::filesystem::path file = folder_ / kDatabaseFile;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
-        const std::string message = db ? sqlite3_errmsg(db) : "out of memory";
-        sqlite3_close_v2(db);
-        Fail("cannot open " + file.string() + ": " + message);
+    try {
+        runtime::SqliteDb db = runtime::SqliteDb::Open(file, true);
+        ::chmod(file.c_str(), 0600);
+        db.Exec("PRAGMA journal_mode=WAL;"
+                "CREATE TABLE IF NOT EXISTS store (id TEXT PRIMARY KEY NOT NULL, value BLOB NOT NULL) WITHOUT ROWID;");
+        db_ = std::move(db);
+    } catch (const runtime::SqliteError& e) {
+        Fail(file.string() + ": " + e.what());
     }
-    ::chmod(file.c_str(), 0600);
-    sqlite3_busy_timeout(db, 5000);
-    char* error = nullptr;
-    const char* schema =
-        "PRAGMA journal_mode=WAL;"
-        "CREATE TABLE IF NOT EXISTS store (id TEXT PRIMARY KEY NOT NULL, value BLOB NOT NULL) WITHOUT ROWID;";
-    if (sqlite3_exec(db, schema, nullptr, nullptr, &error) != SQLITE_OK) {
-        const std::string message = error ? error : "unknown";
-        sqlite3_free(error);
-        sqlite3_close_v2(db);
-        Fail("cannot prepare " + file.string() + ": " + message);
+}
+
+template <class F>
+auto EncryptedStore::Sql(F&& use) {
+    try {
+        return use();
+    } catch (const runtime::SqliteError& e) {
+        Fail(e.what());
     }
-    db_ = db;
 }
 
 std::string EncryptedStore::RowId(const std::string& key) const {
@@ -281,36 +242,50 @@ void EncryptedStore::Set(const std::string& key, const std::string& value) {
     std::lock_guard lock(mutex_);
     OpenLocked();
     const std::string id = RowId(key);
-    Statement put(db_, "INSERT INTO store (id, value) VALUES (?1, ?2) ON CONFLICT(id) DO UPDATE SET value = excluded.value");
-    put.Bind(1, id);
-    put.BindBlob(2, Seal(id, value));
-    put.Step();
+    const std::string sealed = Seal(id, value);
+    Sql([&] {
+        runtime::SqliteStatement put(
+            db_, "INSERT INTO store (id, value) VALUES (?1, ?2) ON CONFLICT(id) DO UPDATE SET value = excluded.value");
+        put.BindText(1, id);
+        put.BindBlob(2, sealed);
+        return put.Step();
+    });
 }
 
 std::optional<std::string> EncryptedStore::Get(const std::string& key) {
     std::lock_guard lock(mutex_);
     OpenLocked();
     const std::string id = RowId(key);
-    Statement get(db_, "SELECT value FROM store WHERE id = ?1");
-    get.Bind(1, id);
-    if (!get.Step()) return std::nullopt;
-    return Unseal(id, get.Blob(0));
+    const std::optional<std::string> blob = Sql([&]() -> std::optional<std::string> {
+        runtime::SqliteStatement get(db_, "SELECT value FROM store WHERE id = ?1");
+        get.BindText(1, id);
+        if (!get.Step()) return std::nullopt;
+        return get.ColumnBlob(0);
+    });
+    if (!blob) return std::nullopt;
+    return Unseal(id, *blob);
 }
 
 bool EncryptedStore::Has(const std::string& key) {
     std::lock_guard lock(mutex_);
     OpenLocked();
-    Statement has(db_, "SELECT 1 FROM store WHERE id = ?1");
-    has.Bind(1, RowId(key));
-    return has.Step();
+    const std::string id = RowId(key);
+    return Sql([&] {
+        runtime::SqliteStatement has(db_, "SELECT 1 FROM store WHERE id = ?1");
+        has.BindText(1, id);
+        return has.Step();
+    });
 }
 
 void EncryptedStore::Delete(const std::string& key) {
     std::lock_guard lock(mutex_);
     OpenLocked();
-    Statement del(db_, "DELETE FROM store WHERE id = ?1");
-    del.Bind(1, RowId(key));
-    del.Step();
+    const std::string id = RowId(key);
+    Sql([&] {
+        runtime::SqliteStatement del(db_, "DELETE FROM store WHERE id = ?1");
+        del.BindText(1, id);
+        return del.Step();
+    });
 }
 
 }  // namespace android

@@ -8,7 +8,8 @@
 #include <optional>
 #include <string>
 
-struct sqlite3;
+#include "Sqlite.h"
+
 
 namespace android {
 
@@ -39,13 +40,16 @@ public:
 
 private:
     void OpenLocked();
+    // Runs `use`, turning a SQLite failure into the store's own error.
+    template <class F>
+    auto Sql(F&& use);
     std::string RowId(const std::string& key) const;
     std::string Seal(const std::string& rowId, const std::string& value) const;
     std::string Unseal(const std::string& rowId, const std::string& blob) const;
 
     const std::filesystem::path folder_;
     std::mutex mutex_;
-    sqlite3* db_ = nullptr;
+    runtime::SqliteDb db_;
     std::array<std::uint8_t, 32> encryptionKey_{};
     std::array<std::uint8_t, 32> indexKey_{};
 };

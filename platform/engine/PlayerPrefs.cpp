@@ -1,12 +1,11 @@
 #include "PlayerPrefs.h"
 
-#include <sqlite3.h>
-
 #include <filesystem>
 #include <mutex>
 
 #include "Application.h"
 #include "Debug.h"
+#include "Sqlite.h"
 
 namespace engine {
 
@@ -16,8 +15,6 @@ enum Kind { kInt = 1, kFloat = 2, kString = 3 };
 
 class Store {
 public:
-    ~Store() { close(); }
-
     std::mutex mutex;
 
     // Opens the file for the current persistent data folder; false when it cannot be used.
@@ -26,25 +23,20 @@ public:
         if (db_ && path_ == want) return true;
         close();
         if (want == failedPath_) return false;
-        int rc = sqlite3_open_v2(want.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-        if (rc == SQLITE_OK) {
-            sqlite3_busy_timeout(db_, 5000);
-            rc = sqlite3_exec(db_,
-                              "PRAGMA journal_mode=WAL;"
-                              "PRAGMA synchronous=NORMAL;"
-                              "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value);",
-                              nullptr, nullptr, nullptr);
-        }
-        if (rc == SQLITE_OK) rc = prepare("SELECT kind, value FROM prefs WHERE key = ?1", &get_);
-        if (rc == SQLITE_OK) {
-            rc = prepare("INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3) "
-                         "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
-                         &set_);
-        }
-        if (rc == SQLITE_OK) rc = prepare("DELETE FROM prefs WHERE key = ?1", &del_);
-        if (rc == SQLITE_OK) rc = prepare("DELETE FROM prefs", &delAll_);
-        if (rc != SQLITE_OK) {
-            Debug::LogError("PlayerPrefs: cannot open " + want + ": " + (db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc)));
+        try {
+            db_ = runtime::SqliteDb::Open(want);
+            db_.Exec("PRAGMA journal_mode=WAL;"
+                     "PRAGMA synchronous=NORMAL;"
+                     "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value);");
+            get_ = runtime::SqliteStatement(db_, "SELECT kind, value FROM prefs WHERE key = ?1", true);
+            set_ = runtime::SqliteStatement(db_,
+                                            "INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3) "
+                                            "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
+                                            true);
+            del_ = runtime::SqliteStatement(db_, "DELETE FROM prefs WHERE key = ?1", true);
+            delAll_ = runtime::SqliteStatement(db_, "DELETE FROM prefs", true);
+        } catch (const runtime::SqliteError& e) {
+            Debug::LogError("PlayerPrefs: cannot open " + want + ": " + e.what());
             close();
             failedPath_ = want;
             return false;
@@ -55,12 +47,11 @@ public:
     }
 
     void close() {
-        for (sqlite3_stmt** s : {&get_, &set_, &del_, &delAll_}) {
-            sqlite3_finalize(*s);
-            *s = nullptr;
-        }
-        if (db_) sqlite3_close(db_);
-        db_ = nullptr;
+        get_ = {};
+        set_ = {};
+        del_ = {};
+        delAll_ = {};
+        db_.Close();
         path_.clear();
     }
 
@@ -74,60 +65,68 @@ public:
     template <class F>
     bool lookup(std::string_view key, F&& fn) {
         if (!ensureOpen()) return false;
-        sqlite3_reset(get_);
-        sqlite3_bind_text(get_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-        int rc = sqlite3_step(get_);
-        bool found = rc == SQLITE_ROW;
-        if (found) fn(get_);
-        if (rc != SQLITE_ROW && rc != SQLITE_DONE) report("read");
-        sqlite3_reset(get_);
-        sqlite3_clear_bindings(get_);
-        return found;
+        return run("read", get_, [&] {
+            get_.BindText(1, key);
+            if (!get_.Step()) return false;
+            fn(get_);
+            return true;
+        });
     }
 
     template <class Bind>
     void write(std::string_view key, int kind, Bind&& bindValue) {
         if (!ensureOpen()) return;
-        sqlite3_reset(set_);
-        sqlite3_bind_text(set_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_int(set_, 2, kind);
-        bindValue(set_, 3);
-        if (sqlite3_step(set_) != SQLITE_DONE) report("write");
-        sqlite3_reset(set_);
-        sqlite3_clear_bindings(set_);
+        run("write", set_, [&] {
+            set_.BindText(1, key);
+            set_.BindInt(2, kind);
+            bindValue(set_, 3);
+            set_.Step();
+            return true;
+        });
     }
 
     void remove(std::string_view key) {
         if (!ensureOpen()) return;
-        sqlite3_reset(del_);
-        sqlite3_bind_text(del_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-        if (sqlite3_step(del_) != SQLITE_DONE) report("delete");
-        sqlite3_reset(del_);
-        sqlite3_clear_bindings(del_);
+        run("delete", del_, [&] {
+            del_.BindText(1, key);
+            del_.Step();
+            return true;
+        });
     }
 
     void removeAll() {
         if (!ensureOpen()) return;
-        sqlite3_reset(delAll_);
-        if (sqlite3_step(delAll_) != SQLITE_DONE) report("delete");
-        sqlite3_reset(delAll_);
+        run("delete", delAll_, [&] {
+            delAll_.Step();
+            return true;
+        });
     }
 
     void checkpoint() {
-        if (!ensureOpen()) return;
-        sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        if (ensureOpen()) db_.Checkpoint();
     }
 
 private:
-    int prepare(const char* sql, sqlite3_stmt** out) { return sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, out, nullptr); }
+    // One use of a kept statement: reset before and after, a failure logged and counted as false.
+    template <class F>
+    bool run(const char* what, runtime::SqliteStatement& statement, F&& use) {
+        statement.Reset();
+        bool result = false;
+        try {
+            result = use();
+        } catch (const runtime::SqliteError& e) {
+            Debug::LogError(std::string("PlayerPrefs: ") + what + " failed: " + e.what());
+        }
+        statement.Reset();
+        return result;
+    }
 
-    void report(const char* what) { Debug::LogError(std::string("PlayerPrefs: ") + what + " failed: " + sqlite3_errmsg(db_)); }
-
-    sqlite3* db_ = nullptr;
-    sqlite3_stmt* get_ = nullptr;
-    sqlite3_stmt* set_ = nullptr;
-    sqlite3_stmt* del_ = nullptr;
-    sqlite3_stmt* delAll_ = nullptr;
+    // Members go in reverse order, so the statements are finalized before the connection closes.
+    runtime::SqliteDb db_;
+    runtime::SqliteStatement get_;
+    runtime::SqliteStatement set_;
+    runtime::SqliteStatement del_;
+    runtime::SqliteStatement delAll_;
     std::string path_;
     std::string failedPath_;  // logged once, retried after Close()
 };
@@ -141,53 +140,51 @@ Store& S() {
 
 void PlayerPrefs::SetString(std::string_view key, std::string_view value) {
     std::lock_guard lock(S().mutex);
-    S().write(key, kString, [value](sqlite3_stmt* s, int i) {
-        sqlite3_bind_text(s, i, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
-    });
+    S().write(key, kString, [value](runtime::SqliteStatement& s, int i) { s.BindText(i, value); });
 }
 
 std::string PlayerPrefs::GetString(std::string_view key, std::string_view defaultValue) {
     std::lock_guard lock(S().mutex);
     std::string result(defaultValue);
-    S().lookup(key, [&](sqlite3_stmt* s) {
-        if (sqlite3_column_int(s, 0) != kString) return;
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
-        result.assign(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(s, 1)));
+    S().lookup(key, [&](const runtime::SqliteStatement& s) {
+        if (s.ColumnInt(0) == kString) result = s.ColumnText(1);
     });
     return result;
 }
 
 void PlayerPrefs::SetInt(std::string_view key, int value) {
     std::lock_guard lock(S().mutex);
-    S().write(key, kInt, [value](sqlite3_stmt* s, int i) { sqlite3_bind_int(s, i, value); });
+    S().write(key, kInt, [value](runtime::SqliteStatement& s, int i) { s.BindInt(i, value); });
 }
 
 int PlayerPrefs::GetInt(std::string_view key, int defaultValue) {
     std::lock_guard lock(S().mutex);
     int result = defaultValue;
-    S().lookup(key, [&](sqlite3_stmt* s) {
-        if (sqlite3_column_int(s, 0) == kInt) result = sqlite3_column_int(s, 1);
+    S().lookup(key, [&](const runtime::SqliteStatement& s) {
+        if (s.ColumnInt(0) == kInt) result = s.ColumnInt(1);
     });
     return result;
 }
 
 void PlayerPrefs::SetFloat(std::string_view key, float value) {
     std::lock_guard lock(S().mutex);
-    S().write(key, kFloat, [value](sqlite3_stmt* s, int i) { sqlite3_bind_double(s, i, static_cast<double>(value)); });
+    S().write(key, kFloat, [value](runtime::SqliteStatement& s, int i) {
+        s.BindDouble(i, static_cast<double>(value));
+    });
 }
 
 float PlayerPrefs::GetFloat(std::string_view key, float defaultValue) {
     std::lock_guard lock(S().mutex);
     float result = defaultValue;
-    S().lookup(key, [&](sqlite3_stmt* s) {
-        if (sqlite3_column_int(s, 0) == kFloat) result = static_cast<float>(sqlite3_column_double(s, 1));
+    S().lookup(key, [&](const runtime::SqliteStatement& s) {
+        if (s.ColumnInt(0) == kFloat) result = static_cast<float>(s.ColumnDouble(1));
     });
     return result;
 }
 
 bool PlayerPrefs::HasKey(std::string_view key) {
     std::lock_guard lock(S().mutex);
-    return S().lookup(key, [](sqlite3_stmt*) {});
+    return S().lookup(key, [](const runtime::SqliteStatement&) {});
 }
 
 void PlayerPrefs::DeleteKey(std::string_view key) {
