@@ -528,6 +528,54 @@ TEST_F(AccountFlowTest, MainlandApiLoginThatWantsAPhoneBoundEndsAsAFailure) {
     EXPECT_FALSE(Manager().IsLoginRunning());
 }
 
+// A bind screen that records what it is asked to show.
+class RecordingBindView final : public IBindView {
+public:
+    explicit RecordingBindView(std::vector<std::string>* calls) : calls_(calls) {}
+    void RoloadBindPhoneUI(bool forced) override { calls_->push_back(forced ? "phone forced" : "phone"); }
+    void ReloadBindEmailUI() override { calls_->push_back("email"); }
+    void Close() override { calls_->push_back("close"); }
+
+private:
+    std::vector<std::string>* calls_;
+};
+
+class ProviderBindTest : public AccountFlowTest, public ::testing::WithParamInterface<ServiceTarget> {};
+
+TEST_P(ProviderBindTest, ScreenProviderLoginThatWantsAPhoneBoundBindsItFirstInMainland) {
+    const ServiceTarget target = GetParam();
+    config_->target = target;
+    WithLoginScreen();
+    std::vector<std::string> bindCalls;
+    BindViewUI::SetMaker([&](IBindViewUIHandler*) { return std::make_shared<RecordingBindView>(&bindCalls); });
+    StartModule();
+    Outcome o;
+    TolvaAccount::Login(Capture(o));
+    Manager().loginService.LoginWithProviderOptions(std::make_shared<OptionWeChatLogin>(), true);
+    bridge_->Answer({{"code", "wx"}});
+    runtime::Json answer = LoginAnswer("u-9", 7);
+    answer["bind_account"] = true;
+    answer["bind_account_code"] = "bc-9";
+    network_->Reply("/account/login_by_wechat", answer);
+    if (target == ServiceTarget::Overseas) {
+        EXPECT_TRUE(bindCalls.empty()) << "Overseas accounts bind nothing";
+    } else {
+        ASSERT_EQ(bindCalls, std::vector<std::string>{"phone forced"});
+        EXPECT_EQ(network_->Count(kVerify), 0u) << "no limit check before the bind";
+        Manager().bindService.NewForedBindAccountWithPhone("13800138000", "123456", {});
+        EXPECT_EQ(network_->Params(network_->sent.size() - 1)["bind_account_code"], "bc-9");
+        network_->Reply("/account/third_party_bind_account", LoginAnswer("u-9", 9));
+        EXPECT_EQ(bindCalls.back(), "close");
+    }
+    ASSERT_EQ(network_->Count(kVerify), 1u);
+    network_->Reply(kVerify, LimitAnswer(1));
+    ASSERT_EQ(o.calls, 1);
+    EXPECT_TRUE(o.token);
+    EXPECT_FALSE(Manager().IsLoginRunning());
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, ProviderBindTest, ::testing::Values(ServiceTarget::Mainland, ServiceTarget::Overseas));
+
 TEST_F(AccountFlowTest, BindViewsEndWithTheBindTokenRefresh) {
     StartModule();
     BindViewUI::SetMaker({});

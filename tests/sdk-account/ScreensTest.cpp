@@ -1,4 +1,4 @@
-#include "AccountFixture.h"
+#include "ScreensFixture.h"
 
 #include "Account/UI/LoginUI.h"
 #include "Account/UI/Screens/AccountScreens.h"
@@ -6,6 +6,7 @@
 #include "Account/UI/Screens/SDKUINewLoginView.h"
 #include "Configuration/AppServerConfig.h"
 #include "UI/Button.h"
+#include "UI/InputField.h"
 #include "UI/Toggle.h"
 #include "Account/UI/Screens/SDKUIToast.h"
 #include "Account/UI/Screens/SDKUIWidgets.h"
@@ -14,81 +15,18 @@
 #include "UI/CanvasGroup.h"
 #include "UI/Text.h"
 #include "UI/UiDriver.h"
+#include "Application.h"
+#include "ModuleRegister/IRegisterAgreementService.h"
+#include "ModuleRegister/ITolvaModule.h"
+#include "ModuleRegister/ModuleRegister.h"
+#include "NotificationCenter/NotificationCenter.h"
+#include "Account/Login/LoginService.h"
 #include "Utf.h"
 
 #include <gtest/gtest.h>
 
 namespace zantrel::test {
 namespace {
-
-// Records what the views hand back.
-class RecordingHandler final : public ILoginUIHandler {
-public:
-    void PageChanged(const LoginUIPage& o, const LoginUIPage& n) override {
-        calls.push_back("PageChanged " + std::to_string(static_cast<int>(o.PageState)) + " " +
-                        std::to_string(static_cast<int>(n.PageState)));
-    }
-    void LoginWithPassword(const std::string& a, const std::string&) override { calls.push_back("LoginWithPassword " + a); }
-    void LoginWithCode(const std::string& a, const std::string& c) override { calls.push_back("LoginWithCode " + a + " " + c); }
-    void LoginWithProviderOptions(const std::shared_ptr<ILoginOptions>& o, bool ui) override {
-        calls.push_back("LoginWithProviderOptions " + o->Name() + (ui ? " ui" : " auto"));
-    }
-    void RegisterAndLogin(const std::string& a, const std::string&, const std::string&) override { calls.push_back("RegisterAndLogin " + a); }
-    void RetrievePassword(const std::string& a, const std::string&, const std::string&, CodeCategory) override {
-        calls.push_back("RetrievePassword " + a);
-    }
-    void SendVerificationCode(const std::string& a, CodeCategory, CodeAction, std::function<void(SendCodeStatus)> s) override {
-        calls.push_back("SendVerificationCode " + a);
-        sms = std::move(s);
-    }
-    void RevokeDeleteAccount() override { calls.push_back("RevokeDeleteAccount"); }
-    void CloseUI() override { calls.push_back("CloseUI"); }
-    void SwitchOther() override { calls.push_back("SwitchOther"); }
-    void OpenTermsOfUse() override { calls.push_back("OpenTermsOfUse"); }
-    void OpenPrivacyPolicy() override { calls.push_back("OpenPrivacyPolicy"); }
-    void OpenContactUs() override { calls.push_back("OpenContactUs"); }
-    std::vector<std::string> GetAccounts() override { return accounts; }
-    void DeleteSelectedAccount(const std::string& a) override { calls.push_back("DeleteSelectedAccount " + a); }
-    void TryOpenMiniGame(const IMiniGameConfig&) override { calls.push_back("TryOpenMiniGame"); }
-
-    std::vector<std::string> calls;
-    std::vector<std::string> accounts;
-    std::function<void(SendCodeStatus)> sms;
-};
-
-// The account screens over the real templates, on a 1280 x 720 screen driven by the mouse.
-class ScreensTest : public AccountTest {
-protected:
-    void SetUp() override {
-        AccountTest::SetUp();
-        engine::ScreenSettings screen;
-        screen.width = 1280;
-        screen.height = 720;
-        screen.orientation = engine::ScreenOrientation::LandscapeLeft;
-        engine::Screen::Configure(screen);
-        engine::UiDriver::SetPointer(engine::UiDriver::Pointer::Mouse);
-        ResetAccountScreens();
-        AccountScreens::Register();
-    }
-    void TearDown() override {
-        ResetAccountScreens();
-        AccountTest::TearDown();
-    }
-    static std::string TextAt(const std::string& path) {
-        auto go = engine::GameObject::Find(path);
-        auto text = go ? go->GetComponent<engine::Text>() : nullptr;
-        return text ? text->text() : "<none>";
-    }
-    static bool Shown(const std::string& path) {
-        auto go = engine::GameObject::Find(path);
-        return go && go->activeInHierarchy();
-    }
-    void Click(const std::string& path) {
-        ASSERT_TRUE(engine::UiDriver::Click(path)) << engine::UiDriver::Click(path).error;
-        engine::UiDriver::RunUntilIdle();
-        player_->RunFrames(1);
-    }
-};
 
 TEST(ToastText, CutsAtThreeHundredUtf16UnitsWithoutSplittingACodePoint) {
     const std::string emoji = "\xF0\x9F\x98\x80";  // two UTF-16 units
@@ -434,6 +372,147 @@ TEST_F(MainlandViewTest, CloseAndCarrierButtonsReachTheHandler) {
     Open();
     Tap("closeButton");
     EXPECT_EQ(handler_.calls.back(), "CloseUI");
+}
+
+
+TEST_F(MainlandViewTest, ProviderButtonsFollowTheServerAndWaitForTheAgreement) {
+    Open({4, 7, 8, 10, 14});
+    const std::string row = std::string(V) + "otherLoginContaniner/";
+    struct Case {
+        std::string button, option;
+    } cases[] = {{"appleLoginButton", "Apple"}, {"wechatLoginButton", "WeChat"}, {"qqLoginButton", "QQ"},
+                 {"quorlaLoginButton", "Quorla"}, {"douyinLoginButton", "抖音"}};
+    EXPECT_FALSE(Shown(row + "mobileCarrierButton"));
+    EXPECT_FALSE(Shown(row + "passwordSwitchButton"));
+    for (const auto& c : cases) {
+        ASSERT_TRUE(Shown(row + c.button)) << c.button;
+        const auto before = handler_.calls.size();
+        Tap("otherLoginContaniner/" + c.button);
+        EXPECT_EQ(handler_.calls.size(), before) << "nothing before the agreement";
+        ASSERT_TRUE(Shown(std::string(V) + "agreeAlertView"));
+        Tap("agreeAlertView/Panel/agreeButton");
+        EXPECT_EQ(handler_.calls.back(), "LoginWithProviderOptions " + c.option + " ui");
+        engine::GameObject::Find(std::string(V) + "agreeToggle")->GetComponent<engine::Toggle>()->setIsOn(false);
+    }
+}
+
+TEST_F(MainlandViewTest, WeChatWithTheMiniGameItemAsksAboutTheMiniGameInstead) {
+    auto server = std::make_shared<AppServerConfig>();
+    server->AuthItems.push_back({7, true, true});
+    config_->serverConfig = server;
+    ui_ = std::make_unique<LoginUI>(&handler_);
+    ui_->Open();
+    player_->RunFrames(2);
+    Tap("agreeToggle");
+    Tap("otherLoginContaniner/wechatLoginButton");
+    EXPECT_EQ(handler_.calls.back(), "PageChanged 101 999");
+    EXPECT_EQ(std::count_if(handler_.calls.begin(), handler_.calls.end(),
+                            [](const std::string& c) { return c.starts_with("LoginWith"); }), 0);
+}
+
+TEST_F(MainlandViewTest, CarrierPageAndLoginNotificationsHideAndShowTheView) {
+    Open({13});
+    auto& center = NotificationCenter::Default();
+    ASSERT_FALSE(Shown("TolvaLoginView/NewLoginView")) << "the automatic one-tap hides the view";
+    center.Post(LoginService::NotificationInnerLoginFailureKey);
+    EXPECT_TRUE(Shown("TolvaLoginView/NewLoginView"));
+    center.Post(LoginService::NotificationWillInnerLoginKey);
+    EXPECT_FALSE(Shown("TolvaLoginView/NewLoginView"));
+    center.Post(LoginService::NotificationUserLoginFailureKey);
+    EXPECT_TRUE(Shown("TolvaLoginView/NewLoginView"));
+
+    Type("phoneInputField", "13800138000");
+    center.Post(std::string("MoblieCarrier_LoginPageEnter"));
+    EXPECT_FALSE(Shown("TolvaLoginView/NewLoginView"));
+    center.Post(std::string("MoblieCarrier_SwitchOtherLogin"));
+    ASSERT_TRUE(Shown("TolvaLoginView/NewLoginView"));
+    auto phone = engine::GameObject::Find(std::string(V) + "phoneInputField")->GetComponent<engine::InputField>();
+    EXPECT_EQ(phone->text(), "13800138000") << "hiding for the carrier page keeps the fields";
+    center.Post(std::string("MoblieCarrier_LoginPageEnter"));
+    center.Post(std::string("MoblieCarrier_CloseLoginPage"));
+    EXPECT_TRUE(Shown("TolvaLoginView/NewLoginView"));
+
+    center.Post(SDKUILoginController::NotificationKey_AuthProvider, AuthProviderOption{std::make_shared<OptionWeChatLogin>()});
+    EXPECT_EQ(handler_.calls.back(), "LoginWithProviderOptions WeChat ui");
+    center.Post(SDKUILoginController::NotificationKey_AuthProvider.Identifier, std::string(R"({"id":8})"));
+    EXPECT_EQ(handler_.calls.back(), "LoginWithProviderOptions QQ ui");
+
+    // Over a later page the carrier's return does not bring the select page back.
+    ui_->JumpTo(LoginUIPage::LoginLimitPage("受限"));
+    center.Post(std::string("MoblieCarrier_CloseLoginPage"));
+    EXPECT_FALSE(Shown("TolvaLoginView/NewLoginView"));
+    ui_->Close();
+    player_->RunFrames(2);
+    const auto calls = handler_.calls.size();
+    center.Post(SDKUILoginController::NotificationKey_AuthProvider, AuthProviderOption{std::make_shared<OptionQQLogin>()});
+    EXPECT_EQ(handler_.calls.size(), calls) << "a closed screen listens no more";
+}
+
+class Agreements final : public ITolvaModule, public IRegisterAgreementService {
+public:
+    std::string Identifier() const override { return ServiceIdentifier::AgreementService; }
+    std::int32_t Level() const override { return 600; }
+    void Setup() override {}
+    std::string GetTermsOfUseURL() const override { return terms; }
+    std::string GetPrivacyProtocolURL() const override { return privacy; }
+    std::string GetChildProtocolURL() const override { return child; }
+    std::string terms, privacy, child;
+};
+
+TEST_F(MainlandViewTest, AgreementLinksOpenOnlyWebAddresses) {
+    std::vector<std::string> opened;
+    engine::Application::SetOpenURLHandler([&](const std::string& url) { opened.push_back(url); });
+    Open();
+    auto view = engine::GameObject::Find("TolvaLoginView/NewLoginView")->GetComponent<SDKUINewLoginView>();
+    view->OnLinkClicked("#usage", true);
+    EXPECT_TRUE(log_->Contains("未接入协议工具包，无法获取协议链接"));
+    auto agreements = std::make_shared<Agreements>();
+    agreements->terms = "https://example.com/terms";
+    agreements->privacy = "javascript:alert(1)";
+    agreements->child = "HTTP://example.com/child";
+    ModuleRegister::Service().Register(agreements);
+    struct Case {
+        std::string link;
+        bool sentence;
+        std::vector<std::string> opened;
+    } cases[] = {
+        {"#usage", true, {"https://example.com/terms"}},
+        {"#privacy", false, {}},  // not a web address
+        {"#child", false, {"HTTP://example.com/child"}},
+        {"#other", true, {}},
+        {"usage", true, {}},
+    };
+    for (const auto& c : cases) {
+        opened.clear();
+        view->OnLinkClicked(c.link, c.sentence);
+        EXPECT_EQ(opened, c.opened) << c.link;
+    }
+    ModuleRegister::Service().UnRegister(agreements->Identifier());
+    engine::Application::SetOpenURLHandler(nullptr);
+}
+
+TEST_F(MainlandViewTest, FieldsShowTheirSelectedNormalAndTipsStates) {
+    Open();
+    const auto state = [&](const std::string& prefix) {
+        std::string shown;
+        for (const char* s : {"Normal", "Selected", "Tips"})
+            if (Shown(std::string(V) + prefix + s)) shown += s;
+        return shown;
+    };
+    EXPECT_EQ(state("phone"), "Normal");
+    EXPECT_EQ(state("codeRow/code"), "Normal");
+    Click(std::string(V) + "phoneInputField");
+    EXPECT_EQ(state("phone"), "Selected");
+    Click(std::string(V) + "codeRow/codeInputField");
+    EXPECT_EQ(state("phone"), "Normal");
+    EXPECT_EQ(state("codeRow/code"), "Selected");
+    Tap("agreeToggle");
+    Type("phoneInputField", "1380013800");
+    Type("codeRow/codeInputField", "1234");
+    Tap("commitButton");
+    EXPECT_EQ(state("phone"), "Tips");
+    Click(std::string(V) + "phoneInputField");
+    EXPECT_EQ(state("phone"), "Selected") << "the next select replaces the tips";
 }
 
 }  // namespace

@@ -193,6 +193,14 @@ void LoginService::RequestProviderLogin(const std::shared_ptr<ProviderAuthorize>
     authorize->RequestLogin(options, ResultCallable<LoginResult>(
         [this](const LoginResult& result) {
             UILoader.Hide();
+            // A Mainland provider account without a phone number binds one before it plays;
+            // the forced bind's login result continues the flow.
+            const ServiceTarget target = _Configuration ? _Configuration->SdkServiceTarget() : ServiceTarget::Mainland;
+            if (target == ServiceTarget::Mainland && result.IsNeedBind && Observer.OnForedBindPhoneHandler) {
+                AccountLogger::Info("第三方账号需要绑定手机号");
+                ForedBindPhone(result.BindCode);
+                return;
+            }
             VerifyServiceTarget(result);
         },
         [this, options](const ServiceError& error) {

@@ -1,6 +1,9 @@
 #include "Account/UI/Screens/AccountScreens.h"
 
 #include "Account/AccountLogger.h"
+#include "Account/UI/Screens/SDKUIAccountViews.h"
+#include "Account/UI/Screens/SDKUIBindViews.h"
+#include "Account/UI/Screens/SDKUIInputWidgets.h"
 #include "Account/UI/Screens/SDKUILoginController.h"
 #include "Account/UI/Screens/SDKUIStatusViews.h"
 #include "Account/UI/Screens/SDKUINewLoginView.h"
@@ -22,8 +25,10 @@ void RegisterType(const char* name) {
     if (!engine::TypeRegistry::Contains(name)) engine::TypeRegistry::Register<T>(name);
 }
 
-std::shared_ptr<engine::GameObject> Instantiate(const char* path, const char* name) {
-    AccountScreens::RegisterTypes();
+}  // namespace
+
+std::shared_ptr<engine::GameObject> AccountScreens::Instantiate(const char* path, const char* name) {
+    RegisterTypes();
     auto tpl = engine::Resources::Load<engine::Template>(path);
     std::shared_ptr<engine::GameObject> go;
     if (tpl) go = engine::Template::Instantiate(tpl);
@@ -34,6 +39,8 @@ std::shared_ptr<engine::GameObject> Instantiate(const char* path, const char* na
     go->setName(name);
     return go;
 }
+
+namespace {
 
 std::weak_ptr<SDKUILoading>& LoadingInstance() {
     static std::weak_ptr<SDKUILoading> loading;
@@ -53,11 +60,32 @@ void AccountScreens::RegisterTypes() {
     RegisterType<ZTSmsCodeButtonTimerHandler>("ZTSmsCodeButtonTimerHandler");
     RegisterType<SDKUILoginLimitView>("SDKUILoginLimitView");
     RegisterType<SDKUICoolDownTipsView>("SDKUICoolDownTipsView");
+    RegisterType<TUIToast>("TUIToast");
+    RegisterType<TolvaLinkText>("TolvaLinkText");
+    RegisterType<SDKUINewLoginTextLinkHandler>("SDKUINewLoginTextLinkHandler");
+    RegisterType<SDKUIBindView>("SDKUIBindView");
+    RegisterType<SDKUINewBindPhoneView>("SDKUINewBindPhoneView");
+    RegisterType<SDKUINewPhoneView>("SDKUINewPhoneView");
+    RegisterType<SDKUILoginSelectView>("SDKUILoginSelectView");
+    RegisterType<SDKUIEmailOrPhonePwdView>("SDKUIEmailOrPhonePwdView");
+    RegisterType<SDKUIRegisterAndRetrieveView>("SDKUIRegisterAndRetrieveView");
+    RegisterType<SDKUIInnerAccountView>("SDKUIInnerAccountView");
+    RegisterType<ZTInputFieldExtension>("ZTInputFieldExtension");
+    RegisterType<ZTInputFieldSyncValueChangeHandler>("ZTInputFieldSyncValueChangeHandler");
+    RegisterType<ZTInputRecordScrollView>("ZTInputRecordScrollView");
+    RegisterType<SDKUIRecordItem>("SDKUIRecordItem");
+    RegisterType<ZTUIBackgroundHandler>("ZTUIBackgroundHandler");
+    RegisterType<ZTUIContainerAutoScale>("ZTUIContainerAutoScale");
+    RegisterType<ZTUIImageReplaceHanlder>("ZTUIImageReplaceHanlder");
 }
 
 void AccountScreens::Register() {
     RegisterTypes();
     LoginUI::SetMaker([](ILoginUIHandler* handler) -> std::shared_ptr<ILoginUIView> { return LoginScreen::Load(handler); });
+    BindViewUI::SetMaker([](IBindViewUIHandler* handler) -> std::shared_ptr<IBindView> { return BindScreen::Load(handler); });
+    LoginUIInnerAccount::SetMaker([](ILoginInnerAccountHandler* handler) -> std::shared_ptr<IInnerAccountView> {
+        return InnerAccountScreen::Load(handler);
+    });
     ToastUI::SetPresenter(&AccountScreens::ShowToast);
     Loader::SetPresenter([](bool visible) { visible ? ShowIndicator() : HideIndicator(); });
 }
@@ -101,7 +129,7 @@ void AccountScreens::HideIndicator() {
 }
 
 std::shared_ptr<LoginScreen> LoginScreen::Load(ILoginUIHandler* handler) {
-    auto go = Instantiate(LoginUI::kTemplate, "TolvaLoginView");
+    auto go = AccountScreens::Instantiate(LoginUI::kTemplate, "TolvaLoginView");
     if (!go) return nullptr;
     auto controller = go->GetComponent<SDKUILoginController>();
     if (!controller) {

@@ -26,6 +26,9 @@ public:
     // The component types the templates name (checked each time; tests clear the registry).
     static void RegisterTypes();
 
+    // A new instance of a template, named; logged and none when it does not load.
+    static std::shared_ptr<engine::GameObject> Instantiate(const char* path, const char* name);
+
     static void ShowToast(const std::string& message, float seconds, ToastStyle style);
     static void ShowIndicator();
     static void HideIndicator();

@@ -9,6 +9,12 @@
 
 namespace zantrel {
 
+const NotificationKey<AuthProviderOption> SDKUILoginController::NotificationKey_AuthProvider("SDKUILoginController_AuthProvider");
+
+void from_json(const runtime::Json& json, AuthProviderOption& payload) {
+    payload.Option = LoginOptions::From(json.at("id").get<std::int32_t>());
+}
+
 void SDKUILoginBase::Awake() {
     controller_ = GetComponentInParent<SDKUILoginController>(true);
     inited_ = true;

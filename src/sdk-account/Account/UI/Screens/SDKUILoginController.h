@@ -4,12 +4,20 @@
 #include "Account/UI/LoginUIPage.h"
 #include "Behaviour.h"
 #include "Content/ISerializableComponent.h"
+#include "NotificationCenter/NotificationKey.h"
 
 #include <memory>
 
 namespace zantrel {
 
 class SDKUILoginController;
+
+// The payload of the provider login notification: a login option. Posted as the object itself;
+// a JSON text names the option by id ({"id": 7}).
+struct AuthProviderOption {
+    std::shared_ptr<ILoginOptions> Option;
+};
+void from_json(const runtime::Json& json, AuthProviderOption& payload);
 
 // Base of every login page view. Controller is the controller among the view's parents, found
 // when the view's object is first activated, and Init runs then; FirstShow runs at its first
@@ -46,6 +54,9 @@ private:
 // coolDownTipsView, antiAddictionView, newLoginView, miniGameSyncView. Main thread.
 class SDKUILoginController final : public engine::Behaviour, public engine::ISerializableComponent {
 public:
+    // Posting a login option here starts a provider login (the Mainland select page listens).
+    static const NotificationKey<AuthProviderOption> NotificationKey_AuthProvider;
+
     void OpenPage(const LoginUIPage& page);
     void HideCurrentPage();
     const LoginUIPage& currentPage() const { return currentPage_; }

@@ -1,7 +1,13 @@
 #include "Account/UI/Screens/SDKUINewLoginView.h"
 
+#include "Account/AccountLogger.h"
 #include "Account/Analysis/InnerAnalysis.h"
+#include "Account/Login/LoginService.h"
 #include "Account/UI/LoginUI.h"
+#include "Account/UI/Screens/ScreenSupport.h"
+#include "Agreement/UI/AgreementLinkOpener.h"
+#include "ModuleRegister/IRegisterAgreementService.h"
+#include "NotificationCenter/NotificationCenter.h"
 #include "Agreement/UI/DialogSupport.h"
 #include "Configuration/AppServerConfig.h"
 #include "GameObject.h"
@@ -27,13 +33,6 @@ namespace {
 
 constexpr std::int32_t kCarrierOption = 13;   // carrier one-tap
 constexpr std::int32_t kPasswordOption = 15;  // game account and password
-
-std::string Localized(const std::string& key, const std::string& fallback) {
-    auto localization = ModuleRegister::Service().Get<IRegisterLocalization>(ServiceIdentifier::Localization);
-    if (!localization) return fallback;
-    auto text = localization->GetLocalizedString(key);
-    return text.empty() || text == key ? fallback : text;
-}
 
 std::string Compact(const runtime::Json& json) { return json.dump(); }
 
@@ -67,7 +66,7 @@ void ZTSmsCodeButtonTimerHandler::SendingStatus() {
     SetButtonActive(false);
     if (smsText) {
         smsTextValue_ = smsText->text();
-        smsText->setText(Localized("account.login.sending.code.title", "发送中"));
+        smsText->setText(ScreenSupport::Localized("account.login.sending.code.title", "发送中"));
     }
 }
 
@@ -163,6 +162,45 @@ void SDKUINewLoginView::Init() {
     wiring_.Wire(closeButton, bind(&SDKUINewLoginView::OnCloseButton));
     wiring_.Wire(agreeButton, bind(&SDKUINewLoginView::OnAgreeAccept));
     wiring_.Wire(cancelAgreeButton, bind(&SDKUINewLoginView::OnAgreeCancel));
+    const std::pair<std::shared_ptr<engine::Button>, std::pair<std::int32_t, const char*>> providers[] = {
+        {appleLoginButton, {4, "Apple登录"}}, {wechatLoginButton, {7, "微信登录"}}, {qqLoginButton, {8, "QQ登录"}},
+        {quorlaLoginButton, {10, "Quorla登录"}}, {douyinLoginButton, {14, "抖音登录"}}};
+    for (const auto& [button, provider] : providers) {
+        const std::int32_t id = provider.first;
+        const std::string name = provider.second;
+        wiring_.Wire(button, [weak, id, name] {
+            if (auto self = weak.lock()) self->OnProviderButton(LoginOptions::From(id), name);
+        });
+    }
+    if (privacyPolicyText)
+        privacyPolicyText->Set_TextLinkFuncCB([weak](const std::string& link) {
+            if (auto self = weak.lock()) self->OnLinkClicked(link, true);
+        });
+    if (agreeAlertText)
+        agreeAlertText->Set_TextLinkFuncCB([weak](const std::string& link) {
+            if (auto self = weak.lock()) self->OnLinkClicked(link, false);
+        });
+    WatchField(phoneInputField, &SDKUINewLoginView::PhoneStates);
+    WatchField(codeInputField, &SDKUINewLoginView::CodeStates);
+    WatchField(pwdInputField, &SDKUINewLoginView::PwdStates);
+    for (const auto& group : {PhoneStates(), CodeStates(), PwdStates()}) SetFieldState(group, FieldState::Normal);
+
+    auto& center = NotificationCenter::Default();
+    // The carrier one-tap page covers this one while it is up.
+    center.AddObserver(this, std::string("MoblieCarrier_LoginPageEnter"), std::function<void()>([weak] {
+                           if (auto self = weak.lock()) self->SDKUILoginBase::Hide();
+                       }));
+    for (const char* back : {"MoblieCarrier_CloseLoginPage", "MoblieCarrier_SwitchOtherLogin"})
+        center.AddObserver(this, std::string(back), std::function<void()>([weak] {
+                               if (auto self = weak.lock()) self->ShowIfSelectPage();
+                           }));
+    center.AddObserver<AuthProviderOption>(
+        this, SDKUILoginController::NotificationKey_AuthProvider,
+        std::function<void(std::shared_ptr<const AuthProviderOption>)>([weak](std::shared_ptr<const AuthProviderOption> payload) {
+            auto self = weak.lock();
+            ILoginUIHandler* handler = self ? self->Handler() : nullptr;
+            if (handler && payload && payload->Option) handler->LoginWithProviderOptions(payload->Option, true);
+        }));
     DialogSupport::SetShown(agreeAlertView, false);
     ResetOtherLoginButtons();
 }
@@ -170,24 +208,67 @@ void SDKUINewLoginView::Init() {
 void SDKUINewLoginView::DeInit() {
     wiring_.Clear();
     pendingAgreementAction_ = nullptr;
+    NotificationCenter::Default().RemoveObserverAll(this);
+    for (const auto& [weak, tokens] : fieldTokens_)
+        if (auto field = weak.lock()) {
+            field->onSelect().RemoveListener(tokens.first);
+            field->onDeselect().RemoveListener(tokens.second);
+        }
+    fieldTokens_.clear();
+    if (privacyPolicyText) privacyPolicyText->Set_TextLinkFuncCB({});
+    if (agreeAlertText) agreeAlertText->Set_TextLinkFuncCB({});
+}
+
+void SDKUINewLoginView::ShowIfSelectPage() {
+    // Only over the select page: a later page (a limit notice) stays on top.
+    auto controller = Controller();
+    if (controller && controller->currentPage().PageState != UILoginPageState::LoginSelectPage) return;
+    SDKUILoginBase::Show();
+}
+
+void SDKUINewLoginView::SetFieldState(const StateGroup& group, FieldState state) {
+    DialogSupport::SetShown(group.normal, state == FieldState::Normal);
+    DialogSupport::SetShown(group.selected, state == FieldState::Selected);
+    DialogSupport::SetShown(group.tips, state == FieldState::Tips);
+}
+
+void SDKUINewLoginView::WatchField(const std::shared_ptr<engine::InputField>& field,
+                                   StateGroup (SDKUINewLoginView::*states)() const) {
+    if (!field) return;
+    std::weak_ptr<SDKUINewLoginView> weak = std::static_pointer_cast<SDKUINewLoginView>(shared_from_this());
+    const auto selected = field->onSelect().AddListener([weak, states](const std::string&) {
+        if (auto self = weak.lock()) SetFieldState(((*self).*states)(), FieldState::Selected);
+    });
+    const auto deselected = field->onDeselect().AddListener([weak, states](const std::string&) {
+        if (auto self = weak.lock()) SetFieldState(((*self).*states)(), FieldState::Normal);
+    });
+    fieldTokens_.push_back({field, {selected, deselected}});
+}
+
+std::shared_ptr<engine::Button> SDKUINewLoginView::ButtonOf(std::int32_t id) const {
+    switch (id) {
+        case 4: return appleLoginButton;
+        case 7: return wechatLoginButton;
+        case 8: return qqLoginButton;
+        case 10: return quorlaLoginButton;
+        case 14: return douyinLoginButton;
+        case kCarrierOption: return mobileCarrierButton;
+        case kPasswordOption: return passwordSwitchButton;
+        default: return nullptr;
+    }
 }
 
 void SDKUINewLoginView::ResetOtherLoginButtons() {
     DialogSupport::SetShown(otherLoginContaniner, false);
-    DialogSupport::SetShown(mobileCarrierButton, false);
-    DialogSupport::SetShown(passwordSwitchButton, false);
+    for (std::int32_t id : {4, 7, 8, 10, 14, kCarrierOption, kPasswordOption}) DialogSupport::SetShown(ButtonOf(id), false);
     auto config = ModuleRegister::Service().Get<IRegisterConfiguration>(ServiceIdentifier::Configuration);
     auto server = config ? config->ServerConfig() : nullptr;
     if (!server) return;
     for (const auto& item : server->AuthItems) {
         if (!item.Enable) continue;
-        std::shared_ptr<engine::Button> shown;
-        if (item.Category == kCarrierOption) {
-            shown = mobileCarrierButton;
-            autoCarrierLogin = true;
-        } else if (item.Category == kPasswordOption) {
-            shown = passwordSwitchButton;
-        }
+        const std::int32_t id = LoginOptions::From(item.Category)->Id();
+        std::shared_ptr<engine::Button> shown = ButtonOf(id);
+        if (id == kCarrierOption) autoCarrierLogin = true;
         if (!shown) continue;
         DialogSupport::SetShown(shown, true);
         DialogSupport::SetShown(otherLoginContaniner, true);
@@ -199,6 +280,15 @@ void SDKUINewLoginView::FirstShow() {
     SetPasswordMode(false);
     if (autoCarrierLogin) {
         autoCarrierLogin = false;
+        std::weak_ptr<SDKUINewLoginView> weak = std::static_pointer_cast<SDKUINewLoginView>(shared_from_this());
+        auto& center = NotificationCenter::Default();
+        center.AddObserver(this, LoginService::NotificationWillInnerLoginKey, std::function<void()>([weak] {
+                               if (auto self = weak.lock()) self->SDKUILoginBase::Hide();
+                           }));
+        for (const auto* key : {&LoginService::NotificationInnerLoginFailureKey, &LoginService::NotificationUserLoginFailureKey})
+            center.AddObserver(this, *key, std::function<void()>([weak] {
+                                   if (auto self = weak.lock()) self->ShowIfSelectPage();
+                               }));
         InnerAnalysis::SaveReportButtonClick(PageName, "手机号一键登录", Compact({{"type", "手机号一键登录"}}));
         SDKUILoginBase::Hide();
         if (ILoginUIHandler* handler = Handler()) handler->LoginWithProviderOptions(LoginOptions::From(kCarrierOption), false);
@@ -232,12 +322,12 @@ void SDKUINewLoginView::OnCommitForm() {
     const bool passwordMode = IsPasswordPage();
     if (!passwordMode) {
         if (runtime::Utf16Length(account) <= 10) {
-            DialogSupport::SetShown(phoneTips, true);
+            SetFieldState(PhoneStates(), FieldState::Tips);
             ToastUI().Warning("请正确填写手机号", 1.0f);
             return;
         }
         if (runtime::Utf16Length(code) < 4) {
-            DialogSupport::SetShown(codeTips, true);
+            SetFieldState(CodeStates(), FieldState::Tips);
             ToastUI().Warning("验证码错误", 1.0f);
             return;
         }
@@ -258,7 +348,7 @@ void SDKUINewLoginView::OnSendCodeButton() {
     InnerAnalysis::ReportButtonClick(PageName, "发送验证码", "", false);
     const std::string typed = phoneInputField ? phoneInputField->text() : "";
     if (runtime::Utf16Length(runtime::Trim(typed)) <= 10) {
-        DialogSupport::SetShown(phoneTips, true);
+        SetFieldState(PhoneStates(), FieldState::Tips);
         ToastUI().Warning("请正确填写手机号", 1.0f);
         return;
     }
@@ -316,6 +406,60 @@ void SDKUINewLoginView::OnCloseButton() {
     if (ILoginUIHandler* handler = Handler()) handler->CloseUI();
 }
 
+void SDKUINewLoginView::OnProviderButton(const std::shared_ptr<ILoginOptions>& option, const std::string& clickName) {
+    std::weak_ptr<SDKUINewLoginView> weak = std::static_pointer_cast<SDKUINewLoginView>(shared_from_this());
+    if (IsOption<OptionWeChatLogin>(option)) {
+        auto config = ModuleRegister::Service().Get<IRegisterConfiguration>(ServiceIdentifier::Configuration);
+        auto server = config ? config->ServerConfig() : nullptr;
+        bool miniGame = false;
+        if (server)
+            for (const auto& item : server->AuthItems)
+                if (item.Category == option->Id()) {
+                    miniGame = item.EnableMiniGameSync;
+                    break;
+                }
+        if (miniGame) {
+            // The mini-game question comes first; its answer starts the WeChat login. It waits
+            // behind the same agreement gate as every other way in.
+            ShowAgreeAlertView([weak, option] {
+                auto self = weak.lock();
+                if (auto controller = self ? self->Controller() : nullptr) controller->OpenPage(LoginUIPage::MiniGameSyncPage(*option));
+            });
+            return;
+        }
+    }
+    InnerAnalysis::SaveReportButtonClick(PageName, clickName, Compact({{"type", clickName}}));
+    ShowAgreeAlertView([weak, option] {
+        auto self = weak.lock();
+        if (ILoginUIHandler* handler = self ? self->Handler() : nullptr) handler->LoginWithProviderOptions(option, true);
+    });
+}
+
+void SDKUINewLoginView::OnLinkClicked(const std::string& link, bool fromSentence) {
+    std::string (IRegisterAgreementService::*address)() const = nullptr;
+    const char* report = nullptr;
+    if (link == "#usage") {
+        address = &IRegisterAgreementService::GetTermsOfUseURL;
+        report = "用户协议";
+    } else if (link == "#privacy") {
+        address = &IRegisterAgreementService::GetPrivacyProtocolURL;
+        report = "隐私协议";
+    } else if (link == "#child") {
+        address = &IRegisterAgreementService::GetChildProtocolURL;
+        report = "儿童隐私协议";
+    } else {
+        return;
+    }
+    if (fromSentence) InnerAnalysis::ReportButtonClick(PageName, report, "", false);
+    auto agreement = ModuleRegister::Service().Get<IRegisterAgreementService>(ServiceIdentifier::AgreementService);
+    if (!agreement) {
+        AccountLogger::Warning("未接入协议工具包，无法获取协议链接");
+        return;
+    }
+    // Server addresses: only absolute http and https ones are opened.
+    AgreementLinkOpener::Open(((*agreement).*address)());
+}
+
 void SDKUINewLoginView::Hide() {
     if (phoneInputField) phoneInputField->setText("");
     if (codeInputField) codeInputField->setText("");
@@ -339,8 +483,22 @@ void SDKUINewLoginView::Deserialize(const runtime::Json& fields, engine::Templat
     DialogSupport::ReadComponent(fields, "mobileCarrierButton", context, mobileCarrierButton);
     DialogSupport::ReadComponent(fields, "passwordSwitchButton", context, passwordSwitchButton);
     DialogSupport::ReadComponent(fields, "closeButton", context, closeButton);
+    DialogSupport::ReadComponent(fields, "privacyPolicyText", context, privacyPolicyText);
+    DialogSupport::ReadComponent(fields, "agreeAlertText", context, agreeAlertText);
+    DialogSupport::ReadComponent(fields, "appleLoginButton", context, appleLoginButton);
+    DialogSupport::ReadComponent(fields, "wechatLoginButton", context, wechatLoginButton);
+    DialogSupport::ReadComponent(fields, "qqLoginButton", context, qqLoginButton);
+    DialogSupport::ReadComponent(fields, "quorlaLoginButton", context, quorlaLoginButton);
+    DialogSupport::ReadComponent(fields, "douyinLoginButton", context, douyinLoginButton);
+    DialogSupport::ReadObject(fields, "phoneNormal", context, phoneNormal);
+    DialogSupport::ReadObject(fields, "phoneSelected", context, phoneSelected);
     DialogSupport::ReadObject(fields, "phoneTips", context, phoneTips);
+    DialogSupport::ReadObject(fields, "codeNormal", context, codeNormal);
+    DialogSupport::ReadObject(fields, "codeSelected", context, codeSelected);
     DialogSupport::ReadObject(fields, "codeTips", context, codeTips);
+    DialogSupport::ReadObject(fields, "pwdNormal", context, pwdNormal);
+    DialogSupport::ReadObject(fields, "pwdSelected", context, pwdSelected);
+    DialogSupport::ReadObject(fields, "pwdTips", context, pwdTips);
 }
 
 }  // namespace zantrel

@@ -1,11 +1,15 @@
 #pragma once
 
 #include "Account/UI/Screens/SDKUILoginController.h"
+#include "Account/UI/LoginUI.h"
 #include "Account/UI/Screens/SDKUIStatusViews.h"
+#include "Agreement/UI/TolvaLinkText.h"
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace engine {
 class Button;
@@ -67,14 +71,28 @@ protected:
     void Update() override;
 };
 
+// Sits on the agreement sentence of the Mainland select page; the links are the view's.
+class SDKUINewLoginTextLinkHandler final : public engine::Behaviour {
+protected:
+    void Start() override { toastUI_ = std::make_unique<ToastUI>(); }
+
+private:
+    std::unique_ptr<ToastUI> toastUI_;
+};
+
 // The Mainland select page: phone number and SMS code, or game account and password, behind the
-// agreement box; the agreement pop-up runs a held action once accepted. Template fields:
-// phoneInputField, codeInputField, pwdInputField, commitButton, agreeToggle, agreeAlertView,
+// agreement box; the agreement pop-up runs a held action once accepted. The other ways in are the
+// server's enabled items. Template fields: phoneInputField, codeInputField, pwdInputField,
+// commitButton, agreeToggle, privacyPolicyText and agreeAlertText (link texts), agreeAlertView,
 // agreeButton, cancelAgreeButton, sendCodeButton, timerHandler, codeRow, pwdRow,
-// otherLoginContaniner, mobileCarrierButton, passwordSwitchButton, closeButton, phoneTips, codeTips.
+// otherLoginContaniner, mobileCarrierButton, appleLoginButton, wechatLoginButton, qqLoginButton,
+// quorlaLoginButton, douyinLoginButton, passwordSwitchButton, closeButton, and per field the
+// normal, selected and tips states: phoneNormal, phoneSelected, phoneTips, codeNormal,
+// codeSelected, codeTips, pwdNormal, pwdSelected, pwdTips.
 class SDKUINewLoginView final : public SDKUILoginBase, public engine::ISerializableComponent {
 public:
     static constexpr const char* PageName = "验证码登录";
+    enum class FieldState { Normal, Selected, Tips };
 
     void Init() override;
     void DeInit() override;
@@ -86,6 +104,9 @@ public:
     void OnSwitchMode();
     void OnCarrierButton();
     void OnCloseButton();
+    void OnProviderButton(const std::shared_ptr<ILoginOptions>& option, const std::string& clickName);
+    // A link of the agreement sentence (fromSentence) or of the pop-up: "#usage", "#privacy", "#child".
+    void OnLinkClicked(const std::string& link, bool fromSentence);
     void OnAgreeAccept();
     void OnAgreeCancel();
     void ShowAgreeAlertView(std::function<void()> action);
@@ -100,6 +121,8 @@ public:
     std::shared_ptr<engine::InputField> pwdInputField;
     std::shared_ptr<engine::Button> commitButton;
     std::shared_ptr<engine::Toggle> agreeToggle;
+    std::shared_ptr<TolvaLinkText> privacyPolicyText;
+    std::shared_ptr<TolvaLinkText> agreeAlertText;
     std::shared_ptr<engine::GameObject> agreeAlertView;
     std::shared_ptr<engine::Button> agreeButton;
     std::shared_ptr<engine::Button> cancelAgreeButton;
@@ -109,14 +132,37 @@ public:
     std::shared_ptr<engine::GameObject> pwdRow;
     std::shared_ptr<engine::GameObject> otherLoginContaniner;
     std::shared_ptr<engine::Button> mobileCarrierButton;
+    std::shared_ptr<engine::Button> appleLoginButton;
+    std::shared_ptr<engine::Button> wechatLoginButton;
+    std::shared_ptr<engine::Button> qqLoginButton;
+    std::shared_ptr<engine::Button> quorlaLoginButton;
+    std::shared_ptr<engine::Button> douyinLoginButton;
     std::shared_ptr<engine::Button> passwordSwitchButton;
     std::shared_ptr<engine::Button> closeButton;
+    std::shared_ptr<engine::GameObject> phoneNormal;
+    std::shared_ptr<engine::GameObject> phoneSelected;
     std::shared_ptr<engine::GameObject> phoneTips;
+    std::shared_ptr<engine::GameObject> codeNormal;
+    std::shared_ptr<engine::GameObject> codeSelected;
     std::shared_ptr<engine::GameObject> codeTips;
+    std::shared_ptr<engine::GameObject> pwdNormal;
+    std::shared_ptr<engine::GameObject> pwdSelected;
+    std::shared_ptr<engine::GameObject> pwdTips;
     bool autoCarrierLogin = false;
 
 private:
+    struct StateGroup {
+        std::shared_ptr<engine::GameObject> normal, selected, tips;
+    };
+    static void SetFieldState(const StateGroup& group, FieldState state);
+    StateGroup PhoneStates() const { return {phoneNormal, phoneSelected, phoneTips}; }
+    StateGroup CodeStates() const { return {codeNormal, codeSelected, codeTips}; }
+    StateGroup PwdStates() const { return {pwdNormal, pwdSelected, pwdTips}; }
+    void WatchField(const std::shared_ptr<engine::InputField>& field, StateGroup (SDKUINewLoginView::*states)() const);
+    std::shared_ptr<engine::Button> ButtonOf(std::int32_t optionId) const;
+    void ShowIfSelectPage();
     std::shared_ptr<SDKUINewLoginButton> LoginButton() const;
+    std::vector<std::pair<std::weak_ptr<engine::InputField>, std::pair<std::uint64_t, std::uint64_t>>> fieldTokens_;
     ButtonWiring wiring_;
     std::function<void()> pendingAgreementAction_;
 };

@@ -10,18 +10,6 @@
 
 namespace zantrel {
 
-void ButtonWiring::Wire(const std::shared_ptr<engine::Button>& button, std::function<void()> action) {
-    if (!button) return;
-    button->onClick().AddListener(std::move(action));
-    buttons_.push_back(button);
-}
-
-void ButtonWiring::Clear() {
-    for (const auto& weak : buttons_)
-        if (auto button = weak.lock()) button->onClick().RemoveAllListeners();
-    buttons_.clear();
-}
-
 namespace {
 
 // Runs a handler call for a view while it lives and its controller has a handler.
@@ -35,10 +23,7 @@ std::function<void()> HandlerCall(const std::shared_ptr<View>& view, Call call) 
     };
 }
 
-bool IsOverseas() {
-    auto config = ModuleRegister::Service().Get<IRegisterConfiguration>(ServiceIdentifier::Configuration);
-    return config && config->SdkServiceTarget() == ServiceTarget::Overseas;
-}
+bool IsOverseas() { return ScreenSupport::IsOverseas(); }
 
 }  // namespace
 

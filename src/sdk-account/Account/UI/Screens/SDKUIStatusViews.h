@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Account/UI/Screens/SDKUILoginController.h"
+#include "Account/UI/Screens/ScreenSupport.h"
 
 #include <memory>
 #include <string>
@@ -13,16 +14,6 @@ class Text;
 }  // namespace engine
 
 namespace zantrel {
-
-// Wires buttons to actions and removes the listeners again.
-class ButtonWiring {
-public:
-    void Wire(const std::shared_ptr<engine::Button>& button, std::function<void()> action);
-    void Clear();
-
-private:
-    std::vector<std::weak_ptr<engine::Button>> buttons_;
-};
 
 // Page 406: the account is in its deletion cooldown. The old layout (Overseas) has recall and
 // switch buttons, the new one (Mainland) activeBtn and otherBtn. Template fields: oldView, newView,

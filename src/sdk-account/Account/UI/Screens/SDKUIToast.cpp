@@ -1,6 +1,8 @@
 #include "Account/UI/Screens/SDKUIToast.h"
 
+#include "Account/AccountLogger.h"
 #include "Agreement/UI/DialogSupport.h"
+#include "Account/UI/Screens/AccountScreens.h"
 #include "GameObject.h"
 #include "Mathf.h"
 #include "Routine.h"
@@ -37,20 +39,20 @@ engine::Routine Fade(std::shared_ptr<engine::CanvasGroup> group, float from, flo
     }
 }
 
-engine::Routine Cycle(std::weak_ptr<SDKUIToast> weak, float duration) {
+// Both toasts: one frame, a layout pass and one more frame for the new style, fade in, stay
+// for the duration of game time, fade out, destroy the toast's object.
+engine::Routine Cycle(std::weak_ptr<engine::Behaviour> weak, std::shared_ptr<engine::CanvasGroup> group, float fade,
+                      float duration, bool relayout) {
     co_await engine::NextFrame();
-    {
+    if (relayout) {
         auto toast = weak.lock();
         if (!toast) co_return;
         if (auto rect = std::dynamic_pointer_cast<engine::RectTransform>(toast->transform()))
             engine::LayoutRebuilder::ForceRebuildLayoutImmediate(*rect);
+        toast.reset();
+        co_await engine::NextFrame();
     }
-    co_await engine::NextFrame();
-    auto toast = weak.lock();
-    if (!toast) co_return;
-    const float fade = toast->fadeDuration;
-    auto group = toast->canvasGroup;
-    toast.reset();
+    if (weak.expired()) co_return;
     co_await Fade(group, 0.0f, 1.0f, fade);
     co_await engine::WaitForSeconds(duration);
     co_await Fade(group, 1.0f, 0.0f, fade);
@@ -84,7 +86,8 @@ void SDKUIToast::Init(const std::string& text, float duration, engine::TextAncho
 void SDKUIToast::StartCycle(float duration) {
     StopRoutine(cycle_);
     if (canvasGroup) canvasGroup->setAlpha(0.0f);
-    cycle_ = StartRoutine(Cycle(std::static_pointer_cast<SDKUIToast>(shared_from_this()), duration));
+    cycle_ = StartRoutine(Cycle(std::static_pointer_cast<engine::Behaviour>(shared_from_this()), canvasGroup,
+                                fadeDuration, duration, true));
 }
 
 void SDKUIToast::Deserialize(const runtime::Json& fields, engine::TemplateContext& context) {
@@ -99,5 +102,39 @@ void SDKUIToast::Deserialize(const runtime::Json& fields, engine::TemplateContex
     DialogSupport::ReadComponent(fields, "newToastLabel", context, newToastLabel);
     engine::UiJson::Read(fields, "maxTextLength", maxTextLength);
 }
+
+void TUIToast::Show(const std::string& text, float duration, bool warning) {
+    DialogSupport::SetShown(warningIcon, warning);
+    if (label) label->setText(text);
+    StopRoutine(cycle_);
+    if (canvasGroup) canvasGroup->setAlpha(0.0f);
+    cycle_ = StartRoutine(Cycle(std::static_pointer_cast<engine::Behaviour>(shared_from_this()), canvasGroup,
+                                fadeDuration, duration, false));
+}
+
+void TUIToast::Deserialize(const runtime::Json& fields, engine::TemplateContext& context) {
+    DialogSupport::ReadComponent(fields, "canvasGroup", context, canvasGroup);
+    DialogSupport::ReadObject(fields, "warningIcon", context, warningIcon);
+    DialogSupport::ReadComponent(fields, "label", context, label);
+    engine::UiJson::Read(fields, "fadeDuration", fadeDuration);
+}
+
+namespace {
+
+void ShowOldToast(const std::string& message, float duration, bool warning) {
+    auto go = AccountScreens::Instantiate(TolvaUIToast::kTemplate, "TolvaUIToast");
+    auto toast = go ? go->GetComponent<TUIToast>() : nullptr;
+    if (!toast) {
+        if (go) engine::Object::Destroy(go);
+        AccountLogger::Info("Toast: " + message);
+        return;
+    }
+    toast->Show(message, duration, warning);
+}
+
+}  // namespace
+
+void TolvaUIToast::Show(const std::string& message, float duration) const { ShowOldToast(message, duration, false); }
+void TolvaUIToast::ShowWarning(const std::string& message, float duration) const { ShowOldToast(message, duration, true); }
 
 }  // namespace zantrel

@@ -50,4 +50,28 @@ private:
     engine::RoutineHandle cycle_;
 };
 
+// The older toast "CoreUI/Toast": a label with an optional warning icon, faded in and out like
+// SDKUIToast. Template fields: canvasGroup, warningIcon, label, fadeDuration. Main thread.
+class TUIToast final : public engine::Behaviour, public engine::ISerializableComponent {
+public:
+    void Show(const std::string& text, float duration, bool warning);
+    void Deserialize(const runtime::Json& fields, engine::TemplateContext& context) override;
+
+    std::shared_ptr<engine::CanvasGroup> canvasGroup;
+    std::shared_ptr<engine::GameObject> warningIcon;
+    std::shared_ptr<engine::Text> label;
+    float fadeDuration = 0.3f;
+
+private:
+    engine::RoutineHandle cycle_;
+};
+
+// Each call a new instance "TolvaUIToast" of "CoreUI/Toast" that goes when done.
+class TolvaUIToast {
+public:
+    static constexpr const char* kTemplate = "CoreUI/Toast";
+    void Show(const std::string& message, float duration) const;
+    void ShowWarning(const std::string& message, float duration) const;
+};
+
 }  // namespace zantrel
