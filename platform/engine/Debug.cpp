@@ -13,6 +13,7 @@
 
 #include "Application.h"
 #include "MainThread.h"
+#include "NetLog.h"
 #include "Signal.h"
 
 namespace engine {
@@ -47,6 +48,12 @@ char Prefix(LogType type) {
     }
     return '?';
 }
+
+// The network layer's own fault lines join the log as errors, where sinks and tests see them.
+[[maybe_unused]] const bool kNetLinesJoinTheLog = [] {
+    net::SetLogSink([](std::string_view line) { Debug::LogError("[net] " + std::string(line)); });
+    return true;
+}();
 
 }  // namespace
 

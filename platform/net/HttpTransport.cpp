@@ -1,4 +1,5 @@
 #include "HttpTransport.h"
+#include "NetLog.h"
 #include "AsciiText.h"
 
 #include <curl/curl.h>
@@ -107,7 +108,7 @@ struct HttpTransport::Core : std::enable_shared_from_this<HttpTransport::Core> {
     Core(Poster p, Logger l) : poster(std::move(p)), logger(std::move(l)) {
         InitCurlOnce();
         multi = curl_multi_init();
-        if (!logger) logger = [](std::string_view line) { std::fprintf(stderr, "[net] %.*s\n", int(line.size()), line.data()); };
+        if (!logger) logger = [](std::string_view line) { net::Log(line); };
     }
 
     ~Core() {

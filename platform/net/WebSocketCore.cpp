@@ -1,4 +1,5 @@
 #include "WebSocketCore.h"
+#include "NetLog.h"
 #include "AsciiText.h"
 
 #include "WebSocketService.h"
@@ -132,7 +133,7 @@ public:
           events_(std::move(events)),
           options_(std::move(options)) {
         if (!options_.log)
-            options_.log = [](std::string_view line) { std::fprintf(stderr, "[net] %.*s\n", int(line.size()), line.data()); };
+            options_.log = [](std::string_view line) { net::Log(line); };
     }
 
     WebSocketState State() const { return state_.load(); }

@@ -1,7 +1,9 @@
 #include "WebSocketService.h"
 
-#include <cstdio>
 #include <exception>
+#include <string>
+
+#include "NetLog.h"
 
 namespace net {
 
@@ -16,7 +18,7 @@ WebSocketService::WebSocketService()
                 context_.run();
                 return;
             } catch (const std::exception& e) {
-                std::fprintf(stderr, "[net] WebSocket worker: %s\n", e.what());
+                net::Log(std::string("WebSocket worker: ") + e.what());
             }
         }
     });

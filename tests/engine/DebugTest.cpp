@@ -2,6 +2,7 @@
 #include <thread>
 
 #include "EngineFixture.h"
+#include "NetLog.h"
 
 using namespace engine;
 using enginetest::EngineTest;
@@ -67,4 +68,12 @@ TEST_F(DebugTest, SwitchedOffLoggerDropsLines) {
     Debug::LogError("hidden");
     Debug::SetLogEnabled(true);
     EXPECT_EQ(logs.size(), 0u);
+}
+
+TEST_F(DebugTest, TheNetworkLayersOwnFaultLinesAreErrorsOfTheLog) {
+    std::vector<std::string> got;
+    auto token = Debug::AddSink([&](const LogEntry& e) { got.push_back(std::string(to_string(e.type)) + " " + e.message); });
+    std::thread([] { net::Log("WebSocket worker: boom"); }).join();
+    Debug::RemoveSink(token);
+    EXPECT_EQ(got, (std::vector<std::string>{"Error [net] WebSocket worker: boom"}));
 }
