@@ -5,7 +5,8 @@
 
 namespace zantrel::perfanalyzer {
 
-// GZip (RFC 1952, default level) of a report body, a rebuilt report or a screenshot.
+// GZip (RFC 1952, deflate level 6 through libdeflate) of a report body, a rebuilt report or a
+// screenshot.
 // Thread-safe.
 class PerfAnalyzerGZIP {
 public:

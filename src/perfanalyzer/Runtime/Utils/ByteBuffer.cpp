@@ -8,6 +8,16 @@
 #include "Utf.h"
 
 namespace zantrel::perfanalyzer {
+namespace {
+
+// Most texts of a record (sample keys, signs) are ASCII, which is valid UTF-8 as it stands.
+bool IsAscii(std::string_view text) {
+    unsigned char bits = 0;
+    for (const char c : text) bits |= static_cast<unsigned char>(c);
+    return bits < 0x80;
+}
+
+}  // namespace
 
 ByteBuffer::ByteBuffer(int capacity) {
     if (capacity < 0) throw std::invalid_argument("ByteBuffer capacity " + std::to_string(capacity));
@@ -27,23 +37,11 @@ void ByteBuffer::Grow(int n) {
     rawBuffer_.resize(static_cast<std::size_t>(maxCapacity_), 0);
 }
 
-void ByteBuffer::PutLittleEndian(std::uint64_t value, int bytes) {
-    Grow(bytes);
-    for (int i = 0; i < bytes; ++i) rawBuffer_[static_cast<std::size_t>(writeIndex_++)] = static_cast<std::uint8_t>(value >> (8 * i));
-}
-
-void ByteBuffer::Write(std::uint8_t value) { PutLittleEndian(value, 1); }
-void ByteBuffer::Write(bool value) { PutLittleEndian(value ? 1 : 0, 1); }
-void ByteBuffer::Write(std::int16_t value) { PutLittleEndian(static_cast<std::uint16_t>(value), 2); }
-void ByteBuffer::Write(std::uint16_t value) { PutLittleEndian(value, 2); }
-void ByteBuffer::Write(std::int32_t value) { PutLittleEndian(static_cast<std::uint32_t>(value), 4); }
-void ByteBuffer::Write(std::int64_t value) { PutLittleEndian(static_cast<std::uint64_t>(value), 8); }
-
 void ByteBuffer::Write(std::string_view value) {
     // Valid text (the usual case) is written without a copy; invalid UTF-8 would otherwise
     // stop the whole report, so it is repaired and counted as repaired.
     std::string repaired;
-    if (!runtime::IsValidUtf8(value)) {
+    if (!IsAscii(value) && !runtime::IsValidUtf8(value)) {
         repaired = runtime::SanitizeUtf8(value);
         value = repaired;
     }
@@ -52,10 +50,12 @@ void ByteBuffer::Write(std::string_view value) {
         return;
     }
     const int n = static_cast<int>(value.size());
-    Write(static_cast<std::int16_t>(n));
-    Grow(n);
-    std::memcpy(rawBuffer_.data() + writeIndex_, value.data(), value.size());
-    writeIndex_ += n;
+    Grow(2 + n);
+    std::uint8_t* out = rawBuffer_.data() + writeIndex_;
+    out[0] = static_cast<std::uint8_t>(n);
+    out[1] = static_cast<std::uint8_t>(n >> 8);
+    std::memcpy(out + 2, value.data(), value.size());
+    writeIndex_ += 2 + n;
 }
 
 void ByteBuffer::Write(std::span<const std::uint8_t> buffer, int offset, int length) {

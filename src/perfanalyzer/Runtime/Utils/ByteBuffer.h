@@ -34,12 +34,14 @@ public:
 
     void SetOnDispose(DisposeCallback callback) { onDispose_ = std::move(callback); }
 
-    void Write(std::uint8_t value);
-    void Write(bool value);
-    void Write(std::int16_t value);
-    void Write(std::uint16_t value);
-    void Write(std::int32_t value);
-    void Write(std::int64_t value);
+    // Records are written field by field on every period: the integer writes are inline, with
+    // the growth out of line.
+    void Write(std::uint8_t value) { Put(value); }
+    void Write(bool value) { Put(static_cast<std::uint8_t>(value ? 1 : 0)); }
+    void Write(std::int16_t value) { Put(static_cast<std::uint16_t>(value)); }
+    void Write(std::uint16_t value) { Put(value); }
+    void Write(std::int32_t value) { Put(static_cast<std::uint32_t>(value)); }
+    void Write(std::int64_t value) { Put(static_cast<std::uint64_t>(value)); }
     void Write(std::string_view value);
     void Write(const std::string& value) { Write(std::string_view(value)); }
     // A null pointer is written like an empty string.
@@ -61,8 +63,15 @@ public:
     void Dispose();
 
 private:
+    template <class U>
+    void Put(U value) {
+        constexpr int n = static_cast<int>(sizeof(U));
+        if (writeIndex_ > maxCapacity_ - n) [[unlikely]] Grow(n);
+        std::uint8_t* out = rawBuffer_.data() + writeIndex_;
+        for (int i = 0; i < n; ++i) out[i] = static_cast<std::uint8_t>(value >> (8 * i));
+        writeIndex_ += n;
+    }
     void Grow(int n);
-    void PutLittleEndian(std::uint64_t value, int bytes);
 
     int writeIndex_ = 0;
     int maxCapacity_ = 0;
