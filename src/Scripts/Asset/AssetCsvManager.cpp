@@ -1,4 +1,5 @@
 #include "Scripts/Asset/AssetCsvManager.h"
+#include "Format.h"
 
 #include "Scripts/Asset/GuardedCall.h"
 #include "Scripts/Asset/AssetManager.h"
@@ -300,7 +301,7 @@ CsvData AssetCsvManager::ParseCsvContent(std::string_view text) {
       }
       table.rows.emplace_back(columns, std::move(values));
     } catch (const std::exception& e) {
-      engine::Debug::LogError(fmt::format("CSV 解析错误 行 {0}: {1}\n内容: {2}", i + 1, e.what(), lines[i]));
+      engine::Debug::LogError(runtime::Format("CSV 解析错误 行 {0}: {1}\n内容: {2}", i + 1, e.what(), lines[i]));
     }
   }
   return table;
@@ -369,7 +370,7 @@ std::vector<std::string_view> AssetCsvManager::Split(std::string_view text, char
 }
 
 void AssetCsvManager::LogConversionError(const std::string& type, const std::string& text, const std::string& error) {
-  engine::Debug::LogError(fmt::format("AssetCsvManager 类型转换错误: {0} from '{1}'\n{2}", type, text, error));
+  engine::Debug::LogError(runtime::Format("AssetCsvManager 类型转换错误: {0} from '{1}'\n{2}", type, text, error));
 }
 
 void AssetCsvManager::LogUnsupported(const std::string& type) {

@@ -1,4 +1,5 @@
 #include "Scripts/Asset/AssetManager.h"
+#include "Format.h"
 
 #include "UrlText.h"
 
@@ -26,7 +27,6 @@
 #include "GameObject.h"
 #include "PlayerPrefs.h"
 
-#include <fmt/format.h>
 
 #include <map>
 #include <unordered_map>
@@ -419,7 +419,7 @@ engine::Routine AssetManager::LoadText(std::string name, Callback<engine::TextAs
         break;
       }
       engine::Debug::LogWarning(
-          fmt::format("[警告] 配置加载失败: {0}，重试次数: {1}，错误信息: {2}", name, attempt, result->error));
+          runtime::Format("[警告] 配置加载失败: {0}，重试次数: {1}，错误信息: {2}", name, attempt, result->error));
       if (result->tooLarge) break;  // a size cap does not change between tries
       result.reset();
       co_await engine::WaitForSeconds(CdnFetch::kRetryPause);
@@ -447,7 +447,7 @@ engine::Routine AssetManager::LoadABBytes(std::string name, RequestCallback onSt
         break;
       }
       engine::Debug::LogWarning(
-          fmt::format("[警告] 资源包加载失败: {0}，重试次数: {1}，错误信息: {2}", name, attempt, result->error));
+          runtime::Format("[警告] 资源包加载失败: {0}，重试次数: {1}，错误信息: {2}", name, attempt, result->error));
       if (result->tooLarge) break;  // a size cap does not change between tries
       result.reset();
       co_await engine::WaitForSeconds(CdnFetch::kRetryPause);

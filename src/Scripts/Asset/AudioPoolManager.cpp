@@ -1,4 +1,5 @@
 #include "Scripts/Asset/AudioPoolManager.h"
+#include "Format.h"
 
 #include "Scripts/Asset/AssetManager.h"
 
@@ -12,7 +13,6 @@
 #include "Time.h"
 #include "Transform.h"
 
-#include <fmt/format.h>
 
 #include <algorithm>
 
@@ -39,7 +39,7 @@ bool IsGone(const std::shared_ptr<PlayAudioData>& data) {
 std::string Describe(const std::exception_ptr& error) { return engine::Debug::Describe(error); }
 
 void LogPlayError(std::string_view url, const std::exception_ptr& error) {
-  engine::Debug::LogError(fmt::format("[AudioPoolManager] Error play audio: {0}, Exception: {1}", url, Describe(error)));
+  engine::Debug::LogError(runtime::Format("[AudioPoolManager] Error play audio: {0}, Exception: {1}", url, Describe(error)));
 }
 
 // The game's callbacks never throw into the pool.

@@ -1,4 +1,5 @@
 #include "Scripts/Asset/BundleSource.h"
+#include "Format.h"
 
 #include "UrlText.h"
 
@@ -14,7 +15,6 @@
 #include "Content/AssetBundle.h"
 #include "Debug.h"
 
-#include <fmt/format.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -169,7 +169,7 @@ std::shared_ptr<engine::AssetBundle> BundleSource::TryLoadFromLocal(const std::s
       auto bytes = runtime::AtomicFile::Read(path);
       const std::string why = bytes ? ContentVerifier::CheckCachedCodeBundle(name, *bytes) : "cannot read the file";
       if (!why.empty()) {
-        engine::Debug::LogError(fmt::format("[本地代码包校验失败] {0}，原因: {1}", name, why));
+        engine::Debug::LogError(runtime::Format("[本地代码包校验失败] {0}，原因: {1}", name, why));
         return nullptr;
       }
       bundle = engine::AssetBundle::LoadFromVerifiedMemory(std::move(*bytes));
@@ -189,7 +189,7 @@ std::shared_ptr<engine::AssetBundle> BundleSource::TryLoadFromLocal(const std::s
     }
     return bundle;
   } catch (const std::exception& e) {
-    engine::Debug::LogError(fmt::format("[本地加载异常] {0}，异常: {1}", name, e.what()));
+    engine::Debug::LogError(runtime::Format("[本地加载异常] {0}，异常: {1}", name, e.what()));
     return nullptr;
   }
 }
@@ -201,7 +201,7 @@ std::shared_ptr<engine::AssetBundle> BundleSource::TryLoadFromStreamingAssets(co
     if (!bundle) engine::Debug::LogWarning("[包体资源加载失败] " + name + " - 路径: " + path);
     return bundle;
   } catch (const std::exception& e) {
-    engine::Debug::LogError(fmt::format("[包体资源加载异常] {0}，异常: {1}", name, e.what()));
+    engine::Debug::LogError(runtime::Format("[包体资源加载异常] {0}，异常: {1}", name, e.what()));
     return nullptr;
   }
 }
@@ -218,7 +218,7 @@ std::shared_ptr<engine::AssetBundle> BundleSource::TryLoadBundleFromBuildDirecto
     if (!bundle) engine::Debug::LogError("[本地打包资源] 加载失败: " + std::string(name));
     return bundle;
   } catch (const std::exception& e) {
-    engine::Debug::LogError(fmt::format("[本地打包资源] 加载异常: {0}，异常: {1}", name, e.what()));
+    engine::Debug::LogError(runtime::Format("[本地打包资源] 加载异常: {0}，异常: {1}", name, e.what()));
     return nullptr;
   }
 }
@@ -250,7 +250,7 @@ engine::Routine BundleSource::DownloadFromRemote(std::string name, BundleCallbac
     }
     if (bundle) break;
     ++failed;
-    engine::Debug::LogWarning(fmt::format("[远程加载失败] {0}，重试 {1}/{2}，错误: {3}", name, failed,
+    engine::Debug::LogWarning(runtime::Format("[远程加载失败] {0}，重试 {1}/{2}，错误: {3}", name, failed,
                                           CdnFetch::kMaxAttempts, error));
     if (result->tooLarge) break;  // a size cap does not change between tries
     result.reset();
@@ -258,7 +258,7 @@ engine::Routine BundleSource::DownloadFromRemote(std::string name, BundleCallbac
     if (failed >= CdnFetch::kMaxAttempts) break;
   }
   if (!bundle)
-    engine::Debug::LogError(fmt::format("[Error] AB 文件加载失败: {0}. 已重试 {1} 次", runtime::UrlForLog(url), CdnFetch::kMaxAttempts));
+    engine::Debug::LogError(runtime::Format("[Error] AB 文件加载失败: {0}. 已重试 {1} 次", runtime::UrlForLog(url), CdnFetch::kMaxAttempts));
   DownloadInEnd(name, bundle, onComplete);
 }
 

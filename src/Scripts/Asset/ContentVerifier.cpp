@@ -1,4 +1,5 @@
 #include "Scripts/Asset/ContentVerifier.h"
+#include "Format.h"
 #include "AsciiText.h"
 
 #include "Scripts/Asset/AssetSettings.h"
@@ -11,7 +12,6 @@
 #include "AtomicFile.h"
 #include "Debug.h"
 
-#include <fmt/format.h>
 
 #include <algorithm>
 #include <cctype>
@@ -79,7 +79,7 @@ bool ContentVerifier::CheckCachedBytes(std::string_view folder, std::string_view
     Verified().insert(key);
     return true;
   }
-  engine::Debug::LogError(fmt::format("[本地缓存损坏] {0}，内容哈希 {1} != {2}，已删除，将重新下载", name, actual, *expected));
+  engine::Debug::LogError(runtime::Format("[本地缓存损坏] {0}，内容哈希 {1} != {2}，已删除，将重新下载", name, actual, *expected));
   LocalAssetCache::DropCached(folder, name);
   return false;
 }
@@ -90,7 +90,7 @@ bool ContentVerifier::CheckCachedFile(std::string_view folder, std::string_view 
   if (Verified().contains(VerifiedKey(folder, name, *expected))) return true;
   auto bytes = runtime::AtomicFile::Read(LocalAssetCache::GetLocalAssetUrl(folder, name));
   if (!bytes) {
-    engine::Debug::LogError(fmt::format("[本地缓存损坏] {0}，无法读取，将重新下载", name));
+    engine::Debug::LogError(runtime::Format("[本地缓存损坏] {0}，无法读取，将重新下载", name));
     LocalAssetCache::DropCached(folder, name);
     return false;
   }

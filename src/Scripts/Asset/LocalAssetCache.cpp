@@ -1,4 +1,5 @@
 #include "Scripts/Asset/LocalAssetCache.h"
+#include "Format.h"
 
 #include "Scripts/Asset/AssetSettings.h"
 #include "Scripts/Asset/AssetURL.h"
@@ -12,7 +13,6 @@
 #include "Json.h"
 #include "Time.h"
 
-#include <fmt/format.h>
 
 #include <filesystem>
 #include <system_error>
@@ -68,7 +68,7 @@ void EnsureRoot(std::string& root, const std::string& path, const char* logText)
   if (!fs::is_directory(root, ec)) {
     engine::Debug::Log(logText + root);
     fs::create_directories(root, ec);
-    if (ec) engine::Debug::LogError(fmt::format("[写文件失败] {0} 错误：{1}", root, ec.message()));
+    if (ec) engine::Debug::LogError(runtime::Format("[写文件失败] {0} 错误：{1}", root, ec.message()));
   }
 }
 
@@ -77,7 +77,7 @@ std::map<std::string, std::string> ReadLocalManifest(const std::string& path) {
   std::error_code ec;
   if (!fs::exists(path, ec)) return out;
   const auto fail = [&](const std::string& why) {
-    engine::Debug::LogError(fmt::format("读取本地 Manifest 失败: {0} url: {1}", why, path));
+    engine::Debug::LogError(runtime::Format("读取本地 Manifest 失败: {0} url: {1}", why, path));
     return std::map<std::string, std::string>{};
   };
   const auto text = runtime::AtomicFile::ReadText(path, LocalAssetCache::kMaxManifestBytes);
@@ -98,7 +98,7 @@ std::map<std::string, std::string> ReadLocalManifest(const std::string& path) {
 
 bool WriteCacheFile(std::string_view name, const std::string& path, std::span<const uint8_t> data) {
   const auto fail = [&](const std::string& why) {
-    engine::Debug::LogError(fmt::format("[写文件失败] {0} 错误：{1}", name, why));
+    engine::Debug::LogError(runtime::Format("[写文件失败] {0} 错误：{1}", name, why));
     return false;
   };
   if (!AssetNameRules::IsCacheFileName(name)) return fail("非法文件名");
@@ -129,7 +129,7 @@ void LocalAssetCache::InitSaveLocalPath(const std::function<void()>& onComplete)
   std::string shown = s.bundleDownloadRoot;
   for (auto pos = shown.find(DIR_Bundle); pos != std::string::npos; pos = shown.find(DIR_Bundle, pos))
     shown.erase(pos, std::string_view(DIR_Bundle).size());
-  engine::Debug::Log(fmt::format("本地资源包下载根目录：{0} - 缓存资源数量：{1} - 包体资源数量：{2}", shown,
+  engine::Debug::Log(runtime::Format("本地资源包下载根目录：{0} - 缓存资源数量：{1} - 包体资源数量：{2}", shown,
                                  s.localManifest.size(), s.baseManifest.size()));
   if (onComplete) onComplete();
 }
@@ -235,7 +235,7 @@ bool LocalAssetCache::SaveDownloadedTxt(std::string_view downloadPath,
                                         const std::shared_ptr<engine::TextAsset>& textAsset) {
   if (IsWebGL()) return true;
   if (!textAsset) {
-    engine::Debug::LogError(fmt::format("[写文件失败] {0} 错误：{1}", downloadPath, "没有文本"));
+    engine::Debug::LogError(runtime::Format("[写文件失败] {0} 错误：{1}", downloadPath, "没有文本"));
     return false;
   }
   const std::string text = textAsset->text();
@@ -250,7 +250,7 @@ void LocalAssetCache::DropCached(std::string_view folder, std::string_view name)
   if (!AssetNameRules::IsCacheFileName(name)) return;
   std::error_code ec;
   fs::remove(GetLocalAssetUrl(folder, name), ec);
-  if (ec) engine::Debug::LogError(fmt::format("[删除文件失败] {0} 失败原因: {1}", name, ec.message()));
+  if (ec) engine::Debug::LogError(runtime::Format("[删除文件失败] {0} 失败原因: {1}", name, ec.message()));
   S().localManifest.erase(std::string(name));
   SaveLocalManifest();
 }

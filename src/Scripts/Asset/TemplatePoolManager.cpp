@@ -1,4 +1,5 @@
 #include "Scripts/Asset/TemplatePoolManager.h"
+#include "Format.h"
 
 #include "Scripts/Asset/AssetManager.h"
 
@@ -252,7 +253,7 @@ void TemplatePoolManager::DisposeInternal() {
   engine::Debug::Log("[TemplatePoolManager] Dispose");
   for (auto& [url, entry] : templatePool_) {
     if (entry->count != static_cast<int32_t>(entry->instances.size()))
-      engine::Debug::LogWarning(fmt::format("预制没有全部回收 '{0}' count {1} != poolCount {2}", url, entry->count,
+      engine::Debug::LogWarning(runtime::Format("预制没有全部回收 '{0}' count {1} != poolCount {2}", url, entry->count,
                                             entry->instances.size()));
     for (auto& parked : entry->instances)
       if (engine::IsAlive(parked.sceneObj)) engine::Object::Destroy(parked.sceneObj);

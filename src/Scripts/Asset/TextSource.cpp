@@ -1,4 +1,5 @@
 #include "Scripts/Asset/TextSource.h"
+#include "Format.h"
 
 #include "UrlText.h"
 
@@ -14,7 +15,6 @@
 #include "Content/TextAsset.h"
 #include "Debug.h"
 
-#include <fmt/format.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -86,7 +86,7 @@ std::shared_ptr<engine::TextAsset> TextSource::TryLoadTextFromLocal(const std::s
     if (!ContentVerifier::CheckCachedBytes(LocalAssetCache::DIR_Config, name, *bytes)) return nullptr;
     return engine::TextAsset::FromBytes(key, std::move(*bytes));
   } catch (const std::exception& e) {
-    engine::Debug::LogError(fmt::format("[本地加载异常] {0}，异常: {1}", name, e.what()));
+    engine::Debug::LogError(runtime::Format("[本地加载异常] {0}，异常: {1}", name, e.what()));
     return nullptr;
   }
 }
@@ -102,7 +102,7 @@ std::shared_ptr<engine::TextAsset> TextSource::TryLoadTextFromBuildDirectory(con
     }
     return ReadText(key, path);
   } catch (const std::exception& e) {
-    engine::Debug::LogError(fmt::format("[本地打包资源] 文本文件加载异常: {0}，异常: {1}", name, e.what()));
+    engine::Debug::LogError(runtime::Format("[本地打包资源] 文本文件加载异常: {0}，异常: {1}", name, e.what()));
     return nullptr;
   }
 }
@@ -123,13 +123,13 @@ engine::Routine TextSource::DownloadTextFromRemote(std::string key, std::string 
       if (LocalAssetCache::SaveDownloadedTxt(name, text)) LocalAssetCache::SaveLocalManifest();
       break;
     }
-    engine::Debug::Log(fmt::format("[Warning] 文本文件下载失败: {0}. 重试: {1}. 错误: {2}", runtime::UrlForLog(url), attempt, result->error));
+    engine::Debug::Log(runtime::Format("[Warning] 文本文件下载失败: {0}. 重试: {1}. 错误: {2}", runtime::UrlForLog(url), attempt, result->error));
     if (result->tooLarge) break;  // a size cap does not change between tries
     result.reset();
     co_await engine::WaitForSeconds(CdnFetch::kRetryPause);
   }
   if (!text)
-    engine::Debug::LogError(fmt::format("[Error] 文本文件加载失败: {0}. 已重试 {1} 次", runtime::UrlForLog(url), CdnFetch::kMaxAttempts));
+    engine::Debug::LogError(runtime::Format("[Error] 文本文件加载失败: {0}. 已重试 {1} 次", runtime::UrlForLog(url), CdnFetch::kMaxAttempts));
   AssetManager::LoadingAssetEnd(key, text);
 }
 

@@ -1,10 +1,10 @@
 #include "Scripts/Utils/AssetManifest.h"
+#include "Format.h"
 
 #include "Scripts/Utils/AssetNameRules.h"
 
 #include "Debug.h"
 
-#include <fmt/format.h>
 
 #include <stdexcept>
 
@@ -33,7 +33,7 @@ int64_t ReadInt(const runtime::Json& obj, const char* member, int64_t lo, int64_
 }
 
 void LogSkipped(std::string_view what, std::string_view name) {
-  engine::Debug::LogError(fmt::format("[AssetManifest] 非法文件名已跳过 {0}: {1}", what, name));
+  engine::Debug::LogError(runtime::Format("[AssetManifest] 非法文件名已跳过 {0}: {1}", what, name));
 }
 
 } // namespace
@@ -88,7 +88,7 @@ void AssetManifest::BuildBundleDic() {
   bundleDic.clear();
   if (BundleKeys.size() != BundleValues.size())
     engine::Debug::LogError(
-        fmt::format("AssetManifest 数据不一致！Keys:{0}  Values:{1}", BundleKeys.size(), BundleValues.size()));
+        runtime::Format("AssetManifest 数据不一致！Keys:{0}  Values:{1}", BundleKeys.size(), BundleValues.size()));
   const size_t n = std::min(BundleKeys.size(), BundleValues.size());
   for (size_t i = 0; i < n; ++i) {
     if (!AssetNameRules::IsCacheFileName(BundleKeys[i])) continue;  // set by hand, not read

@@ -1,4 +1,5 @@
 #include "Scripts/Utils/DirHashTable.h"
+#include "Format.h"
 
 #include "UrlText.h"
 
@@ -8,7 +9,6 @@
 #include "Networking/WebRequest.h"
 #include "Hash.h"
 
-#include <fmt/format.h>
 
 namespace zantrel {
 namespace {
@@ -67,11 +67,11 @@ engine::Routine DirHashTable::GetServerAB(std::string url, Kind kind, std::share
     } else if (map && Merge(body, *map)) {
       ok = true;
     } else {
-      engine::Debug::LogError(fmt::format("ServerAB 获取失败 {0}  长度 {1} byteLen; {2} 信息：{3}", runtime::UrlForLog(url),
+      engine::Debug::LogError(runtime::Format("ServerAB 获取失败 {0}  长度 {1} byteLen; {2} 信息：{3}", runtime::UrlForLog(url),
                                           body.size() * 2, body.size(), runtime::UrlForLog(url)));
     }
   } catch (const std::exception& e) {
-    engine::Debug::LogError(fmt::format("[Launch] Parse AB fail: {0}", e.what()));
+    engine::Debug::LogError(runtime::Format("[Launch] Parse AB fail: {0}", e.what()));
     ok = false;
   }
   Finish(onComplete, ok);

@@ -1,4 +1,5 @@
 #include "Scripts/Utils/LodAsset/LodAssetUtil.h"
+#include "Format.h"
 
 #include "Scripts/Utils/LodAsset/LODAssetManifest.h"
 
@@ -6,7 +7,6 @@
 #include "Debug.h"
 #include "PlayerPrefs.h"
 
-#include <fmt/format.h>
 
 namespace zantrel {
 namespace {
@@ -66,7 +66,7 @@ void LodAssetUtil::SetLodManifest(std::shared_ptr<LODAssetManifest> manifest) {
 
 const std::shared_ptr<LODAssetManifest>& LodAssetUtil::lodMainifest() { return S().manifest; }
 
-std::string LodAssetUtil::GetDirPath() { return fmt::format("{0}/{1}", AssetPath, to_string(S().level)); }
+std::string LodAssetUtil::GetDirPath() { return runtime::Format("{0}/{1}", AssetPath, to_string(S().level)); }
 
 std::string LodAssetUtil::GetPath(std::string_view url) {
   if (S().level != LodAssetEnum::Base && S().manifest && S().manifest->HasPath(url))

@@ -1,9 +1,9 @@
 #include "TolvaComplianceAgent.h"
+#include "Format.h"
 
 #include <memory>
 #include <string>
 
-#include <fmt/format.h>
 
 #include "Debug.h"
 #include "TolvaCompliance.h"
@@ -64,7 +64,7 @@ void TolvaComplianceAgent::Run(const std::function<void()>& action) {
 }
 
 void TolvaComplianceAgent::OnRealnameCerResult(std::string_view nppaStatus, bool isAdult, int64_t remainTime) {
-    engine::Debug::Log(fmt::format(
+    engine::Debug::Log(runtime::Format(
         "[TolvaComplianceAgent] OnRealnameCerResultAction. result.NppaStatus:{0}, result.IsAdult: {1}, "
         "result.RemainTime: {2}",
         nppaStatus, isAdult ? "True" : "False", remainTime));
@@ -72,7 +72,7 @@ void TolvaComplianceAgent::OnRealnameCerResult(std::string_view nppaStatus, bool
 }
 
 void TolvaComplianceAgent::OnRealnameCerError(int32_t code, std::string_view message) {
-    engine::Debug::LogError(fmt::format(
+    engine::Debug::LogError(runtime::Format(
         "[TolvaComplianceAgent] OnRetryRealnameAuthAction. error.Code: {0}, error.Message: {1}", code, message));
 }
 

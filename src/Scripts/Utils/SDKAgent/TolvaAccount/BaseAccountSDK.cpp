@@ -1,10 +1,10 @@
 #include "TolvaAccount/BaseAccountSDK.h"
+#include "Format.h"
 
 #include "Announcement/TolvaOperations.h"
 #include "Debug.h"
 #include "TolvaSDKInitializeAgent.h"
 
-#include <fmt/format.h>
 
 namespace zantrel {
 
@@ -17,7 +17,7 @@ void BaseAccountSDK::FetchAnnouncement(AnnouncementCallback callback) {
                 if (callback) callback(title, content);
             };
             if (error) {
-                engine::Debug::LogError(fmt::format("Announcement=> FetchData - errorCode: {0}, errorMessage: {1}",
+                engine::Debug::LogError(runtime::Format("Announcement=> FetchData - errorCode: {0}, errorMessage: {1}",
                                                     error->Code(), error->Message()));
                 answer(std::nullopt, std::nullopt);
                 return;
