@@ -19,7 +19,7 @@ int ParsePort(const std::string& flag, const std::string& text) {
 std::string ProgramOptions::Usage() {
     return "usage: grintax-devserver [--port N] [--ws-port N] [--content DIR] [--faults FILE] [--settings FILE]\n"
            "                         [--accounts FILE] [--pay-orders FILE] [--access-log] [--perf-feature TEXT]\n"
-           "                         [--reports DIR] [--no-ranges] [--seconds N]\n"
+           "                         [--reports DIR] [--live-link-records K] [--no-ranges] [--seconds N]\n"
            "  --port N       HTTP port on 127.0.0.1 (0, the default, picks a free one)\n"
            "  --ws-port N    WebSocket port on 127.0.0.1 (0, the default, picks a free one)\n"
            "  --content DIR  serve DIR's files under their relative paths\n"
@@ -35,6 +35,8 @@ std::string ProgramOptions::Usage() {
            "  --perf-feature TEXT  the analysis configuration's \"feature\": the analyzer switches to close, as \"5,21\"\n"
            "  --reports DIR  store every accepted report upload as DIR/report-NNNN.json (from 0001) and print\n"
            "                 \"upload2: report-NNNN.json <Normal|AppKill> <records> records <bytes> bytes\"\n"
+           "  --live-link-records K  frame records the live link \"/client\" takes before it asks for the report\n"
+           "                 (\"up_report\"; default 10)\n"
            "  --no-ranges    answer Range requests of the content with the whole file (200)\n"
            "  --seconds N    stop after N seconds (default: run until SIGINT or SIGTERM)\n";
 }
@@ -57,7 +59,7 @@ ProgramOptions ProgramOptions::Parse(const std::vector<std::string>& args) {
         }
         if (flag != "--port" && flag != "--ws-port" && flag != "--content" && flag != "--faults" && flag != "--settings" &&
             flag != "--accounts" && flag != "--pay-orders" && flag != "--perf-feature" && flag != "--reports" &&
-            flag != "--seconds")
+            flag != "--live-link-records" && flag != "--seconds")
             throw std::invalid_argument("unknown argument \"" + flag + "\"");
         if (i + 1 >= args.size()) throw std::invalid_argument(flag + " needs a value");
         const std::string& value = args[++i];
@@ -70,6 +72,13 @@ ProgramOptions ProgramOptions::Parse(const std::vector<std::string>& args) {
         else if (flag == "--pay-orders") options.payOrders = value;
         else if (flag == "--perf-feature") options.perfFeature = value;
         else if (flag == "--reports") options.reports = value;
+        else if (flag == "--live-link-records") {
+            std::size_t records = 0;
+            auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), records);
+            if (ec != std::errc() || end != value.data() + value.size() || records == 0)
+                throw std::invalid_argument("--live-link-records needs a positive whole number, not \"" + value + "\"");
+            options.liveLinkRecords = records;
+        }
         else {
             double seconds = 0;
             auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), seconds);

@@ -6,6 +6,7 @@
 #include "endpoints/AnnouncementEndpoints.h"
 #include "endpoints/GameInfoEndpoints.h"
 #include "endpoints/GameSocketEndpoints.h"
+#include "endpoints/LiveLinkEndpoint.h"
 #include "endpoints/PayEndpoints.h"
 #include "endpoints/PerfAnalyzerEndpoints.h"
 #include "endpoints/PrivacyEndpoints.h"
@@ -83,6 +84,9 @@ int main(int argc, char** argv) {
         devserver::RegisterPrivacyEndpoints(server);
         devserver::RegisterAnnouncementEndpoints(server);
         devserver::RegisterGameSocketEndpoints(server);
+        devserver::RegisterLiveLinkEndpoint(
+            server, std::make_shared<devserver::LiveLinkEndpoint>(
+                        devserver::LiveLinkEndpoint::Options{options.liveLinkRecords, printLine}));
         // The pay server takes the account server's access tokens as its bearers.
         devserver::PayEndpoints::Settings pay;
         pay.apps = accounts->apps();

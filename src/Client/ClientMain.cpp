@@ -43,6 +43,8 @@
 #include "PerfDump.h"
 #include "Runtime/Core/PerfAnalyzer.h"
 #include "Runtime/Core/PerfAnalyzerAgent.h"
+#include "Runtime/Message/Message_DebugConsole.h"
+#include "LaunchSeams.h"
 #include "Time.h"
 #include "UI/EventSystem.h"
 #include "UI/ScreenTextView.h"
@@ -140,6 +142,16 @@ int RunClient(const zantrel::ClientOptions& options) {
   zantrel::HotUpdateTasks::Install();
   zantrel::LaunchWiring::WirePerfAnalyzer();
   if (options.perfDevelopment) zantrel::perfanalyzer::PerfAnalyzer::SetIsDevelopment(true);
+  if (options.liveLink) {
+    // The analyzer starts with its debug console (so the live link exists), and the link is
+    // asked for once the features run, as the report page's button would.
+    auto& seams = zantrel::LaunchSeams::Current();
+    seams.perfInit = [init = seams.perfInit](const std::string& token, int upType, const std::string& scene, bool) {
+      init(token, upType, scene, true);
+      zantrel::perfanalyzer::PerfAnalyzer::AddOnStartFeature(
+          [] { zantrel::perfanalyzer::Message_DebugConsole::StartLiveLink::Send(); });
+    };
+  }
   if (!options.perfDump.empty()) {
     std::string dumpError;
     if (!zantrel::PerfDump::Install(options.perfDump, dumpError)) {

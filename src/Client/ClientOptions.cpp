@@ -164,6 +164,8 @@ std::optional<ClientOptions> ClientOptions::Parse(const std::vector<std::string>
       }
     } else if (arg == "--perf-development") {
       options.perfDevelopment = true;
+    } else if (arg == "--live-link") {
+      options.liveLink = true;
     } else if (arg == "--tap-at") {
       if (!value(text)) return std::nullopt;
       const auto comma = text.find(',');
@@ -267,7 +269,7 @@ std::string ClientOptions::Usage() {
          "               [--tap-dialog-button] [--press-key KEY] [--tap-at X,Y]... [--tap-button LABEL]...\n"
          "               [--api-login HOW [--api-cooldown revoke|break]]\n"
          "               [--login-phone NUMBER (--login-code CODE | --login-password PASSWORD)] [--tap NAME]...\n"
-         "               [--perf-dump FILE] [--perf-development]\n"
+         "               [--perf-dump FILE] [--perf-development] [--live-link]\n"
          "               [--buy PRODUCT[,METHOD[,OUTCOME]]]...\n"
          "               [--screenshot DIR] [--screen WxH]\n"
          "               [--camera-permission grant|deny|deny-always]\n"
@@ -303,6 +305,8 @@ std::string ClientOptions::Usage() {
          "  --perf-dump FILE   append the performance analyzer's frame records ({\"frame\":...}) and ended\n"
          "                     reports ({\"report\":...}) to FILE as JSON lines\n"
          "  --perf-development run as a development build: the analyzer also times the engine's markers\n"
+         "  --live-link        start the analyzer with its debug console and, once its features run, the\n"
+         "                     live link to the analysis server (as the report page's button does)\n"
          "  --buy PRODUCT[,wechat|alipay|close[,success|cancel|pending|fail=CODE|silent]]\n"
          "                     buy PRODUCT in the demo game's shop once the last purchase ended: tap the\n"
          "                     shop button, then on the payment page the method's toggle and commit, or\n"

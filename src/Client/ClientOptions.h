@@ -42,6 +42,7 @@ struct ClientOptions {
   std::string pressKey;               // --press-key KEY: press KEY once the gameplay input is on
   std::string perfDump;               // --perf-dump FILE: the analyzer's frame records and reports as JSON lines
   bool perfDevelopment = false;       // --perf-development: a development build (engine markers measured)
+  bool liveLink = false;              // --live-link: the analyzer with its console, the live link started
   // --tap-at X,Y (pixels from the bottom-left) and --tap-button LABEL, in the order given.
   struct Tap {
     std::optional<std::pair<float, float>> at;  // --tap-at

@@ -15,14 +15,17 @@ TEST(ClientOptions, ReadsBoundsAndDataDir) {
   EXPECT_EQ(options->dataDir, "/tmp/x");
   EXPECT_TRUE(options->perfDump.empty());
   EXPECT_FALSE(options->perfDevelopment);
+  EXPECT_FALSE(options->liveLink);
 
   EXPECT_TRUE(options->cameraPermission.empty());
 
-  options = ClientOptions::Parse({"--perf-dump", "perf.jsonl", "--perf-development", "--camera-permission", "deny-always"}, error);
+  options = ClientOptions::Parse({"--perf-dump", "perf.jsonl", "--perf-development", "--camera-permission", "deny-always",
+                                  "--live-link"}, error);
   ASSERT_TRUE(options) << error;
   EXPECT_EQ(options->cameraPermission, "deny-always");
   EXPECT_EQ(options->perfDump, "perf.jsonl");
   EXPECT_TRUE(options->perfDevelopment);
+  EXPECT_TRUE(options->liveLink);
 }
 
 TEST(ClientOptions, ReadsScreenshotFolderAndScreenSize) {

@@ -33,6 +33,7 @@
 #include "endpoints/AnnouncementEndpoints.h"
 #include "endpoints/GameInfoEndpoints.h"
 #include "endpoints/GameSocketEndpoints.h"
+#include "endpoints/LiveLinkEndpoint.h"
 #include "endpoints/PerfAnalyzerEndpoints.h"
 #include "endpoints/PrivacyEndpoints.h"
 #include "endpoints/SdkCoreEndpoints.h"
@@ -142,6 +143,7 @@ protected:
             *server, std::make_shared<devserver::ABTestEndpoints>(devserver::ABTestEndpoints::KeysFromSettingsFile(
                          fs::path(std::getenv("ZT_SOURCE_DIR")) / "resources/ChannelSettings/ChannelSettings.json")));
         devserver::RegisterGameSocketEndpoints(*server);
+        devserver::RegisterLiveLinkEndpoint(*server, liveLink);
         server->Start();
         WriteSettings();
     }
@@ -233,6 +235,8 @@ protected:
     std::shared_ptr<devserver::PerfAnalyzerEndpoints> analysis = std::make_shared<devserver::PerfAnalyzerEndpoints>();
     std::unique_ptr<devserver::Server> server;  // after what its threads touch: it goes first
     std::shared_ptr<devserver::GameInfoEndpoints> gameInfo;
+    std::shared_ptr<devserver::LiveLinkEndpoint> liveLink =
+        std::make_shared<devserver::LiveLinkEndpoint>(devserver::LiveLinkEndpoint::Options{});
 };
 
 }  // namespace clientstartup

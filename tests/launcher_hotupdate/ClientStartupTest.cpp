@@ -280,3 +280,34 @@ TEST_F(ClientStartupTest, StartUpsThatEndInADialog) {
 }
 
 }  // namespace
+
+namespace clientstartup {
+
+// --live-link: the analyzer starts with its console and asks for the live link; the devserver's
+// script greets it, and the run's end closes the link normally.
+TEST_F(ClientStartupTest, ALiveLinkRunGreetsTheLiveLinkServerAndEndsItNormally) {
+    const auto greeted = [this] {
+        const auto lines = liveLink->Lines();
+        return !lines.empty();
+    };
+    const ClientRun run = RunClient({"--non-interactive", "--live-link"}, {kGameRunning}, greeted);
+    ASSERT_TRUE(run.gameRan) << run.log;
+    // The close arrives on the server's thread as the client ends.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (liveLink->Lines().size() < 2 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    const auto lines = liveLink->Lines();
+    ASSERT_EQ(lines.size(), 2u) << testing::PrintToString(lines);
+    std::smatch greeting;
+    ASSERT_TRUE(std::regex_match(lines[0], greeting, std::regex("live link: greeting 0\\.4\\.5 (\\S+_[0-9]{13}) (\\S+)")))
+        << lines[0];
+    EXPECT_EQ(greeting[1].str(), greeting[2].str());
+    EXPECT_EQ(lines[1], "live link: closed 1000");
+    EXPECT_NE(run.log.find("[WEB]WSSocketClientStandard Connect to: ws://127.0.0.1:" + std::to_string(server->WebSocketPort()) +
+                           "/client"),
+              std::string::npos)
+        << run.log;
+}
+
+}  // namespace clientstartup

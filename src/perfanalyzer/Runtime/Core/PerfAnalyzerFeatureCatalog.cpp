@@ -20,6 +20,7 @@
 #include "Runtime/Features/PerfAnalyzerPacketLossRate.h"
 #include "Runtime/Features/PerfAnalyzerReportSign.h"
 #include "Runtime/Frame/PerfAnalyzerFrame.h"
+#include "Runtime/LiveLink/PerfAnalyzerLiveLink.h"
 #include "Runtime/Report/PerfAnalyzerSaveReport.h"
 #include "Runtime/Report/PerfAnalyzerSerialize.h"
 #include "Runtime/Report/PerfanalyzerPersistentDataSync.h"
@@ -55,6 +56,7 @@ void RegisterBuiltInFeatures(Makers& makers) {
     Add<PerfAnalyzerReportSign>(makers, "PerfAnalyzerReportSign");
     Add<PerfAnalyzerLog>(makers, "PerfAnalyzerLog");
     Add<PerfAnalyzerCrash>(makers, "PerfAnalyzerCrash");
+    Add<PerfAnalyzerLiveLink>(makers, "PerfAnalyzerLiveLink");
 }
 
 Makers& AllMakers() {
