@@ -235,8 +235,9 @@ protected:
     std::shared_ptr<devserver::PerfAnalyzerEndpoints> analysis = std::make_shared<devserver::PerfAnalyzerEndpoints>();
     std::unique_ptr<devserver::Server> server;  // after what its threads touch: it goes first
     std::shared_ptr<devserver::GameInfoEndpoints> gameInfo;
+    // The live-link script asks for the report after 4 records (2 s of periods).
     std::shared_ptr<devserver::LiveLinkEndpoint> liveLink =
-        std::make_shared<devserver::LiveLinkEndpoint>(devserver::LiveLinkEndpoint::Options{});
+        std::make_shared<devserver::LiveLinkEndpoint>(devserver::LiveLinkEndpoint::Options{4, nullptr});
 };
 
 }  // namespace clientstartup

@@ -284,30 +284,27 @@ TEST_F(ClientStartupTest, StartUpsThatEndInADialog) {
 namespace clientstartup {
 
 // --live-link: the analyzer starts with its console and asks for the live link; the devserver's
-// script greets it, and the run's end closes the link normally.
-TEST_F(ClientStartupTest, ALiveLinkRunGreetsTheLiveLinkServerAndEndsItNormally) {
-    const auto greeted = [this] {
+// script streams its records, asks for the report (saved and uploaded) and closes the link.
+TEST_F(ClientStartupTest, ALiveLinkRunTakesTheServersScriptToItsUploadAndANormalClose) {
+    const auto closed = [this] {
         const auto lines = liveLink->Lines();
-        return !lines.empty();
+        return std::find(lines.begin(), lines.end(), "live link: closed 1000") != lines.end();
     };
-    const ClientRun run = RunClient({"--non-interactive", "--live-link"}, {kGameRunning}, greeted);
+    const ClientRun run = RunClient({"--non-interactive", "--live-link"}, {kGameRunning}, closed);
     ASSERT_TRUE(run.gameRan) << run.log;
-    // The close arrives on the server's thread as the client ends.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (liveLink->Lines().size() < 2 && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
     const auto lines = liveLink->Lines();
-    ASSERT_EQ(lines.size(), 2u) << testing::PrintToString(lines);
+    ASSERT_EQ(lines.size(), 4u) << testing::PrintToString(lines) << run.log;
     std::smatch greeting;
     ASSERT_TRUE(std::regex_match(lines[0], greeting, std::regex("live link: greeting 0\\.4\\.5 (\\S+_[0-9]{13}) (\\S+)")))
         << lines[0];
     EXPECT_EQ(greeting[1].str(), greeting[2].str());
-    EXPECT_EQ(lines[1], "live link: closed 1000");
-    EXPECT_NE(run.log.find("[WEB]WSSocketClientStandard Connect to: ws://127.0.0.1:" + std::to_string(server->WebSocketPort()) +
-                           "/client"),
-              std::string::npos)
-        << run.log;
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end()),
+              (std::vector<std::string>{"live link: 4 records", "live link: up_report_success", "live link: closed 1000"}));
+    // The report the server asked for carries the greeting's id.
+    const auto uploads = analysis->Uploads();
+    ASSERT_FALSE(uploads.empty()) << run.log;
+    EXPECT_EQ(uploads.back().liveLinkId, greeting[1].str());
+    EXPECT_GE(uploads.back().records, 4u);
 }
 
 }  // namespace clientstartup

@@ -34,6 +34,7 @@
 #include "Runtime/Features/PerfAnalyzerGFX.h"
 #include "Runtime/Features/PerfAnalyzerKeyEventMessage.h"
 #include "Runtime/Features/PerfAnalyzerLog.h"
+#include "Runtime/LiveLink/PerfAnalyzerLiveLink.h"
 #include "Runtime/Features/PerfAnalyzerMemory.h"
 #include "Runtime/Features/PerfAnalyzerNetwork.h"
 #include "Runtime/Features/PerfAnalyzerPacketLossRate.h"
@@ -318,8 +319,7 @@ void PerfAnalyzerSaveReport::GetMetaData(ByteBuffer& b, std::uint16_t frameIndex
     b.Write(m.systemMemorySize);
     b.Write(m.operatingSystem);
     b.Write(PerfAnalyzerLog::ErrorCount());
-    // The live link's id once the live link is part of the build.
-    b.Write(std::string_view());
+    b.Write(PerfAnalyzerLiveLink::LiveLinkId());
     b.Write(m.processorFrequency);
     b.Write(m.processorType);
     b.Write(m.processorCount);

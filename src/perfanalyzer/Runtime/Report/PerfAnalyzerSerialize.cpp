@@ -22,6 +22,7 @@
 #include "Runtime/Features/PerfAnalyzerPacketLossRate.h"
 #include "Runtime/Features/PerfAnalyzerReportSign.h"
 #include "Runtime/Frame/PerfAnalyzerFrame.h"
+#include "Runtime/LiveLink/PerfAnalyzerLiveLink.h"
 #include "Runtime/Report/PerfanalyzerPersistentDataSync.h"
 #include "Runtime/Utils/ByteBufferPool.h"
 #include "Utf.h"
@@ -144,8 +145,8 @@ void PerfAnalyzerSerialize::OnFrameDataSerialize(const FrameData& frameSampler) 
         ~Release() { buffer.Dispose(); }
     } release{*buffer};
     WriteFrameData(*buffer, frameSampler);
-    // The live link streams the same bytes once it is part of the build (its frame hand-off
-    // takes the buffer's RawBuffer and WriteIndex here).
+    // The live link streams the same bytes (copied before it returns) while the server asks.
+    PerfAnalyzerLiveLink::OnSetFrameData(buffer->RawBuffer(), buffer->WriteIndex());
     PerfanalyzerPersistentDataSync::OnAddFrameData(*buffer);
     frameBytes_->CopyRawBuffer(*buffer);
 }
