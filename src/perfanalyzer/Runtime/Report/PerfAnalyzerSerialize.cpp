@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "Debug.h"
+#include "Format.h"
 #include "MainThread.h"
 #include "Runtime/Core/PerfAnalyzerAgent.h"
 #include "Runtime/Core/PerfAnalyzerConvert.h"
@@ -26,7 +27,6 @@
 #include "Runtime/Report/PerfanalyzerPersistentDataSync.h"
 #include "Runtime/Utils/ByteBufferPool.h"
 #include "Utf.h"
-#include "fmt/format.h"
 
 namespace zantrel::perfanalyzer {
 namespace {
@@ -76,7 +76,7 @@ void SerializeByteList::CopyRawBuffer(const ByteBuffer& byteBuffer) {
         maxBufferLen_ += kBaseBufferLen;
         buffer_.resize(static_cast<std::size_t>(maxBufferLen_), 0);
         // Records are stored on the ring reader's thread; key events belong to the main thread.
-        engine::MainThread::Post([text = fmt::format("Buffer不足 {0}=>{1}", writeIndex_, maxBufferLen_)] {
+        engine::MainThread::Post([text = runtime::Format("Buffer不足 {0}=>{1}", writeIndex_, maxBufferLen_)] {
             PerfAnalyzerAgent::SetTag(text);
         });
     }
@@ -286,12 +286,12 @@ std::optional<std::vector<std::uint8_t>> PerfAnalyzerSerialize::OnGetReportSeria
         buffer.Write(frameBytes_->Buffer(), 0, frameBytes_->WiteIndex());
         SerializeReportData(buffer, PerfAnalyzer::FrameIndex());
     } catch (const std::exception& error) {
-        engine::Debug::LogError(fmt::format("[PerfAnalyzer] 序列化失败: {0}", error.what()));
+        engine::Debug::LogError(runtime::Format("[PerfAnalyzer] 序列化失败: {0}", std::string(error.what())));
         return std::nullopt;
     }
     auto compressed = PerfAnalyzerGZIP::GZipBytes(buffer.RawBuffer(), buffer.WriteIndex());
-    engine::Debug::Log(
-        fmt::format("[Perfanalyzer] GZip 压缩，源数据大小:{0} => {1}", buffer.WriteIndex(), compressed.size()));
+    engine::Debug::Log(runtime::Format("[Perfanalyzer] GZip 压缩，源数据大小:{0} => {1}", buffer.WriteIndex(),
+                                       static_cast<long long>(compressed.size())));
     return compressed;
 }
 
