@@ -1,5 +1,6 @@
 // The A/B client against the in-process A/B endpoint: the signature, the host setting, the signed
 // request and its failures, the 600 s cache on a manual clock, and the experiment readers.
+#include "support/Pump.h"
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -74,13 +75,7 @@ protected:
 
     // Frames until done() (the answer comes through the main-thread queue), at most 20 s.
     bool Pump(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + 20s;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            if (engine::MainThread::pendingCount() == 0) std::this_thread::yield();
-            player->RunFrame();
-        }
-        return true;
+        return testsupport::PumpUntil([&] { player->RunFrame(); }, done);
     }
 
     // Sends one request on the host and waits for its callback.

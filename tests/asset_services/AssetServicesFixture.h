@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/TempDir.h"
 #include <gtest/gtest.h>
 
 #include "Scripts/Asset/AssetCsvManager.h"
@@ -55,21 +56,10 @@ inline std::vector<uint8_t> MakeBundle(const std::string& name, const std::vecto
   return writer.Finish();
 }
 
-class TempDir {
+// A scratch folder named after this test area.
+class TempDir : public testsupport::TempDir {
 public:
-  TempDir() {
-    std::random_device rd;
-    path_ = fs::temp_directory_path() / ("asset-services-" + std::to_string(rd()) + std::to_string(rd()));
-    fs::create_directories(path_);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
-private:
-  fs::path path_;
+    TempDir() : testsupport::TempDir("asset-services") {}
 };
 
 // A device-like client on a manual clock: assets come from the local cache only (nothing can be

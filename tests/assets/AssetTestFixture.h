@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/Pump.h"
+#include "support/TempDir.h"
 #include <gtest/gtest.h>
 
 #include "Scripts/Asset/AssetManager.h"
@@ -54,21 +56,10 @@ inline std::vector<uint8_t> TemplateBundle(const std::string& name,
   return writer.Finish();
 }
 
-class TempDir {
+// A scratch folder named after this test area.
+class TempDir : public testsupport::TempDir {
 public:
-  TempDir() {
-    std::random_device rd;
-    path_ = fs::temp_directory_path() / ("assets-test-" + std::to_string(rd()) + std::to_string(rd()));
-    fs::create_directories(path_);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
-private:
-  fs::path path_;
+    TempDir() : testsupport::TempDir("assets-test") {}
 };
 
 // A Player on a manual clock, a fresh persistent data folder, logs captured, the asset layer reset.
@@ -109,12 +100,7 @@ protected:
   // Frames (1/60 s of manual time each) until done() or a real-time limit: the network answers
   // on its own threads.
   bool Pump(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(20)) {
-    const auto until = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > until) return false;
-      player->RunFrames(1);
-    }
-    return true;
+    return testsupport::PumpUntil([&] { player->RunFrames(1); }, done, limit);
   }
 
   // Puts a file into the local cache and records it, as an earlier download would have.

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "net/ClosedPort.h"
+#include "support/ClosedPort.h"
 #include "WSSocketClientStandard.h"
 #include "WebSocketClient.h"
 #include "WebSocketRecorder.h"
@@ -138,7 +138,7 @@ TEST_F(WSSocketClientStandardTest, ServerCloseIsEchoedWithItsStatus) {
 }
 
 TEST_F(WSSocketClientStandardTest, RefusedConnectionRaisesTheErrorThenCloses) {
-    nettest::ClosedPort closed;
+    testsupport::ClosedPort closed;
     const std::string url = "ws://127.0.0.1:" + std::to_string(closed.Port()) + "/ws";
     client.Connect(url, "hello");
     ASSERT_TRUE(recorder.WaitFor("close"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/TempDir.h"
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -25,21 +26,10 @@
 
 namespace contenttest {
 
-class TempDir {
+// A scratch folder named after this test area.
+class TempDir : public testsupport::TempDir {
 public:
-  TempDir() {
-    std::random_device rd;
-    path_ = std::filesystem::temp_directory_path() / ("content-test-" + std::to_string(rd()) + std::to_string(rd()));
-    std::filesystem::create_directories(path_);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::filesystem::path& path() const { return path_; }
-
-private:
-  std::filesystem::path path_;
+    TempDir() : testsupport::TempDir("content-test") {}
 };
 
 inline std::vector<uint8_t> ReadBytes(const std::filesystem::path& p) {

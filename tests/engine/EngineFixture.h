@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/TempDir.h"
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,21 +16,10 @@
 namespace enginetest {
 
 // A scratch folder removed with the fixture.
-class TempDir {
+// A scratch folder named after this test area.
+class TempDir : public testsupport::TempDir {
 public:
-    TempDir() {
-        std::random_device rd;
-        path_ = std::filesystem::temp_directory_path() / ("engine-test-" + std::to_string(rd()) + std::to_string(rd()));
-        std::filesystem::create_directories(path_);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
+    TempDir() : testsupport::TempDir("engine-test") {}
 };
 
 // A Player on a manual clock, logs captured, the persistent data folder in a scratch folder.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/TempDir.h"
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -27,21 +28,10 @@
 
 namespace launchtest {
 
-class TempDir {
+// A scratch folder named after this test area.
+class TempDir : public testsupport::TempDir {
 public:
-    TempDir() {
-        std::random_device rd;
-        path_ = std::filesystem::temp_directory_path() / ("launch-test-" + std::to_string(rd()) + std::to_string(rd()));
-        std::filesystem::create_directories(path_);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
+    TempDir() : testsupport::TempDir("launch-test") {}
 };
 
 inline void WriteFile(const std::filesystem::path& file, const std::string& text) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/Pump.h"
+#include "support/TempDir.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -53,21 +55,10 @@ inline void WriteText(const fs::path& p, const std::string& s) {
     std::ofstream(p, std::ios::binary | std::ios::trunc) << s;
 }
 
-class TempDir {
+// A scratch folder named after this test area.
+class TempDir : public testsupport::TempDir {
 public:
-    TempDir() {
-        std::random_device rd;
-        path_ = fs::temp_directory_path() / ("hotupdate-test-" + std::to_string(rd()) + std::to_string(rd()));
-        fs::create_directories(path_);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
+    TempDir() : testsupport::TempDir("hotupdate-test") {}
 };
 
 // A Player on a manual clock, a 1920 x 1080 Android phone with a scratch data folder, the local
@@ -174,13 +165,12 @@ protected:
     // real-time limit: the network answers on its own threads. With the clock standing still no
     // time-out of the client fires however long an answer takes.
     bool Pump(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(20)) {
-        const auto until = std::chrono::steady_clock::now() + limit;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > until) return false;
-            player->RunFrames(1, frameStep);
-            if (screen && engine::IsAlive(screen)) screen->Step();
-        }
-        return true;
+        return testsupport::PumpUntil(
+            [&] {
+                player->RunFrames(1, frameStep);
+                if (screen && engine::IsAlive(screen)) screen->Step();
+            },
+            done, limit);
     }
     bool RunUntilSettled() {
         return Pump([this] { return ended || !dialogs.empty(); });

@@ -1,4 +1,4 @@
-#include "net/ClosedPort.h"
+#include "support/ClosedPort.h"
 #include "net/CompletionQueue.h"
 #include "net/RawHttpCapture.h"
 #include "net/SelfSignedTlsServer.h"
@@ -171,7 +171,7 @@ TEST_F(HttpTransportTest, TimeOutEndsAHeldRequest) {
 }
 
 TEST_F(HttpTransportTest, RefusedPortIsAConnectionError) {
-    nettest::ClosedPort closed;
+    testsupport::ClosedPort closed;
     HttpRequest request;
     request.url = "http://127.0.0.1:" + std::to_string(closed.Port()) + "/";
     HttpResponse response = Fetch(request);

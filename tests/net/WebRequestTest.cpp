@@ -1,4 +1,5 @@
-#include "net/ClosedPort.h"
+#include "support/Pump.h"
+#include "support/ClosedPort.h"
 
 #include "Behaviour.h"
 #include "GameObject.h"
@@ -55,14 +56,12 @@ protected:
 
     // Runs frames until done() holds; between frames it only yields while nothing was posted.
     bool Pump(const std::function<bool()>& done) {
-        auto deadline = std::chrono::steady_clock::now() + 20s;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            if (engine::MainThread::pendingCount() == 0) std::this_thread::yield();
-            ++*frame;
-            player->RunFrame();
-        }
-        return true;
+        return testsupport::PumpUntil(
+            [&] {
+                ++*frame;
+                player->RunFrame();
+            },
+            done);
     }
 
     // Sends from a routine and runs frames until the routine resumed.
@@ -85,7 +84,7 @@ protected:
 };
 
 TEST_F(WebRequestTest, ResultKindsThroughARoutine) {
-    nettest::ClosedPort closed;
+    testsupport::ClosedPort closed;
     server.SetFault("/truncated", devserver::Fault{.truncateAt = 3});
     server.Route("GET", "/truncated", [](const devserver::Request&) { return devserver::Response::Text("0123456789"); });
     server.SetFault("/held", devserver::Fault{.hold = true});

@@ -1,4 +1,4 @@
-#include "net/ClosedPort.h"
+#include "support/ClosedPort.h"
 #include "net/SelfSignedTlsServer.h"
 
 #include "Server.h"
@@ -266,7 +266,7 @@ TEST_F(WebSocketCoreTest, ServerCloseCarriesStatusAndTextAndIsAnswered) {
 }
 
 TEST_F(WebSocketCoreTest, RefusedConnectionReportsErrorThenClosed) {
-    nettest::ClosedPort closedPort;
+    testsupport::ClosedPort closedPort;
     ClientEvents client;
     net::WebSocketCore core(client.Events());
     ASSERT_TRUE(core.Connect("ws://127.0.0.1:" + std::to_string(closedPort.Port()) + "/ws"));

@@ -1,3 +1,4 @@
+#include "support/Pump.h"
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -33,13 +34,7 @@ protected:
 
     // Frames on a still clock until pred holds; the network answers on its own time.
     bool PumpUntil(const std::function<bool()>& pred) {
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!pred()) {
-            if (std::chrono::steady_clock::now() > limit) return false;
-            player->RunFrame();
-            std::this_thread::yield();
-        }
-        return true;
+        return testsupport::PumpUntil([&] { player->RunFrame(); }, pred, std::chrono::seconds(10));
     }
     // Moves the clock to the next attempt and waits until the server has seen `count` requests.
     void NextAttempt(std::size_t count) {

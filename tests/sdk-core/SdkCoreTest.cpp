@@ -1,3 +1,4 @@
+#include "support/Pump.h"
 #include "SdkCoreTest.h"
 
 #include "Application.h"
@@ -50,13 +51,7 @@ void SdkCoreTest::TearDown() {
 }
 
 bool SdkCoreTest::Pump(const std::function<bool()>& pred, std::chrono::milliseconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    for (;;) {
-        player_->RunFrames(1, 0.0);
-        if (pred()) return true;
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::yield();
-    }
+    return testsupport::PumpUntil([&] { player_->RunFrames(1, 0.0); }, pred, limit, testsupport::Check::AfterFrame);
 }
 
 void SdkCoreTest::Frames(int n) { player_->RunFrames(n, 0.0); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/Pump.h"
 #include "RecordingPayLibrary.h"
 
 #include "Analysis/AnalysisReport.h"
@@ -249,13 +250,7 @@ protected:
     }
 
     bool Pump(const std::function<bool()>& pred) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!pred()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            player_->RunFrames(1, 0.0);
-            std::this_thread::yield();
-        }
-        return true;
+        return testsupport::PumpUntil([&] { player_->RunFrames(1, 0.0); }, pred, std::chrono::seconds(10));
     }
     // Runs frames until the purchase has ended (Completed or Failed) or the page is open.
     bool PumpUntilEndOrPage() {

@@ -1,3 +1,4 @@
+#include "support/Pump.h"
 #include <gtest/gtest.h>
 
 #include "Announcement/Announcement.h"
@@ -112,13 +113,7 @@ protected:
     }
 
     bool Pump(const std::function<bool()>& pred) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!pred()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            player_->RunFrames(1, 0.0);
-            std::this_thread::yield();
-        }
-        return true;
+        return testsupport::PumpUntil([&] { player_->RunFrames(1, 0.0); }, pred, std::chrono::seconds(10));
     }
 
     Outcome Fetch() {

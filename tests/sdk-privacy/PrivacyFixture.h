@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/Pump.h"
 #include <gtest/gtest.h>
 
 #include "Agreement/AgreementService.h"
@@ -140,13 +141,7 @@ protected:
 
     // Runs frames (without moving the clock) until pred holds; false after the real-time limit.
     bool Pump(const std::function<bool()>& pred, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        for (;;) {
-            player_->RunFrames(1, 0.0);
-            if (pred()) return true;
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            std::this_thread::yield();
-        }
+        return testsupport::PumpUntil([&] { player_->RunFrames(1, 0.0); }, pred, limit, testsupport::Check::AfterFrame);
     }
     // Every started request has been answered and handled.
     bool Settle() {

@@ -1,4 +1,5 @@
 // The SDK start through the agents, against the local SDK servers.
+#include "support/Pump.h"
 #include <gtest/gtest.h>
 
 #include "Account/Analysis/InnerAnalysisConfig.h"
@@ -106,13 +107,7 @@ protected:
     }
 
     bool Pump(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            player->RunFrames(1, 0.0);
-            std::this_thread::yield();
-        }
-        return true;
+        return testsupport::PumpUntil([&] { player->RunFrames(1, 0.0); }, done, std::chrono::seconds(10));
     }
 
     static std::shared_ptr<IRegisterConfiguration> Configuration() {

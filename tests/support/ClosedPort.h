@@ -6,7 +6,7 @@
 
 #include <arpa/inet.h>
 
-namespace nettest {
+namespace testsupport {
 
 // A loopback port that refuses connections: bound, so nobody else takes it, but
 // not listening.
@@ -33,4 +33,4 @@ private:
     int port_ = 0;
 };
 
-}  // namespace nettest
+}  // namespace testsupport
