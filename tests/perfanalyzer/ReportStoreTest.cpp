@@ -13,6 +13,8 @@
 #include "Runtime/Message/MessageManager.h"
 #include "Runtime/Message/Message_DebugConsole.h"
 #include "Runtime/Report/PerfAnalyzerSaveReport.h"
+#include "Runtime/Report/PerfanalyzerPersistentDataSync.h"
+#include "Runtime/Utils/ByteBuffer.h"
 #include "SystemInfo.h"
 
 namespace perftest {
@@ -338,6 +340,79 @@ TEST_F(ReportStoreTest, AFullReportIsSavedBeforeTheNextBegins) {
     ASSERT_TRUE(body.has_value());
     const std::uint32_t records = (*body)[0] | (*body)[1] << 8 | (*body)[2] << 16;
     EXPECT_GE(records, 8000u * 104u);  // every period of the full report
+}
+
+// Reads a header field by field in the written order (types from the header table).
+struct HeaderReader {
+    const Bytes& b;
+    std::size_t at = 0;
+    std::uint64_t le(int n) {
+        std::uint64_t v = 0;
+        for (int i = 0; i < n; ++i) v |= static_cast<std::uint64_t>(b.at(at++)) << (8 * i);
+        return v;
+    }
+    std::string str() {
+        const auto n = static_cast<std::size_t>(le(2));
+        std::string s(b.begin() + static_cast<std::ptrdiff_t>(at), b.begin() + static_cast<std::ptrdiff_t>(at + n));
+        at += n;
+        return s;
+    }
+};
+
+TEST_F(ReportStoreTest, TheHeaderCarriesTheStartFactsAndTheCurrentFigures) {
+    Start();
+    pa::PerfAnalyzerAgent::SetReportSign("boss");
+    pa::PerfAnalyzerAgent::SetQuality("high");
+    pa::PerfAnalyzerAgent::SetCustomLabel("map", "desert");
+    Run(3.0);
+    pa::ByteBuffer buffer(64);
+    store().GetMetaData(buffer);
+    const Bytes header(buffer.Written().begin(), buffer.Written().end());
+    EXPECT_TRUE(pa::PerfanalyzerPersistentDataSync::IsWholeHeader(header));
+
+    HeaderReader r{header};
+    const auto& meta = store().metaData();
+    EXPECT_EQ(r.str(), "0.2.8");
+    EXPECT_EQ(r.str(), meta.title);
+    EXPECT_EQ(static_cast<std::int64_t>(r.le(8)), meta.getSecond);
+    EXPECT_EQ(r.str(), "Test Phone 7/α&x");  // deviceModel
+    EXPECT_EQ(r.str(), "Test");              // device: up to the first blank
+    EXPECT_EQ(r.str(), meta.deviceLevel);
+    EXPECT_EQ(r.str(), pa::PerfAnalyzer::SceneSign());
+    EXPECT_EQ(r.str(), meta.GameVersion);
+    EXPECT_EQ(r.str(), "0.4.5");
+    EXPECT_EQ(r.str(), pa::PerfAnalyzer::PlayerId());
+    EXPECT_EQ(static_cast<std::int64_t>(r.le(8)), pa::PerfAnalyzer::GroupId());
+    EXPECT_EQ(r.str(), "boss");
+    EXPECT_EQ(r.le(2), pa::PerfAnalyzer::FrameIndex());
+    r.at += 4 * 4 + 4 * 2;                    // pings and traffic
+    EXPECT_EQ(static_cast<std::int32_t>(r.le(4)), pa::PerfAnalyzer::AvgFps());
+    r.at += 2 + 2 + 4 + 4 * 3 + 4 * 2;        // janks, stutter, memory, screen
+    EXPECT_EQ(r.str(), meta.CurrentNetType);
+    EXPECT_EQ(r.str(), "high");
+    EXPECT_EQ(r.str(), "Software 1.0 (RGBA8 framebuffer)");
+    EXPECT_EQ(r.str(), meta.systemLanguage);
+    EXPECT_EQ(static_cast<std::int32_t>(r.le(4)), 8192);  // systemMemorySize
+    EXPECT_EQ(r.str(), "TestOS 1");
+    r.at += 4;                                 // error count
+    EXPECT_EQ(r.str(), "");                    // live-link id
+    EXPECT_EQ(static_cast<std::int32_t>(r.le(4)), 2400);
+    r.str();                                   // processorType
+    EXPECT_EQ(static_cast<std::int32_t>(r.le(4)), 8);
+    r.str();                                   // operatorName
+    r.at += 4 * 3;                             // log, warning counts, crash flag
+    EXPECT_EQ(r.str(), "LinuxPlayer");
+    EXPECT_EQ(r.str(), "test-device");
+    r.str();                                   // build package name
+    // The label block: 1 label, 1 text label, 0 integer labels.
+    EXPECT_EQ(r.le(4), 1u);
+    EXPECT_EQ(r.le(4), 1u);
+    EXPECT_EQ(r.str(), "map");
+    EXPECT_EQ(r.str(), "desert");
+    EXPECT_EQ(r.le(4), 0u);
+    EXPECT_EQ(r.str(), "Headless Software Screen");
+    EXPECT_EQ(r.str(), "Software 1.0 (");  // cut to 14 characters, then trimmed
+    EXPECT_EQ(r.le(4), 0u);                   // graphicsMemorySize
 }
 
 TEST(ReportStoreNamesTest, TitlesFileNamesAndVersionsAreFormedAsStored) {
