@@ -19,13 +19,17 @@ int ParsePort(const std::string& flag, const std::string& text) {
 std::string ProgramOptions::Usage() {
     return "usage: grintax-devserver [--port N] [--ws-port N] [--content DIR] [--faults FILE] [--settings FILE]\n"
            "                         [--accounts FILE] [--pay-orders FILE] [--access-log] [--perf-feature TEXT]\n"
-           "                         [--reports DIR] [--live-link-records K] [--no-ranges] [--seconds N]\n"
+           "                         [--reports DIR] [--live-link-records K] [--no-ranges] [--write-settings FILE]\n"
+           "                         [--seconds N]\n"
            "  --port N       HTTP port on 127.0.0.1 (0, the default, picks a free one)\n"
            "  --ws-port N    WebSocket port on 127.0.0.1 (0, the default, picks a free one)\n"
            "  --content DIR  serve DIR's files under their relative paths\n"
            "  --faults FILE  JSON fault table: [{\"path\": \"/x\", \"status\": 500, \"firstN\": 2}, ...]\n"
            "  --settings FILE channel settings whose \"tolvaDB\" key pairs the A/B endpoint accepts\n"
            "                 (default: the repository's resources/ChannelSettings/ChannelSettings.json)\n"
+           "  --write-settings FILE  once listening, write the client's channel settings for this server to\n"
+           "                 FILE: the --settings file with every local address moved to the server's ports,\n"
+           "                 the CDN at the server's root and the --content folder's signing key\n"
            "  --accounts FILE  JSON accounts of the account server: {\"smsCode\": \"123456\", \"authItems\": [...],\n"
            "                 \"accounts\": [{\"account\", \"password\", \"userId\", \"guest\", \"limit\", \"unblockedAt\",\n"
            "                 \"deadline\", \"bindAccount\", \"tokenTtl\", \"nppaStatus\", \"adult\", \"remainTime\"}]}\n"
@@ -59,7 +63,7 @@ ProgramOptions ProgramOptions::Parse(const std::vector<std::string>& args) {
         }
         if (flag != "--port" && flag != "--ws-port" && flag != "--content" && flag != "--faults" && flag != "--settings" &&
             flag != "--accounts" && flag != "--pay-orders" && flag != "--perf-feature" && flag != "--reports" &&
-            flag != "--live-link-records" && flag != "--seconds")
+            flag != "--live-link-records" && flag != "--write-settings" && flag != "--seconds")
             throw std::invalid_argument("unknown argument \"" + flag + "\"");
         if (i + 1 >= args.size()) throw std::invalid_argument(flag + " needs a value");
         const std::string& value = args[++i];
@@ -72,6 +76,7 @@ ProgramOptions ProgramOptions::Parse(const std::vector<std::string>& args) {
         else if (flag == "--pay-orders") options.payOrders = value;
         else if (flag == "--perf-feature") options.perfFeature = value;
         else if (flag == "--reports") options.reports = value;
+        else if (flag == "--write-settings") options.writeSettings = value;
         else if (flag == "--live-link-records") {
             std::size_t records = 0;
             auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), records);

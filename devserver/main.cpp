@@ -1,4 +1,5 @@
 // grintax-devserver: the local servers as a program, for the demo and manual runs.
+#include "ClientSettings.h"
 #include "ProgramOptions.h"
 #include "Server.h"
 #include "endpoints/ABTestEndpoints.h"
@@ -105,6 +106,12 @@ int main(int argc, char** argv) {
         }
         devserver::RegisterABTestEndpoints(server, std::make_shared<devserver::ABTestEndpoints>(std::move(abKeys)));
         server.Start();
+        // Written before the ports are printed, so whoever waits for them finds the file.
+        if (!options.writeSettings.empty()) {
+            devserver::ClientSettingsTarget target{server.Port(), server.WebSocketPort(), {}};
+            if (!options.server.content.empty()) target.contentPublicKey = devserver::ContentPublicKey(options.server.content);
+            devserver::WriteClientSettings(settings, options.writeSettings, target);
+        }
         std::printf("listening on 127.0.0.1:%d\n", server.Port());
         std::printf("websocket on 127.0.0.1:%d\n", server.WebSocketPort());
         std::fflush(stdout);

@@ -3,6 +3,7 @@
 // frames at 60 fps from that warm cache. The CPU of one idle frame is the difference of the two
 // runs' CPU time (user + system) over the 2,400 frames between them, so the start-up cancels out;
 // the peak RSS is the larger run's. Both are printed beside their goals.
+#include "ClientSettings.h"
 #include "BenchReport.h"
 
 #include "Server.h"
@@ -37,11 +38,6 @@ namespace fs = std::filesystem;
 std::string ReadText(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::string ReplaceAll(std::string s, const std::string& from, const std::string& to) {
-  for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) s.replace(at, from.size(), to);
-  return s;
 }
 
 struct Run {
@@ -102,22 +98,13 @@ int main() {
   server.Start();
 
   // The package's settings moved to these servers and the content's key, as the demo writes them.
-  const std::string port = std::to_string(server.Port());
-  const std::string wsPort = std::to_string(server.WebSocketPort());
-  std::string s = ReadText(shipped);
-  s = ReplaceAll(s, "\"liveLinkPort\": 18081", "\"liveLinkPort\": " + wsPort);
-  s = ReplaceAll(s, "ws://127.0.0.1:18081", "ws://127.0.0.1:" + wsPort);
-  s = ReplaceAll(s, "\"devPort\": 18080", "\"devPort\": " + port);
-  s = ReplaceAll(s, "127.0.0.1:18080", "127.0.0.1:" + port);
-  std::smatch key;
-  const std::string build = ReadText(content / "content-build.json");
-  if (!std::regex_search(build, key, std::regex("\"publicKey\": *\"([0-9a-f]+)\""))) {
-    std::fprintf(stderr, "client_bench: no public key in %s (build game_content)\n", (content / "content-build.json").c_str());
+  try {
+    devserver::WriteClientSettings(shipped, dir / "settings.json",
+                                   {server.Port(), server.WebSocketPort(), devserver::ContentPublicKey(content)});
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "client_bench: %s (build game_content)\n", e.what());
     return 1;
   }
-  s = std::regex_replace(s, std::regex("\"contentPublicKey\": *\"[^\"]*\""), "\"contentPublicKey\": \"" + key[1].str() + "\"");
-  s = std::regex_replace(s, std::regex("\"cdnUrl\": *\"[^\"]*\""), "\"cdnUrl\": \"http://127.0.0.1:" + port + "\"");
-  std::ofstream(dir / "settings.json", std::ios::binary) << s;
 
   constexpr int kShort = 600;
   constexpr int kLong = 3000;

@@ -1,4 +1,5 @@
 // Runs the real grintax-devserver program as a user would.
+#include "support/TempDir.h"
 #include "report/ReportBytes.h"
 
 #include <gtest/gtest.h>
@@ -153,6 +154,35 @@ TEST(Program, AnUploadedReportIsStoredAndAnnounced) {
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(stored), {}), body);
     EXPECT_EQ(program.Stop(), 0);
     fs::remove_all(root);
+}
+
+TEST(Program, WritesTheClientsSettingsForItselfBeforeSayingItsPorts) {
+    testsupport::TempDir root("devserver-settings");
+    std::ofstream(root.path() / "content-build.json") << R"({"files": 3, "publicKey": "ab12cd"})";
+    std::ofstream(root.path() / "shipped.json") << R"({
+  "cdnUrl": "http://127.0.0.1:18080/cdn/android",
+  "contentPublicKey": "",
+  "gameSocketUrl": "ws://127.0.0.1:18081/game",
+  "perfAnalyzer": {"devPort": 18080, "liveLinkPort": 18081},
+  "tolvaDB": [],
+  "other": "http://127.0.0.1:18080/download"
+})";
+    RunningProgram program({"--content", root.path().string(), "--settings", (root.path() / "shipped.json").string(),
+                            "--write-settings", (root.path() / "settings.json").string()});
+    const int port = PortOf(program.ReadLine(), "listening on 127.0.0.1:");
+    const int wsPort = PortOf(program.ReadLine(), "websocket on 127.0.0.1:");
+    std::ifstream in(root.path() / "settings.json");
+    const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string http = "127.0.0.1:" + std::to_string(port);
+    EXPECT_EQ(written, R"({
+  "cdnUrl": "http://)" + http + R"(",
+  "contentPublicKey": "ab12cd",
+  "gameSocketUrl": "ws://127.0.0.1:)" + std::to_string(wsPort) + R"(/game",
+  "perfAnalyzer": {"devPort": )" + std::to_string(port) + R"(, "liveLinkPort": )" + std::to_string(wsPort) + R"(},
+  "tolvaDB": [],
+  "other": "http://)" + http + R"(/download"
+})");
+    EXPECT_EQ(program.Stop(), 0);
 }
 
 TEST(Program, ABadAccountsFileExitsWithItsError) {

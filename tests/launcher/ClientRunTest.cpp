@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "ClientSettings.h"
 #include "ClientOptions.h"
 #include "UI/Texture2D.h"
 #include "LaunchFixture.h"
@@ -47,20 +48,16 @@ ClientResult RunClient(const std::string& args) {
     return RunClientIn(data.path() / "data", args);
 }
 
-// The shipped demo settings with every local server moved to the given address.
-std::filesystem::path SettingsAt(const launchtest::TempDir& dir, const std::string& hostPort) {
-    std::ifstream in(std::filesystem::path(std::getenv("ZT_SOURCE_DIR")) / "resources/ChannelSettings/ChannelSettings.json");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    for (size_t at = text.find("127.0.0.1:18080"); at != std::string::npos; at = text.find("127.0.0.1:18080", at)) {
-        text.replace(at, 15, hostPort);
-    }
+// The shipped demo settings with every local server moved to the given port of 127.0.0.1.
+std::filesystem::path SettingsAt(const launchtest::TempDir& dir, int port) {
     const auto file = dir.path() / "settings.json";
-    launchtest::WriteFile(file, text);
+    devserver::WriteClientSettings(std::filesystem::path(std::getenv("ZT_SOURCE_DIR")) / "resources/ChannelSettings/ChannelSettings.json",
+                                   file, {port, port, {}});
     return file;
 }
 
 // ... moved to a port where nothing listens, so the run does not depend on what this machine serves.
-std::filesystem::path OfflineSettings(const launchtest::TempDir& dir) { return SettingsAt(dir, "127.0.0.1:9"); }
+std::filesystem::path OfflineSettings(const launchtest::TempDir& dir) { return SettingsAt(dir, 9); }
 
 }  // namespace
 
@@ -234,7 +231,7 @@ TEST(ClientRun, ANewerAgreementOnTheServerIsAskedForAgainAtTheFollowingStart) {
     devserver::RegisterPrivacyEndpoints(server, agreement);
     server.Start();
     launchtest::TempDir dir;
-    const std::string args = "--frames 90 --show-ui --settings " + SettingsAt(dir, "127.0.0.1:" + std::to_string(server.Port())).string();
+    const std::string args = "--frames 90 --show-ui --settings " + SettingsAt(dir, server.Port()).string();
     const auto data = dir.path() / "data";
 
     const ClientResult first = RunClientIn(data, args + " --accept-agreement");

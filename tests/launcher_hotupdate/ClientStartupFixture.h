@@ -27,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+#include "ClientSettings.h"
 #include "Server.h"
 #include "endpoints/ABTestEndpoints.h"
 #include "endpoints/AccountEndpoints.h"
@@ -155,19 +156,9 @@ protected:
 
     // The package's settings moved to the local servers and the content's key.
     void WriteSettings() {
-        const std::string port = std::to_string(server->Port());
-        std::string s = ReadText(fs::path(std::getenv("ZT_SOURCE_DIR")) / "resources/ChannelSettings/ChannelSettings.json");
-        const std::string wsPort = std::to_string(server->WebSocketPort());
-        s = ReplaceAll(s, "\"liveLinkPort\": 18081", "\"liveLinkPort\": " + wsPort);
-        s = ReplaceAll(s, "ws://127.0.0.1:18081", "ws://127.0.0.1:" + wsPort);
-        s = ReplaceAll(s, "\"devPort\": 18080", "\"devPort\": " + port);
-        s = ReplaceAll(s, "127.0.0.1:18080", "127.0.0.1:" + port);
-        const std::string build = ReadText(dir / "cdn" / "content-build.json");
-        std::smatch key;
-        ASSERT_TRUE(std::regex_search(build, key, std::regex("\"publicKey\": *\"([0-9a-f]+)\"")));
-        s = std::regex_replace(s, std::regex("\"contentPublicKey\": *\"[^\"]*\""), "\"contentPublicKey\": \"" + key[1].str() + "\"");
-        s = std::regex_replace(s, std::regex("\"cdnUrl\": *\"[^\"]*\""), "\"cdnUrl\": \"http://127.0.0.1:" + port + "\"");
-        WriteText(dir / "settings.json", s);
+        devserver::WriteClientSettings(fs::path(std::getenv("ZT_SOURCE_DIR")) / "resources/ChannelSettings/ChannelSettings.json",
+                                       dir / "settings.json",
+                                       {server->Port(), server->WebSocketPort(), devserver::ContentPublicKey(dir / "cdn")});
     }
 
     // How many access-log lines are exactly `line`.
