@@ -1,6 +1,7 @@
 // The report writer's costs, each against a named peer on the same bytes, best of five rounds:
 //   gzip:   PerfAnalyzerGZIP::GZipBytes of an 8000-record body against zlib and libdeflate at
 //           level 6, MB/s of plain input and the output size (the save runs on the main thread);
+//           the three take turns, best of fifteen rounds;
 //   record: PerfAnalyzerSerialize::WriteFrameData into a reused buffer against memcpy of the same
 //           bytes, MB/s (goal: at least 1000 MB/s);
 //   sync:   the crash-safe sync's per-period rewrite of a header and a tail (temporary file and
@@ -95,11 +96,20 @@ int main() {
     std::memcpy(body.data() + 4, records.RawBuffer().data(), static_cast<std::size_t>(length));
     const double mb = static_cast<double>(body.size()) / 1e6;
 
+    // The three take turns in every round, so a busy machine slows them alike.
     Bytes ours, zlib, deflate;
-    const double oursTime = Best([&] { ours = pa::PerfAnalyzerGZIP::GZipBytes(body, static_cast<int>(body.size())); });
-    const double zlibTime = Best([&] { zlib = ZlibGzip(body, 6); });
     libdeflate_compressor* compressor = libdeflate_alloc_compressor(6);
-    const double deflateTime = Best([&] { deflate = LibdeflateGzip(compressor, body); });
+    double oursTime = 1e300, zlibTime = 1e300, deflateTime = 1e300;
+    for (int round = 0; round < 3 * kRounds; ++round) {
+        const auto time = [](auto&& step) {
+            const auto start = Clock::now();
+            step();
+            return std::chrono::duration<double>(Clock::now() - start).count();
+        };
+        oursTime = std::min(oursTime, time([&] { ours = pa::PerfAnalyzerGZIP::GZipBytes(body, static_cast<int>(body.size())); }));
+        zlibTime = std::min(zlibTime, time([&] { zlib = ZlibGzip(body, 6); }));
+        deflateTime = std::min(deflateTime, time([&] { deflate = LibdeflateGzip(compressor, body); }));
+    }
     libdeflate_free_compressor(compressor);
     std::printf("gzip of an 8000-record body, %.2f MB plain\n", mb);
     bench::PrintRate("gzip vs zlib-6", "GZipBytes", mb / oursTime, "zlib level 6", mb / zlibTime, "MB/s");

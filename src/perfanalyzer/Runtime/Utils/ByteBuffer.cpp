@@ -8,16 +8,6 @@
 #include "Utf.h"
 
 namespace zantrel::perfanalyzer {
-namespace {
-
-// Most texts of a record (sample keys, signs) are ASCII, which is valid UTF-8 as it stands.
-bool IsAscii(std::string_view text) {
-    unsigned char bits = 0;
-    for (const char c : text) bits |= static_cast<unsigned char>(c);
-    return bits < 0x80;
-}
-
-}  // namespace
 
 ByteBuffer::ByteBuffer(int capacity) {
     if (capacity < 0) throw std::invalid_argument("ByteBuffer capacity " + std::to_string(capacity));
@@ -37,7 +27,7 @@ void ByteBuffer::Grow(int n) {
     rawBuffer_.resize(static_cast<std::size_t>(maxCapacity_), 0);
 }
 
-void ByteBuffer::Write(std::string_view value) {
+void ByteBuffer::WriteText(std::string_view value) {
     // Valid text (the usual case) is written without a copy; invalid UTF-8 would otherwise
     // stop the whole report, so it is repaired and counted as repaired.
     std::string repaired;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <span>
 #include <string>
@@ -42,7 +43,20 @@ public:
     void Write(std::uint16_t value) { Put(value); }
     void Write(std::int32_t value) { Put(static_cast<std::uint32_t>(value)); }
     void Write(std::int64_t value) { Put(static_cast<std::uint64_t>(value)); }
-    void Write(std::string_view value);
+    void Write(std::string_view value) {
+        // Short ASCII text with room to spare (sample keys, signs, names) is copied inline.
+        const std::size_t n = value.size();
+        if (n - 1 < static_cast<std::size_t>(kMaxStringBytes) && static_cast<std::size_t>(maxCapacity_ - writeIndex_) >= n + 2 &&
+            IsAscii(value)) [[likely]] {
+            std::uint8_t* out = rawBuffer_.data() + writeIndex_;
+            out[0] = static_cast<std::uint8_t>(n);
+            out[1] = static_cast<std::uint8_t>(n >> 8);
+            std::memcpy(out + 2, value.data(), n);
+            writeIndex_ += static_cast<int>(n) + 2;
+            return;
+        }
+        WriteText(value);
+    }
     void Write(const std::string& value) { Write(std::string_view(value)); }
     // A null pointer is written like an empty string.
     void Write(const char* value) { Write(value ? std::string_view(value) : std::string_view()); }
@@ -72,6 +86,13 @@ private:
         writeIndex_ += n;
     }
     void Grow(int n);
+    // Any text: repaired when it is not UTF-8, the count 0 alone when empty or too long.
+    void WriteText(std::string_view value);
+    static bool IsAscii(std::string_view text) {
+        unsigned char bits = 0;
+        for (const char c : text) bits |= static_cast<unsigned char>(c);
+        return bits < 0x80;
+    }
 
     int writeIndex_ = 0;
     int maxCapacity_ = 0;
