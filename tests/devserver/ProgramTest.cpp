@@ -1,4 +1,5 @@
 // Runs the real grintax-devserver program as a user would.
+#include "support/ChildProcess.h"
 #include "support/TempDir.h"
 #include "report/ReportBytes.h"
 
@@ -23,55 +24,24 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The devserver program, its standard output read line by line.
 class RunningProgram {
 public:
-    explicit RunningProgram(std::vector<std::string> args) {
-        std::string program = std::string(std::getenv("ZT_BUILD_DIR")) + "/bin/grintax-devserver";
-        args.insert(args.begin(), program);
-        std::vector<char*> argv;
-        for (auto& arg : args) argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        int pipeFds[2];
-        EXPECT_EQ(::pipe(pipeFds), 0);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-        EXPECT_EQ(posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ), 0);
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(pipeFds[1]);
-        out_ = ::fdopen(pipeFds[0], "r");
-    }
-    ~RunningProgram() {
-        if (pid_ > 0) Stop();
-        if (out_) std::fclose(out_);
-    }
+    explicit RunningProgram(std::vector<std::string> args) : child_(WithProgram(std::move(args)), {.withErrors = false}) {}
 
-    std::string ReadLine() {
-        char line[256] = {};
-        if (!std::fgets(line, sizeof(line), out_)) return {};
-        std::string text(line);
-        if (!text.empty() && text.back() == '\n') text.pop_back();
-        return text;
-    }
-
+    std::string ReadLine() { return child_.ReadLine(); }
     // SIGTERM, then the exit status.
-    int Stop() {
-        ::kill(pid_, SIGTERM);
-        return Wait();
-    }
-
+    int Stop() { return child_.Stop(SIGTERM); }
     // The exit status, once the program ends by itself.
-    int Wait() {
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-        pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
+    int Wait() { return child_.Wait(); }
 
 private:
-    pid_t pid_ = -1;
-    FILE* out_ = nullptr;
+    static std::vector<std::string> WithProgram(std::vector<std::string> args) {
+        args.insert(args.begin(), std::string(std::getenv("ZT_BUILD_DIR")) + "/bin/grintax-devserver");
+        return args;
+    }
+
+    testsupport::ChildProcess child_;
 };
 
 int PortOf(const std::string& line, const std::string& prefix) {

@@ -9,10 +9,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "ClientSettings.h"
+#include "support/ChildProcess.h"
 #include "ClientOptions.h"
 #include "UI/Texture2D.h"
 #include "LaunchFixture.h"
@@ -31,15 +33,11 @@ struct ClientResult {
 // Runs the client program for a few frames with the given data folder.
 ClientResult RunClientIn(const std::filesystem::path& dataDir, const std::string& args) {
     const auto exe = std::filesystem::path(std::getenv("ZT_BUILD_DIR")) / "bin" / "grintax";
-    const std::string command = exe.string() + " --data-dir " + dataDir.string() + " " + args + " 2>&1";
-    ClientResult run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    std::array<char, 4096> buffer{};
-    while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) run.out.append(buffer.data(), n);
-    const int raw = pclose(pipe);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return run;
+    std::vector<std::string> argv = {exe.string(), "--data-dir", dataDir.string()};
+    std::istringstream words(args);  // the tests' arguments hold no blanks of their own
+    for (std::string word; words >> word;) argv.push_back(word);
+    const testsupport::RunResult result = testsupport::RunToEnd(std::move(argv));
+    return {result.status, result.output};
 }
 
 // Runs the client program for a few frames with a scratch data folder.

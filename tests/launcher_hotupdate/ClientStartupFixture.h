@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "ClientSettings.h"
+#include "support/ChildProcess.h"
 #include "Server.h"
 #include "endpoints/ABTestEndpoints.h"
 #include "endpoints/AccountEndpoints.h"
@@ -178,38 +179,21 @@ protected:
                                          (dir / "settings.json").string(), "--show-ui", "--accept-agreement",
                                          "--seconds", "180"};
         args.insert(args.end(), extra.begin(), extra.end());
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        pid_t pid = 0;
-        const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
         ClientRun run;
-        if (spawned != 0) return run;
+        testsupport::ChildProcess client(std::move(args), {.outputFile = logFile});
         const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(3);
-        int status = 0;
-        bool exited = false;
+        std::optional<int> exited;
         while (std::chrono::steady_clock::now() < until) {
-            if (waitpid(pid, &status, WNOHANG) == pid) {
-                exited = true;
-                break;
-            }
+            if ((exited = client.TryWait())) break;
             const std::string log = ReadText(logFile);
             if (std::all_of(markers.begin(), markers.end(), [&](const std::string& m) { return log.find(m) != std::string::npos; }) &&
                 (!done || done()))
                 break;
+            // Polls another process's log file: nothing in this process could be stepped instead.
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
-        if (!exited) {
-            kill(pid, stopSignal);
-            waitpid(pid, &status, 0);
-        } else if (WIFEXITED(status)) {
-            run.exitCode = WEXITSTATUS(status);
-        }
+        if (!exited) client.Stop(stopSignal);
+        else run.exitCode = *exited;
         run.log = ReadText(logFile);
         run.gameRan = run.log.find(kGameRunning) != std::string::npos;
         std::smatch files;
