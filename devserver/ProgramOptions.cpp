@@ -39,6 +39,7 @@ std::string ProgramOptions::Usage() {
            "  --perf-feature TEXT  the analysis configuration's \"feature\": the analyzer switches to close, as \"5,21\"\n"
            "  --reports DIR  store every accepted report upload as DIR/report-NNNN.json (from 0001) and print\n"
            "                 \"upload2: report-NNNN.json <Normal|AppKill> <records> records <bytes> bytes\"\n"
+           "                 and every screenshot as DIR/<name>.jpg, printing \"upload_image: <name>.jpg <bytes> bytes\"\n"
            "  --live-link-records K  frame records the live link \"/client\" takes before it asks for the report\n"
            "                 (\"up_report\"; default 10)\n"
            "  --no-ranges    answer Range requests of the content with the whole file (200)\n"

@@ -20,7 +20,7 @@ struct ProgramOptions {
     bool accessLog = false;         // --access-log: "METHOD /path status" per request on stdout
     std::string perfFeature;        // --perf-feature TEXT: the analysis configuration's "feature" (switches closed)
     std::filesystem::path writeSettings;  // --write-settings FILE: the client's settings for this server
-    std::filesystem::path reports;  // --reports DIR: uploaded reports stored as DIR/report-NNNN.json
+    std::filesystem::path reports;  // --reports DIR: uploaded reports stored as DIR/report-NNNN.json, screenshots as DIR/<name>.jpg
     std::size_t liveLinkRecords = 10; // --live-link-records K: frame records before the live link's "up_report"
     std::optional<double> seconds;  // --seconds N: stop after N seconds; none: until SIGINT or SIGTERM
     bool help = false;

@@ -20,6 +20,12 @@ std::string Request::Param(std::string_view name) const {
     return {};
 }
 
+const Request::FormPart* Request::Part(std::string_view name) const {
+    for (const auto& part : formParts)
+        if (part.name == name) return &part;
+    return nullptr;
+}
+
 nlohmann::json Request::Json() const { return nlohmann::json::parse(body); }
 
 }  // namespace devserver

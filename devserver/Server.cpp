@@ -65,6 +65,7 @@ Request Convert(const httplib::Request& from) {
         request.headers.emplace_back(key, value);
     }
     request.body = from.body;
+    for (const auto& [field, part] : from.files) request.formParts.push_back({part.name, part.filename, part.content_type, part.content});
     return request;
 }
 

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include <nlohmann/json.hpp>
+#include <zlib.h>
 
 #include "ReportDecoder.h"
 #include "ReportError.h"
@@ -28,6 +29,39 @@ nlohmann::json Value(const std::string& text, bool asNumber) {
         if (ec == std::errc{} && ptr == end) return number;
     }
     return text;
+}
+
+// GZip (or zlib) data unpacked, at most `limit` bytes; none when corrupt, cut short or larger.
+std::optional<std::string> Gunzip(const std::string& packed, std::size_t limit) {
+    z_stream stream{};
+    if (inflateInit2(&stream, 15 + 32) != Z_OK) return std::nullopt;
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
+    stream.avail_in = static_cast<uInt>(packed.size());
+    std::string out;
+    char chunk[65536];
+    int status = Z_OK;
+    while (status == Z_OK) {
+        stream.next_out = reinterpret_cast<Bytef*>(chunk);
+        stream.avail_out = sizeof chunk;
+        status = inflate(&stream, Z_NO_FLUSH);
+        if (status != Z_OK && status != Z_STREAM_END) break;
+        out.append(chunk, sizeof chunk - stream.avail_out);
+        if (out.size() > limit) status = Z_MEM_ERROR;
+    }
+    inflateEnd(&stream);
+    if (status != Z_STREAM_END) return std::nullopt;
+    return out;
+}
+
+bool IsJpeg(const std::string& bytes) {
+    const auto b = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    return bytes.size() >= 4 && b(0) == 0xFF && b(1) == 0xD8 && b(bytes.size() - 2) == 0xFF && b(bytes.size() - 1) == 0xD9;
+}
+
+bool SafeFileName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && std::all_of(name.begin(), name.end(), [](unsigned char c) {
+        return std::isalnum(c) != 0 || c == '.' || c == '_' || c == '-';
+    });
 }
 
 }  // namespace
@@ -160,11 +194,54 @@ Response PerfAnalyzerEndpoints::AnswerUpload(const Request& request) {
     return Response::Json({{"code", 200}, {"message", "ok"}, {"records", upload.records}});
 }
 
+std::vector<std::string> PerfAnalyzerEndpoints::ReceivedImages() const {
+    std::lock_guard lock(mutex_);
+    return receivedImages_;
+}
+
+Response PerfAnalyzerEndpoints::AnswerUploadImage(const Request& request) const {
+    if (!TokenAccepted(request.Header("Authorization"))) {
+        return Response::Json({{"code", 401}, {"message", "invalid token"}}, 401);
+    }
+    const Request::FormPart* image = request.Part("image");
+    if (!image) return Response::Json({{"code", 400}, {"message", "no image part"}}, 400);
+    const std::optional<std::string> jpeg = Gunzip(image->content, kMaxImageBytes);
+    if (!jpeg || !IsJpeg(*jpeg)) return Response::Json({{"code", 400}, {"message", "image is not a gzipped JPEG"}}, 400);
+
+    std::filesystem::path dir;
+    std::function<void(const std::string&)> log;
+    {
+        std::lock_guard lock(mutex_);
+        receivedImages_.push_back(image->filename);
+        dir = reportDir_;
+        log = print_;
+    }
+    if (!dir.empty() && SafeFileName(image->filename)) {
+        std::error_code made;
+        std::filesystem::create_directories(dir, made);
+        const std::string name = image->filename + ".jpg";
+        const std::filesystem::path target = dir / name;
+        const std::filesystem::path part = dir / (name + ".part");
+        {
+            std::ofstream out(part, std::ios::binary | std::ios::trunc);
+            out.write(jpeg->data(), static_cast<std::streamsize>(jpeg->size()));
+            if (!out.flush()) return Response::Json({{"code", 500}, {"message", "cannot store the image"}}, 500);
+        }
+        std::error_code ec;
+        std::filesystem::rename(part, target, ec);
+        if (ec) return Response::Json({{"code", 500}, {"message", "cannot store the image"}}, 500);
+        if (log) log("upload_image: " + name + " " + std::to_string(jpeg->size()) + " bytes");
+    }
+    return Response::Json("ok");
+}
+
 void RegisterPerfAnalyzerEndpoints(Server& server, std::shared_ptr<PerfAnalyzerEndpoints> endpoints) {
     server.Route("GET", PerfAnalyzerEndpoints::kConfigPath,
                  [endpoints](const Request& request) { return endpoints->AnswerGetConfig(request); });
     server.Route("POST", PerfAnalyzerEndpoints::kUploadPath,
                  [endpoints](const Request& request) { return endpoints->AnswerUpload(request); });
+    server.Route("POST", PerfAnalyzerEndpoints::kUploadImagePath,
+                 [endpoints](const Request& request) { return endpoints->AnswerUploadImage(request); });
 }
 
 }  // namespace devserver

@@ -18,7 +18,8 @@ namespace devserver {
 class Server;
 
 // The analysis server's HTTP endpoints: the configuration "GET /1.0/report/get_config",
-// scriptable by tests, and the report upload "POST /1.0/report/upload2", whose body is decoded
+// scriptable by tests, the screenshot upload "POST /1.0/report/upload_image" and the report
+// upload "POST /1.0/report/upload2", whose body is decoded
 // with the independent report reader (tools/report): 400 with the reader's message when it does
 // not decode, else 200. Both need the expected token in "Authorization" (by default any token
 // of 24 letters and digits); otherwise 401. Transport faults (status, drop, fail-first-N) are
@@ -27,6 +28,9 @@ class PerfAnalyzerEndpoints {
 public:
     static constexpr const char* kConfigPath = "/1.0/report/get_config";
     static constexpr const char* kUploadPath = "/1.0/report/upload2";
+    static constexpr const char* kUploadImagePath = "/1.0/report/upload_image";
+    // Largest screenshot kept once unpacked.
+    static constexpr std::size_t kMaxImageBytes = std::size_t{64} << 20;
 
     // One report taken by the upload endpoint.
     struct Upload {
@@ -62,11 +66,19 @@ public:
     // Accepted reports are stored in dir as report-NNNN.json (the next free number from 0001,
     // written to a temporary file and renamed) and announced through print as
     // "upload2: report-NNNN.json <Normal|AppKill> <records> records <bytes> bytes".
-    // An empty dir keeps them in memory only.
+    // An empty dir keeps them in memory only. Screenshots are kept in the same folder.
     void SetReportStore(std::filesystem::path dir, std::function<void(const std::string&)> print);
     Response AnswerUpload(const Request& request);
     // The reports accepted so far, oldest first.
     std::vector<Upload> Uploads() const;
+
+    // The multipart part "image" must unpack (GZip) to a JPEG (FF D8 ... FF D9): otherwise 400.
+    // Answers the JSON string "ok". With a report folder the JPEG is kept there as
+    // <file name>.jpg, announced as "upload_image: <name>.jpg <bytes> bytes", when the file name
+    // keeps to [A-Za-z0-9._-] (otherwise it is accepted but not kept).
+    Response AnswerUploadImage(const Request& request) const;
+    // Names of the screenshots received, in order.
+    std::vector<std::string> ReceivedImages() const;
 
 private:
     bool TokenAccepted(const std::string& token) const;
@@ -80,6 +92,7 @@ private:
     std::function<void(const std::string&)> print_;
     unsigned nextReport_ = 1;
     std::vector<Upload> uploads_;
+    mutable std::vector<std::string> receivedImages_;
 };
 
 // Adds the analysis server's endpoints to the server.

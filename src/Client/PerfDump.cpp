@@ -12,6 +12,7 @@
 #include "Runtime/Features/PerfAnalyzerMemory.h"
 #include "Runtime/Features/PerfAnalyzerPacketLossRate.h"
 #include "Runtime/Features/PerfAnalyzerReportSign.h"
+#include "Runtime/Features/PerfAnalyzerScreenShot.h"
 #include "Runtime/Frame/FrameDataJson.h"
 #include "Runtime/Frame/PerfAnalyzerFrame.h"
 #include "Runtime/Report/PerfAnalyzerSerialize.h"
@@ -94,6 +95,10 @@ void PerfDump::WriteReport() {
         for (const auto& value : func.list) values.push_back({{"memoryType", value.memoryType}, {"value", value.value}});
         funcs.push_back({{"frameId", func.frameId}, {"funcName", func.funcName}, {"list", std::move(values)}});
     }
+    runtime::Json shots = runtime::Json::array();
+    for (const auto& shot : pa::PerfAnalyzerScreenShot::OnGetScreenShoList()) {
+        shots.push_back({{"frameId", shot.frameId}, {"shotPhotoName", shot.shotPhotoName}});
+    }
     WriteLine(Dump(runtime::Json{{"report",
                                   {{"frameIndex", pa::PerfAnalyzer::FrameIndex()},
                                    {"reportTime", pa::PerfAnalyzer::GetReportUseTime()},
@@ -109,7 +114,8 @@ void PerfDump::WriteReport() {
                                    {"logCount", pa::PerfAnalyzerLog::LogCount()},
                                    {"warningCount", pa::PerfAnalyzerLog::WarningCount()},
                                    {"isCrash", pa::PerfAnalyzerCrash::IsCrash()},
-                                   {"FuncList", std::move(funcs)}}}}));
+                                   {"FuncList", std::move(funcs)},
+                                   {"screenShotDatas", std::move(shots)}}}}));
 }
 
 void PerfDump::WriteLine(const std::string& line) {

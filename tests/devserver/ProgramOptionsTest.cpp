@@ -29,6 +29,7 @@ TEST(ProgramOptions, ReadsEveryFlag) {
     EXPECT_FALSE(defaults.seconds.has_value());
     EXPECT_TRUE(defaults.settings.empty());
     EXPECT_TRUE(defaults.perfFeature.empty());
+    EXPECT_TRUE(defaults.reports.empty());
     EXPECT_TRUE(defaults.server.ranges);
     EXPECT_EQ(defaults.liveLinkRecords, 10u);
 }

@@ -16,6 +16,7 @@
 #include "Runtime/Features/PerfAnalyzerNetwork.h"
 #include "Runtime/Features/PerfAnalyzerPacketLossRate.h"
 #include "Runtime/Features/PerfAnalyzerReportSign.h"
+#include "Runtime/Features/PerfAnalyzerScreenShot.h"
 #include "Runtime/Frame/PerfAnalyzerFrame.h"
 #include "Runtime/DeviceInfo/DeviceInfoManager.h"
 #include "Runtime/Message/Message_DebugConsole.h"
@@ -232,8 +233,12 @@ void PerfAnalyzerAgent::SetInNetIndex(const std::string& id, std::uint16_t inInd
 void PerfAnalyzerAgent::SetOutLossIndex(const std::string& id, std::uint16_t lossIndex) {
     if (S().isInit) PerfAnalyzerPacketLossRate::OnSetOutLossIndex(id, lossIndex);
 }
-void PerfAnalyzerAgent::ScreenShot() {}
-void PerfAnalyzerAgent::SetScreenShotCallBack(std::function<void(const std::vector<std::uint8_t>&)>) {}
+void PerfAnalyzerAgent::ScreenShot() {
+    if (S().isInit) PerfAnalyzerScreenShot::OnScreenShot();
+}
+void PerfAnalyzerAgent::SetScreenShotCallBack(std::function<void(const std::shared_ptr<engine::Texture2D>&)> callBack) {
+    if (S().isInit) PerfAnalyzerScreenShot::OnSetScreenShotCallBack(std::move(callBack));
+}
 
 std::vector<int> PerfAnalyzerAgent::GetSupportedRefresh() {
     if (!S().isInit) return {999, 60};

@@ -10,6 +10,10 @@
 #include "Runtime/Core/PerfAnalyzerToken.h"
 #include "Vector3.h"
 
+namespace engine {
+class Texture2D;
+}
+
 namespace zantrel::perfanalyzer {
 
 // The analyzer's static facade, for the launcher and the game code. Main thread only.
@@ -81,8 +85,8 @@ public:
     static void SetInNetIndex(const std::string& id, std::uint16_t inIndex);
     static void SetOutLossIndex(const std::string& id, std::uint16_t lossIndex);
     static void ScreenShot();
-    // Receives each captured image as JPEG bytes.
-    static void SetScreenShotCallBack(std::function<void(const std::vector<std::uint8_t>&)> callBack);
+    // Adds a receiver of each capture: a new RGBA image of the screen's size, owned by the receiver.
+    static void SetScreenShotCallBack(std::function<void(const std::shared_ptr<engine::Texture2D>&)> callBack);
     // {999, 60} before Init.
     static std::vector<int> GetSupportedRefresh();
     // The engine's target frame rate before Init.

@@ -19,6 +19,7 @@
 #include "Runtime/Features/PerfAnalyzerNetwork.h"
 #include "Runtime/Features/PerfAnalyzerPacketLossRate.h"
 #include "Runtime/Features/PerfAnalyzerReportSign.h"
+#include "Runtime/Features/PerfAnalyzerScreenShot.h"
 #include "Runtime/Frame/PerfAnalyzerFrame.h"
 #include "Runtime/LiveLink/PerfAnalyzerLiveLink.h"
 #include "Runtime/Report/PerfAnalyzerSaveReport.h"
@@ -57,6 +58,7 @@ void RegisterBuiltInFeatures(Makers& makers) {
     Add<PerfAnalyzerLog>(makers, "PerfAnalyzerLog");
     Add<PerfAnalyzerCrash>(makers, "PerfAnalyzerCrash");
     Add<PerfAnalyzerLiveLink>(makers, "PerfAnalyzerLiveLink");
+    Add<PerfAnalyzerScreenShot>(makers, "PerfAnalyzerScreenShot");
 }
 
 Makers& AllMakers() {

@@ -1,5 +1,7 @@
 #include "Runtime/DeviceInfo/DeviceSystemInfo.h"
 
+#include "SystemInfo.h"
+
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <sys/utsname.h>
@@ -94,6 +96,7 @@ void DeviceSystemInfo::Reset() {
 
 DeviceSystemInfo::Facts DeviceSystemInfo::ReadFromSystem() {
     Facts facts;
+    facts.supportsAsyncGPUReadback = engine::SystemInfo::supportsAsyncGPUReadback();
     utsname uts{};
     const bool haveUts = uname(&uts) == 0;
     facts.deviceModel = haveUts ? ReadModel(uts) : "Linux";

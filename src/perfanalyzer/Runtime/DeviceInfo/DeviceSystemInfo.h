@@ -21,7 +21,7 @@ public:
         int systemMemorySize = 0;    // MB; 0 when unknown
         int processorFrequency = 0;  // MHz; 0 when unknown
         int processorCount = 1;
-        bool supportsAsyncGPUReadback = false;  // the headless renderer cannot read back
+        bool supportsAsyncGPUReadback = false;  // the engine's read-back (true for the software screen)
     };
 
     static Facts Get();

@@ -128,6 +128,56 @@ struct PerfAnalyzerProtoData {
         GfxFrameData gfxFrameData;
         ModelData modelData;
     };
+
+    // One screenshot of the report: the period its capture began in and its uploaded name.
+    struct ScreenShotData {
+        std::uint16_t frameId = 0;
+        std::string shotPhotoName;
+        bool operator==(const ScreenShotData&) const = default;
+    };
+
+    struct Float3 {
+        float x = 0.0f;
+        float y = 0.0f;
+        float z = 0.0f;
+        bool operator==(const Float3&) const = default;
+    };
+
+    // One period of the player's track: time, last position and rotation, speed (units/s).
+    struct AreaPointRotaData {
+        std::uint16_t frameId = 0;
+        float frameTime = 0.0f;  // s
+        Float3 point;
+        Float3 rota;
+        std::uint16_t speed = 0;
+    };
+
+    // Loaded assets of one type: total bytes and object count.
+    struct ResourceCategory {
+        std::int64_t size = 0;
+        std::int32_t count = 0;
+        bool operator==(const ResourceCategory&) const = default;
+    };
+    struct ResourceCategoryAsset {
+        std::int32_t id = 0;
+        std::string name;
+        std::int64_t size = 0;
+        bool operator==(const ResourceCategoryAsset&) const = default;
+    };
+    // A type's object count and its largest objects, largest first.
+    struct ResourceCategoryAssetData {
+        std::int32_t count = 0;
+        std::vector<ResourceCategoryAsset> assets;
+    };
+    // One census: the period it was asked in and the figures per type.
+    struct ResourceCategoryData {
+        std::uint16_t frameId = 0;
+        ResourceCategory texture, mesh, material, shader, animation, audio, font, textAsset;
+    };
+    struct ResourceCategoryAssetListData {
+        std::uint16_t frameId = 0;
+        ResourceCategoryAssetData texture, mesh, material, shader, animation, audio, font, textAsset;
+    };
 };
 
 using FrameData = PerfAnalyzerProtoData::FrameData;
