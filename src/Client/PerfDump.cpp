@@ -6,12 +6,14 @@
 #include "Json.h"
 #include "Runtime/Core/PerfAnalyzer.h"
 #include "Runtime/Features/PerfAnalyzerCrash.h"
+#include "Runtime/Features/PerfAnalyzerCustomAreaTag.h"
 #include "Runtime/Features/PerfAnalyzerCustomLabel.h"
 #include "Runtime/Features/PerfAnalyzerKeyEventMessage.h"
 #include "Runtime/Features/PerfAnalyzerLog.h"
 #include "Runtime/Features/PerfAnalyzerMemory.h"
 #include "Runtime/Features/PerfAnalyzerPacketLossRate.h"
 #include "Runtime/Features/PerfAnalyzerReportSign.h"
+#include "Runtime/Features/PerfAnalyzerResourceCategory.h"
 #include "Runtime/Features/PerfAnalyzerScreenShot.h"
 #include "Runtime/Frame/FrameDataJson.h"
 #include "Runtime/Frame/PerfAnalyzerFrame.h"
@@ -99,6 +101,39 @@ void PerfDump::WriteReport() {
     for (const auto& shot : pa::PerfAnalyzerScreenShot::OnGetScreenShoList()) {
         shots.push_back({{"frameId", shot.frameId}, {"shotPhotoName", shot.shotPhotoName}});
     }
+    const auto float3 = [](const pa::PerfAnalyzerProtoData::Float3& v) { return runtime::Json::array({v.x, v.y, v.z}); };
+    runtime::Json track = runtime::Json::array();
+    for (const auto& p : pa::PerfAnalyzerCustomAreaTag::GetPointRotaDataList()) {
+        track.push_back({{"frameId", p.frameId}, {"frameTime", p.frameTime}, {"point", float3(p.point)},
+                         {"rota", float3(p.rota)}, {"speed", p.speed}});
+    }
+    runtime::Json cells = runtime::Json::array();
+    for (const auto& a : pa::PerfAnalyzerCustomAreaTag::GetAreaDataList()) {
+        cells.push_back({{"tag", a.tag}, {"index", a.index}, {"xid", a.xid}, {"zid", a.zid}, {"frameIndex", a.frameIndex},
+                         {"jankCount", a.jankCount}, {"bigJankCount", a.bigJankCount}, {"avgFps", a.avgFps},
+                         {"stutter", a.stutter}, {"frameTime", a.frameTime}, {"errorCount", a.errorCount},
+                         {"drawCall", a.drawCall}, {"setPassCall", a.setPassCall}, {"batches", a.batches},
+                         {"vertices", a.vertices}, {"triangles", a.triangles}});
+    }
+    using Census = pa::PerfAnalyzerResourceCategory;
+    runtime::Json censuses = runtime::Json::array();
+    for (const auto& d : Census::DataResourcesList()) {
+        const auto c = [](const pa::PerfAnalyzerProtoData::ResourceCategory& r) { return runtime::Json{{"size", r.size}, {"count", r.count}}; };
+        censuses.push_back({{"frameId", d.frameId}, {"texture", c(d.texture)}, {"mesh", c(d.mesh)}, {"material", c(d.material)},
+                            {"shader", c(d.shader)}, {"animation", c(d.animation)}, {"audio", c(d.audio)}, {"font", c(d.font)},
+                            {"textAsset", c(d.textAsset)}});
+    }
+    runtime::Json largest = runtime::Json::array();
+    for (const auto& d : Census::AssetsResourcesList()) {
+        const auto c = [](const pa::PerfAnalyzerProtoData::ResourceCategoryAssetData& r) {
+            runtime::Json assets = runtime::Json::array();
+            for (const auto& a : r.assets) assets.push_back({{"id", a.id}, {"name", a.name}, {"size", a.size}});
+            return runtime::Json{{"count", r.count}, {"assets", std::move(assets)}};
+        };
+        largest.push_back({{"frameId", d.frameId}, {"texture", c(d.texture)}, {"mesh", c(d.mesh)}, {"material", c(d.material)},
+                           {"shader", c(d.shader)}, {"animation", c(d.animation)}, {"audio", c(d.audio)}, {"font", c(d.font)},
+                           {"textAsset", c(d.textAsset)}});
+    }
     WriteLine(Dump(runtime::Json{{"report",
                                   {{"frameIndex", pa::PerfAnalyzer::FrameIndex()},
                                    {"reportTime", pa::PerfAnalyzer::GetReportUseTime()},
@@ -115,7 +150,13 @@ void PerfDump::WriteReport() {
                                    {"warningCount", pa::PerfAnalyzerLog::WarningCount()},
                                    {"isCrash", pa::PerfAnalyzerCrash::IsCrash()},
                                    {"FuncList", std::move(funcs)},
-                                   {"screenShotDatas", std::move(shots)}}}}));
+                                   {"screenShotDatas", std::move(shots)},
+                                   {"areaSize", pa::PerfAnalyzerCustomAreaTag::GetUseAreaSize()},
+                                   {"avgSpeed", pa::PerfAnalyzerCustomAreaTag::GetAvgSpeed()},
+                                   {"prDataList", std::move(track)},
+                                   {"areaList", std::move(cells)},
+                                   {"dataResourcesList", std::move(censuses)},
+                                   {"assetsResourcesList", std::move(largest)}}}}));
 }
 
 void PerfDump::WriteLine(const std::string& line) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Content/DataAsset.h"
+#include "Content/LoadedAssets.h"
 
 #include <memory>
 #include <string>
@@ -26,6 +27,9 @@ protected:
 
 private:
   float length_ = 0.0f;
+  // Samples as played: 16-bit stereo at 44.1 kHz.
+  LoadedAssets::Registration loaded_{this, LoadedAssetType::AudioClip,
+                                     [this] { return static_cast<std::int64_t>(length_ * 44100.0f) * 4; }};
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Content/Asset.h"
+#include "Content/LoadedAssets.h"
 
 #include <cstdint>
 #include <memory>
@@ -26,6 +27,8 @@ public:
 
 private:
   std::vector<uint8_t> bytes_;
+  LoadedAssets::Registration loaded_{this, LoadedAssetType::TextAsset,
+                                     [this] { return static_cast<std::int64_t>(bytes_.size()); }};
 };
 
 } // namespace engine

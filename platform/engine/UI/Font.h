@@ -1,6 +1,8 @@
 #pragma once
 
 #include <memory>
+
+#include "Content/LoadedAssets.h"
 #include <string>
 #include <string_view>
 
@@ -21,6 +23,11 @@ public:
     // The font of that name ("Arial" when empty).
     static std::shared_ptr<Font> Get(std::string_view name);
     static std::shared_ptr<Font> Default();
+
+private:
+    // No glyph tables: the font holds only its record.
+    LoadedAssets::Registration loaded_{this, LoadedAssetType::Font,
+                                       [this] { return static_cast<std::int64_t>(sizeof(Font) + name().size()); }};
 };
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 
 #include "Color.h"
 #include "Color32.h"
+#include "Content/LoadedAssets.h"
 #include "Content/DataAsset.h"
 #include "Rect.h"
 #include "UI/TextureFormat.h"
@@ -81,6 +82,8 @@ private:
     TextureFormat format_ = TextureFormat::RGBA32;
     std::vector<Color32> pixels_;
     std::uint64_t version_ = 0;
+    LoadedAssets::Registration loaded_{this, LoadedAssetType::Texture,
+                                       [this] { return std::int64_t{width_} * height_ * 4; }};
 };
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include "Debug.h"
 #include "Runtime/Core/PerfAnalyzerStaticSettings.h"
 #include "Runtime/Features/PerfAnalyzerCPU.h"
+#include "Runtime/Features/PerfAnalyzerCustomAreaTag.h"
 #include "Runtime/Features/PerfAnalyzerCustomFrame.h"
 #include "Runtime/Features/PerfAnalyzerCustomLabel.h"
 #include "Runtime/Features/PerfAnalyzerKeyEventMessage.h"
@@ -16,6 +17,7 @@
 #include "Runtime/Features/PerfAnalyzerNetwork.h"
 #include "Runtime/Features/PerfAnalyzerPacketLossRate.h"
 #include "Runtime/Features/PerfAnalyzerReportSign.h"
+#include "Runtime/Features/PerfAnalyzerResourceCategory.h"
 #include "Runtime/Features/PerfAnalyzerScreenShot.h"
 #include "Runtime/Frame/PerfAnalyzerFrame.h"
 #include "Runtime/DeviceInfo/DeviceInfoManager.h"
@@ -215,9 +217,15 @@ void PerfAnalyzerAgent::SetCustomLabel(const std::string& key, const std::string
 void PerfAnalyzerAgent::SetCustomLabel(const std::string& key, int value) {
     if (S().isInit) PerfAnalyzerCustomLabel::SetCustomLabel(key, value);
 }
-void PerfAnalyzerAgent::SetPointAndRota(const engine::Vector3&, const engine::Vector3&) {}
-void PerfAnalyzerAgent::SetAreaSize(int) {}
-void PerfAnalyzerAgent::StartResourceAssetsCheck() {}
+void PerfAnalyzerAgent::SetPointAndRota(const engine::Vector3& point, const engine::Vector3& rota) {
+    if (S().isInit) PerfAnalyzerCustomAreaTag::SetPointAndRota(point, rota);
+}
+void PerfAnalyzerAgent::SetAreaSize(int size) {
+    if (S().isInit) PerfAnalyzerCustomAreaTag::SetAreaSize(size);
+}
+void PerfAnalyzerAgent::StartResourceAssetsCheck() {
+    if (S().isInit) PerfAnalyzerResourceCategory::OnStartResourceAssetsCheck();
+}
 
 int PerfAnalyzerAgent::GetDeviceLevel() { return DeviceInfoManager::GetDeviceLevel(); }
 

@@ -7,6 +7,7 @@
 #include "Runtime/Features/PerfAnalyzerBatteryLevel.h"
 #include "Runtime/Features/PerfAnalyzerCPU.h"
 #include "Runtime/Features/PerfAnalyzerCrash.h"
+#include "Runtime/Features/PerfAnalyzerCustomAreaTag.h"
 #include "Runtime/Features/PerfAnalyzerCustomFrame.h"
 #include "Runtime/Features/PerfAnalyzerCustomLabel.h"
 #include "Runtime/Features/PerfAnalyzerGCFrame.h"
@@ -19,6 +20,7 @@
 #include "Runtime/Features/PerfAnalyzerNetwork.h"
 #include "Runtime/Features/PerfAnalyzerPacketLossRate.h"
 #include "Runtime/Features/PerfAnalyzerReportSign.h"
+#include "Runtime/Features/PerfAnalyzerResourceCategory.h"
 #include "Runtime/Features/PerfAnalyzerScreenShot.h"
 #include "Runtime/Frame/PerfAnalyzerFrame.h"
 #include "Runtime/LiveLink/PerfAnalyzerLiveLink.h"
@@ -59,6 +61,8 @@ void RegisterBuiltInFeatures(Makers& makers) {
     Add<PerfAnalyzerCrash>(makers, "PerfAnalyzerCrash");
     Add<PerfAnalyzerLiveLink>(makers, "PerfAnalyzerLiveLink");
     Add<PerfAnalyzerScreenShot>(makers, "PerfAnalyzerScreenShot");
+    Add<PerfAnalyzerCustomAreaTag>(makers, "PerfAnalyzerCustomAreaTag");
+    Add<PerfAnalyzerResourceCategory>(makers, "PerfAnalyzerResourceCategory");
 }
 
 Makers& AllMakers() {
