@@ -11,7 +11,14 @@
 #include "Json.h"
 #include "MainThread.h"
 #include "PackageUtil.h"
+#include "NetworkDiagnostics.h"
+#include "Runtime/Core/PerfAnalyzer.h"
 #include "Runtime/Core/PerfAnalyzerAgent.h"
+#include "Runtime/Core/PerfAnalyzerKey.h"
+#include "Runtime/Features/PerfAnalyzerResourceCategory.h"
+#include "Transform.h"
+#include "UI/Texture2D.h"
+#include "Vector3.h"
 #include "Scripts/Asset/TemplatePoolManager.h"
 #include "Time.h"
 #include "WebSocketClient.h"
@@ -38,6 +45,16 @@ std::string TypeOf(const runtime::Json& message) {
 
 double Now() { return engine::Time::realtimeSinceStartupAsDouble(); }
 
+// The networking layer's view of a socket message: the ping is the remote command
+// "InvokeCmdPing", any other message is named by its type.
+std::shared_ptr<const outside::NetworkMessage> AsNetworkMessage(const std::string& type, bool outgoing) {
+    static const std::uint16_t pingHash = outside::RemoteProcedureCalls::Register("InvokeCmdPing");
+    if (outgoing && type == "ping") return std::make_shared<outside::CommandMessage>(pingHash);
+    return std::make_shared<outside::TypedMessage>(type.empty() ? std::string("Message") : type);
+}
+
+int Bytes(const std::string& text) { return static_cast<int>(std::min<std::size_t>(text.size(), 0x7fffffff)); }
+
 }  // namespace
 
 void GameSession::Start() {
@@ -47,11 +64,72 @@ void GameSession::Start() {
 }
 
 void GameSession::Update() {
+    // In the game's own report: the one after the launch report, begun as Main logs its scene in.
+    using Analyzer = zantrel::perfanalyzer::PerfAnalyzer;
+    if (!analyzerStarted_ && Analyzer::IsInit() && Analyzer::SceneSign() == "Main") StartAnalyzerReports();
+    if (analyzerStarted_) ReportFrame();
     if (!connected_ || !socket_) return;
-    if (Now() - lastPing_ >= kPingInterval) SendPing();
+    if (connected_ && analyzerStarted_ && !lossChannel_) {
+        lossChannel_ = true;
+        const std::weak_ptr<GameSession> self = std::static_pointer_cast<GameSession>(shared_from_this());
+        Perf::AddListenerOutLossData(kLossChannel, [self](std::uint16_t index) {
+            if (auto session = self.lock(); engine::IsAlive(session)) session->OnOutLossIndex(index);
+        });
+    }
+    // With the loss channel the pings go out with each period's index instead.
+    if (!lossChannel_ && Now() - lastPing_ >= kPingInterval) SendPing();
+}
+
+// --- the performance analyzer --------------------------------------------------------------------
+
+void GameSession::StartAnalyzerReports() {
+    analyzerStarted_ = true;
+    Perf::SetCustomLabel("server", "local");
+    Perf::SetCustomLabel("scene", "lobby");
+    Perf::SetCustomLabel("level", 1);
+    Perf::SetReportSign("lobby");
+    Perf::SetScreenShotCallBack([](const std::shared_ptr<engine::Texture2D>& image) {
+        engine::Debug::Log("[Game] 截图 " + std::to_string(image->width()) + " x " + std::to_string(image->height()));
+    });
+    Perf::StartResourceAssetsCheck();
+    Perf::ScreenShot();
+    engine::Debug::Log("[Game] 性能分析: 标签, 资源统计, 截图");
+}
+
+void GameSession::ReportFrame() {
+    const float angle = engine::Time::time() * kCircleSpeed;
+    const engine::Vector3 point(kCircleRadius * std::cos(angle), 0.0f, kCircleRadius * std::sin(angle));
+    const engine::Vector3 rota(0.0f, angle * 57.29578f, 0.0f);
+    Perf::SetPointAndRota(point, rota);
+    static const std::int32_t pool = zantrel::perfanalyzer::PerfAnalyzerKey::StringToHash("pool");
+    const auto pools = zantrel::TemplatePoolManager::Instance();
+    const int pooled = pools && pools->poolRootTransform() ? pools->poolRootTransform()->childCount() : 0;
+    Perf::SetCustomRecorder(pool, static_cast<float>(pooled));
+    // Tell once when the census asked for at the start has ended.
+    if (!censusTold_ && engine::Time::frameCount() % 30 == 0) {
+        const auto censuses = zantrel::perfanalyzer::PerfAnalyzerResourceCategory::DataResourcesList();
+        if (!censuses.empty()) {
+            censusTold_ = true;
+            const auto& c = censuses.front();
+            engine::Debug::Log("[Game] 资源统计: 纹理 " + std::to_string(c.texture.count) + ", 字体 " + std::to_string(c.font.count) +
+                               ", 音频 " + std::to_string(c.audio.count) + ", 文本 " + std::to_string(c.textAsset.count));
+        }
+    }
+}
+
+void GameSession::OnOutLossIndex(std::uint16_t index) {
+    lossOut_ = index;
+    if (connected_ && socket_) SendPing();
+}
+
+void GameSession::Send(const std::string& text, const std::string& type) {
+    if (!socket_->Send(text)) return;
+    Perf::NetworkOut(type, Bytes(text));
+    outside::NetworkDiagnostics::OnSend({AsNetworkMessage(type, true), Bytes(text)});
 }
 
 void GameSession::OnDestroy() {
+    if (lossChannel_) Perf::RemoveListenerOutLossData(kLossChannel);
     zantrel::GamePlayInputSystem::Dispose();  // forgets the subscribers too
     if (socket_) {
         socket_->Close();
@@ -124,14 +202,23 @@ void GameSession::ConnectGameServer() {
     });
     socket_->Connect(url, std::string(kHello));
     Perf::NetworkOut("hello", static_cast<int>(std::string_view(kHello).size()));
+    outside::NetworkDiagnostics::OnSend({AsNetworkMessage("hello", true), static_cast<int>(std::string_view(kHello).size())});
     lastPing_ = Now();
 }
 
 void GameSession::OnServerMessage(const std::string& text) {
     const auto message = runtime::Json::parse(text, nullptr, false);
     const std::string type = TypeOf(message);
-    Perf::NetworkIn(type, static_cast<int>(std::min<std::size_t>(text.size(), 0x7fffffff)));
+    Perf::NetworkIn(type, Bytes(text));
+    outside::NetworkDiagnostics::OnReceive({AsNetworkMessage(type, false), Bytes(text)});
     if (type == "ping") {
+        // The echo acknowledges the period index it carried and is that index received.
+        const auto loss = message.find("loss");
+        if (loss != message.end() && loss->is_number_unsigned() && loss->get<std::uint64_t>() <= 0xFFFF) {
+            const auto index = static_cast<std::uint16_t>(loss->get<std::uint64_t>());
+            Perf::SetOutLossIndex(kLossChannel, index);
+            Perf::SetInNetIndex(kLossChannel, index);
+        }
         // Our own ping echoed: its round trip is the game's ping.
         const auto sent = message.find("time");
         if (sent != message.end() && sent->is_number()) {
@@ -145,8 +232,10 @@ void GameSession::OnServerMessage(const std::string& text) {
 
 void GameSession::SendPing() {
     lastPing_ = Now();
-    const std::string ping = runtime::Json{{"type", "ping"}, {"seq", ++pingSeq_}, {"time", lastPing_}}.dump();
-    if (socket_->Send(ping)) Perf::NetworkOut("ping", static_cast<int>(ping.size()));
+    runtime::Json ping{{"type", "ping"}, {"seq", ++pingSeq_}, {"time", lastPing_}};
+    if (lossOut_) ping["loss"] = *lossOut_;
+    lossOut_.reset();
+    Send(ping.dump(), "ping");
 }
 
 }  // namespace grintax
