@@ -73,10 +73,11 @@ TEST_F(PerfAnalyzerTest, FeaturesAreMadeInTheirOrderUnderTheirConditionsAndSwitc
 
     EXPECT_EQ(*calls, (std::vector<std::string>{"PerfAnalyzerSerialize:Init", "PerfAnalyzerFrame:Init",
                                                 "PerfAnalyzerNetwork:Init", "PerfAnalyzerLiveLink:Init"}));
-    // The four recorded ones, the report store and the thirteen built-in samplers not replaced
+    // The four recorded ones, the report store and the fifteen built-in samplers not replaced
     // here (GC, memory, key events, battery, render counters, markers, self-cost, packet loss,
-    // recorders, labels, report signs, log capture, crash marker); CPU stays closed.
-    EXPECT_EQ(PerfAnalyzerAgent::Manager()->Features().size(), 18u);
+    // recorders, labels, report signs, log capture, crash marker, area statistics, asset census);
+    // CPU stays closed.
+    EXPECT_EQ(PerfAnalyzerAgent::Manager()->Features().size(), 20u);
     EXPECT_TRUE(logs.Contains("[Perfanalyzer]CloseFeature: PerfAnalyzerCPU"));
     EXPECT_FALSE(logs.Contains("CloseFeature: PerfAnalyzerNetwork"));
 }
