@@ -159,7 +159,6 @@ int RunClient(const zantrel::ClientOptions& options) {
       return 2;
     }
   }
-  zantrel::LaunchWiring::WireAgents();
   if (!options.cameraPermission.empty())
     android::Permission::SetChoice(*android::Permission::ParseChoice(options.cameraPermission));
   if (options.apiLogin) zantrel::ApiLoginRunner::Install(*options.apiLogin, options.apiCooldown);

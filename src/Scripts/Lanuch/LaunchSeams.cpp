@@ -1,48 +1,35 @@
 #include "LaunchSeams.h"
 
-#include <set>
-#include <type_traits>
 #include <utility>
 
 #include "Content/Template.h"
-#include "Debug.h"
 #include "Runtime/Core/PerfAnalyzerAgent.h"
+#include "Scripts/Asset/AssetManager.h"
+#include "Scripts/Utils/GameServerUtil.h"
+#include "Scripts/Utils/LodAsset/LodAssetUtil.h"
+#include "Scripts/Utils/SDKAgent/CrashReportSDKAgent.h"
+#include "Scripts/Utils/SDKAgent/GameLifecycleAgent.h"
+#include "Scripts/Utils/SDKAgent/TolvaDBSDKAgent.h"
+#include "Scripts/Utils/SDKAgent/TolvaPrivacyAgent.h"
 
 namespace zantrel {
 
-namespace {
-
-std::set<std::string, std::less<>>& Warned() {
-    static std::set<std::string, std::less<>> warned;
-    return warned;
-}
-
-// A not-wired entry: warns once, then returns `fallback`'s answer.
-template <class R, class... A>
-std::function<R(A...)> Unwired(const char* name, std::type_identity_t<std::function<R(A...)>> fallback = {}) {
-    return [name, fallback](A... args) -> R {
-        LaunchSeams::WarnUnwired(name);
-        if (fallback) return fallback(std::forward<A>(args)...);
-        if constexpr (!std::is_void_v<R>) return R{};
-    };
-}
-
-}  // namespace
-
 LaunchSeams::LaunchSeams() {
-    // Without the privacy agent nobody can ask, so the task is let through.
-    privacyInit = Unwired<void, bool, std::function<void()>>(
-        "TolvaPrivacyAgent.Init", [](bool, std::function<void()> onCompleted) {
-            if (onCompleted) onCompleted();
-        });
-    crashReportInit = Unwired<void, const std::string&, const std::string&>("CrashReportSDKAgent.Init");
-    crashReportSetUid = Unwired<void, const std::string&>("CrashReportSDKAgent.SetUID");
-    analyticsSetEnabled = Unwired<void, bool>("TolvaDBSDKAgent.enabled");
-    analyticsInit = Unwired<void, bool>("TolvaDBSDKAgent.Init");
-    analyticsSetUserId = Unwired<void, const std::string&>("TolvaDBSDKAgent.SetUserId");
-    reportLoginLog = Unwired<void, const std::string&, int>("TolvaDBSDKAgent.ReportLoginLog");
+    // Every entry is the real neighbour; tests replace single entries with recording fakes.
+    privacyInit = [](bool isRelease, std::function<void()> onCompleted) {
+        TolvaPrivacyAgent::Instance().Init(isRelease, std::move(onCompleted));
+    };
+    crashReportInit = [](const std::string& buildName, const std::string& gameVersion) {
+        CrashReportSDKAgent::Instance().Init(buildName, gameVersion);
+    };
+    crashReportSetUid = [](const std::string& uid) { CrashReportSDKAgent::Instance().SetUID(uid); };
+    analyticsSetEnabled = [](bool enabled) { TolvaDBSDKAgent::Instance().enabled = enabled; };
+    analyticsInit = [](bool isRelease) { TolvaDBSDKAgent::Instance().Init(isRelease); };
+    analyticsSetUserId = [](const std::string& id) { TolvaDBSDKAgent::Instance().SetUserId(id); };
+    reportLoginLog = [](const std::string& stepName, int stepId) {
+        TolvaDBSDKAgent::Instance().ReportLoginLog(stepName, static_cast<TolvaDBSDKAgent::LoginStep>(stepId));
+    };
 
-    // The analyzer is part of this build: its facade is the default.
     using perfanalyzer::PerfAnalyzerAgent;
     perfIsInit = [] { return PerfAnalyzerAgent::IsInit(); };
     perfInit = [](const std::string& token, int upType, const std::string& scene, bool showDebugConsole) {
@@ -65,30 +52,23 @@ LaunchSeams::LaunchSeams() {
         PerfAnalyzerAgent::SetOnStartFeatureCallBack(std::move(callBack));
     };
 
-    executeLifecycleAction = Unwired<void, LifecycleAction>("GameLifecycleAgent.ExecuteAction");
+    executeLifecycleAction = [](LifecycleAction action) { GameLifecycleAgent::ExecuteAction(action); };
 
-    assetClientInit = Unwired<void>("AssetManager.ClientInit");
-    loadGameLanuchInfo = Unwired<TemplatePtr>("AssetManager.LoadGameLanuchInfo");
-    loadMain = Unwired<void, std::function<void(TemplatePtr)>>(
-        "AssetManager.LoadMain", [](std::function<void(TemplatePtr)> onLoaded) {
-            if (onLoaded) onLoaded(nullptr);
-        });
-    initSaveLocalPath = Unwired<void, std::function<void()>>(
-        "AssetManager.InitSaveLocalPath", [](std::function<void()> onComplete) {
-            if (onComplete) onComplete();
-        });
-    saveLocalManifest = Unwired<void>("AssetManager.SaveLocalManifest");
-    // On a device the bundles always come from the CDN.
-    useCDNBundle = Unwired<bool>("AssetManager.UseCDNBundle", std::function<bool()>([] { return true; }));
-    useStreamingAssetsBundle = Unwired<bool>("AssetManager.UseStreamingAssetsBundle");
-    useBuildBundle = Unwired<bool>("AssetManager.UseBuildBundle");
+    assetClientInit = [] { AssetManager::ClientInit(); };
+    loadGameLanuchInfo = [] { return AssetManager::LoadGameLanuchInfo(); };
+    loadMain = [](std::function<void(TemplatePtr)> onLoaded) { AssetManager::LoadMain(std::move(onLoaded)); };
+    initSaveLocalPath = [](std::function<void()> onComplete) { AssetManager::InitSaveLocalPath(onComplete); };
+    saveLocalManifest = [] { AssetManager::SaveLocalManifest(); };
+    useCDNBundle = [] { return AssetManager::UseCDNBundle(); };
+    useStreamingAssetsBundle = [] { return AssetManager::UseStreamingAssetsBundle(); };
+    useBuildBundle = [] { return AssetManager::UseBuildBundle(); };
 
-    lodInit = Unwired<void>("LodAssetUtil.Init");
-    lodAssetType = Unwired<int>("LodAssetUtil.LodAssetType");
-    setLodAssetType = Unwired<void, int>("LodAssetUtil.SetLodAssetType");
+    lodInit = [] { LodAssetUtil::Init(); };
+    lodAssetType = [] { return static_cast<int>(LodAssetUtil::LodAssetType()); };
+    setLodAssetType = [](int type) { LodAssetUtil::SetLodAssetType(static_cast<LodAssetUtil::LodAssetEnum>(type)); };
 
-    abBase = Unwired<std::string>("GameServerUtil.ABBase");
-    abDiff = Unwired<std::string>("GameServerUtil.ABDiff");
+    abBase = [] { return GameServerUtil::ABBase(); };
+    abDiff = [] { return GameServerUtil::ABDiff(); };
 }
 
 LaunchSeams& LaunchSeams::Current() {
@@ -96,13 +76,6 @@ LaunchSeams& LaunchSeams::Current() {
     return seams;
 }
 
-void LaunchSeams::Reset() {
-    Current() = LaunchSeams();
-    Warned().clear();
-}
-
-void LaunchSeams::WarnUnwired(std::string_view name) {
-    if (Warned().emplace(name).second) engine::Debug::LogWarning("[Launch] 未接入: " + std::string(name));
-}
+void LaunchSeams::Reset() { Current() = LaunchSeams(); }
 
 }  // namespace zantrel

@@ -15,11 +15,8 @@ namespace zantrel {
 
 // The calls the launcher makes into its neighbours: the start-up agents, the analyzer's facade,
 // the lifecycle agent, the asset layer, the level-of-detail setting and the game-info record.
-// The analyzer entries start out calling PerfAnalyzerAgent. Every other entry starts out "not
-// wired": it logs one warning naming itself and does the neutral thing (the privacy entry completes
-// its task, loads answer with nothing, switches say "CDN only", the level of detail is Base), so
-// the boot still runs without the neighbour; LaunchWiring connects the layers this build has.
-// Tests replace entries with recording fakes. Main thread only.
+// Every entry starts out as the real neighbour (no entry passes a task it cannot do); tests
+// replace single entries with recording fakes and Reset puts the real ones back. Main thread only.
 class LaunchSeams {
 public:
     using TemplatePtr = std::shared_ptr<engine::Template>;
@@ -75,11 +72,8 @@ public:
 
     // The seams in use.
     static LaunchSeams& Current();
-    // Every entry back to its start, and the warnings armed again (tests).
+    // Every entry back to the real neighbour (tests).
     static void Reset();
-
-    // Logs "[Launch] 未接入: <name>" once per name until Reset.
-    static void WarnUnwired(std::string_view name);
 
 private:
     LaunchSeams();
