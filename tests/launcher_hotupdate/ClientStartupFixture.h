@@ -67,6 +67,7 @@ inline fs::path Client() { return fs::path(std::getenv("ZT_BUILD_DIR")) / "bin" 
 
 inline constexpr const char* kGameRunning = "[Game] running after";
 inline constexpr const char* kCooldownAccount = "13900002002";
+inline constexpr const char* kBannedAccount = "13900002004";
 
 // The demo's run of the client (scripts/demo-steps.txt, which scripts/demo reads too): the client's
 // arguments and what the game code logs once it runs.
@@ -131,6 +132,8 @@ protected:
         };
         // An account in its deletion cooldown.
         accountSettings.book.accounts.push_back({.account = kCooldownAccount, .limit = 2002, .deadline = 4102444800});
+        // An account banned until 2100-01-01 12:00 UTC.
+        accountSettings.book.accounts.push_back({.account = kBannedAccount, .limit = 2004, .unblockedAt = 4102488000});
         // An account with a password.
         accountSettings.book.accounts.push_back({.account = "13100000000", .password = "pa:ss"});
         accounts = std::make_shared<devserver::AccountEndpoints>(accountSettings);

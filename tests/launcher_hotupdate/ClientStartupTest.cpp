@@ -151,6 +151,37 @@ TEST_F(ClientStartupTest, TheLoginScreenDrivenAsAPersonWould) {
     EXPECT_EQ(run.log.find("[UI] TolvaLoginView"), std::string::npos) << run.log;
 }
 
+// The line of the screen view that shows a widget, "" when it never showed.
+std::string ShownLine(const std::string& log, const std::string& widget) {
+    const auto at = log.find("  " + widget + "  ");
+    if (at == std::string::npos) return "";
+    return log.substr(at, log.find('\n', at) - at);
+}
+
+TEST_F(ClientStartupTest, BannedAndCooldownAccountsMeetTheirPagesOnTheLoginScreen) {
+    // A ban shows the limit page with its end (in the client's language) and waits there.
+    ClientRun run = RunClient({"--non-interactive", "--login-phone", kBannedAccount, "--login-code", "123456"},
+                              {kGameRunning, "LoginLimitView/contentText  Text"});
+    ASSERT_TRUE(run.gameRan) << run.log;
+    EXPECT_NE(ShownLine(run.log, "LoginLimitView/contentText").find("2100-01-01 12:00:00"), std::string::npos) << run.log;
+    EXPECT_EQ(run.log.find("[Game] 账号登录: "), std::string::npos) << run.log;
+
+    // The deletion cooldown shows its page with the account's deletion dates.
+    run = RunClient({"--non-interactive", "--login-phone", kCooldownAccount, "--login-code", "123456"},
+                    {kGameRunning, "CoolDownTipsView/contentLabel  Text"});
+    const std::string notice = ShownLine(run.log, "CoolDownTipsView/contentLabel");
+    EXPECT_NE(notice.find("2100-01-01"), std::string::npos) << run.log;
+    EXPECT_NE(ShownLine(run.log, "CoolDownTipsView/newView/activeBtn"), "") << run.log;
+    EXPECT_EQ(run.log.find("[Game] 账号登录: "), std::string::npos) << run.log;
+
+    // activeBtn revokes the deletion and the login goes on.
+    run = RunClient({"--non-interactive", "--login-phone", kCooldownAccount, "--login-code", "123456", "--tap", "activeBtn"},
+                    {kGameRunning, "[Game] 账号登录: "});
+    EXPECT_NE(run.log.find("[driver] 点击 activeBtn"), std::string::npos) << run.log;
+    EXPECT_NE(run.log.find("[Game] 账号登录: Success"), std::string::npos) << run.log;
+    EXPECT_EQ(Requests("POST /v1/native/recall_delete 200"), 1);
+}
+
 TEST_F(ClientStartupTest, FromAnEmptyDataFolderIntoTheGameCodeAndAgainFromTheWarmCache) {
     // In the order the game code tells them.
     const std::vector<std::string> gameSteps = {

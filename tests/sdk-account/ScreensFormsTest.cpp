@@ -4,6 +4,11 @@
 #include "Account/UI/Screens/SDKUIAccountViews.h"
 #include "Account/UI/Screens/SDKUIBindViews.h"
 #include "Account/UI/Screens/SDKUIInputWidgets.h"
+#include "Account/UI/Screens/LegacyLoginLoaders.h"
+#include "Account/UI/Screens/SDKUILoginController.h"
+#include "Account/UI/Screens/SDKUIStatusViews.h"
+#include "Account/Models/TSDKWeChatExtraConfig.h"
+#include "UI/Toggle.h"
 #include "Configuration/AppServerConfig.h"
 #include "ModuleRegister/IRegisterAccountService.h"
 #include "ModuleRegister/ITolvaModule.h"
@@ -485,6 +490,158 @@ TEST_F(FormsTest, InnerAccountScreenOffersTheLastNameAndCommitsATrimmedOne) {
     ui.Close();
     player_->RunFrames(1);
     EXPECT_FALSE(engine::GameObject::Find("LoginInnerAccountView"));
+}
+
+
+TEST_F(FormsTest, RealNamePlaceholderOnlyToastsAndHandsBackItsExits) {
+    RecordingHandler handler;
+    LoginUI ui(&handler);
+    ui.JumpTo(LoginUIPage::AntiAddictionPage());
+    player_->RunFrames(2);
+    const std::string X = "TolvaLoginView/AntiAddictionView/";
+    Click(X + "commitButton");
+    EXPECT_EQ(LastToast(), "实名认证功能暂未开发");
+    EXPECT_EQ(handler.calls.back(), "PageChanged -1 403");
+    Click(X + "otherLoginButton");
+    EXPECT_EQ(handler.calls.back(), "SwitchOther");
+    Click(X + "closeButton");
+    EXPECT_EQ(handler.calls.back(), "CloseUI");
+}
+
+class MiniGameSyncTest : public FormsTest {
+protected:
+    void Open(bool withConfig) {
+        if (withConfig) {
+            auto wechat = std::make_shared<TSDKWeChatExtraConfig>();
+            wechat->MiniGameName = "星海";
+            config_->extras = {std::make_shared<OtherExtra>(), wechat};
+        }
+        ui_ = std::make_unique<LoginUI>(&handler_);
+        ui_->Open();
+        player_->RunFrames(2);
+        ui_->JumpTo(LoginUIPage::MiniGameSyncPage(OptionWeChatLogin()));
+        player_->RunFrames(2);
+    }
+    int Logins() const {
+        return static_cast<int>(std::count(handler_.calls.begin(), handler_.calls.end(), "LoginWithProviderOptions WeChat ui"));
+    }
+    struct OtherExtra final : IExtraConfig {
+        std::string Name() const override { return "Other"; }
+    };
+    static constexpr const char* M = "TolvaLoginView/MiniGameSyncView/";
+    RecordingHandler handler_;
+    std::unique_ptr<LoginUI> ui_;
+};
+
+TEST_F(MiniGameSyncTest, ConfirmThenFinishOpensTheMiniGameAndLogsInOnce) {
+    Open(true);
+    const std::string T = std::string(M) + "TipsPanel/", S = std::string(M) + "SyncDataPanel/";
+    EXPECT_EQ(TextAt(T + "tipsContentText"), "您是否玩过星海的小游戏版本");
+    EXPECT_FALSE(Shown(std::string(M) + "SyncDataPanel"));
+    Click(T + "tipsBindButton");
+    ASSERT_TRUE(Shown(std::string(M) + "SyncDataPanel"));
+    EXPECT_TRUE(Interactable(S + "syncConfirmButton"));
+    EXPECT_FALSE(Interactable(S + "syncFinnishButton"));
+    Click(S + "syncConfirmButton");
+    EXPECT_EQ(handler_.calls.back(), "TryOpenMiniGame");
+    EXPECT_FALSE(Interactable(S + "syncConfirmButton"));
+    EXPECT_TRUE(Interactable(S + "syncFinnishButton"));
+    EXPECT_TRUE(engine::GameObject::Find(S + "syncToggle")->GetComponent<engine::Toggle>()->isOn());
+    Click(S + "syncFinnishButton");
+    EXPECT_EQ(Logins(), 1);
+    EXPECT_NE(std::find(handler_.calls.begin(), handler_.calls.end(), "PageChanged 999 101"), handler_.calls.end());
+    EXPECT_TRUE(Shown("TolvaLoginView/NewLoginView"));
+}
+
+TEST_F(MiniGameSyncTest, CancelGoesBackWithoutALoginAndCreateLogsInDirectly) {
+    Open(true);
+    const std::string T = std::string(M) + "TipsPanel/";
+    Click(T + "tipsCancelButton");
+    EXPECT_EQ(handler_.calls.back(), "PageChanged 999 101");
+    EXPECT_EQ(Logins(), 0);
+    ui_->JumpTo(LoginUIPage::MiniGameSyncPage(OptionWeChatLogin()));
+    player_->RunFrames(1);
+    Click(T + "tipsCreateButton");
+    EXPECT_EQ(Logins(), 1);
+}
+
+TEST_F(MiniGameSyncTest, WithoutAMiniGameConfigurationOnlyTheSelectPageOpens) {
+    Open(false);
+    EXPECT_TRUE(log_->Contains("未找到对应的小程序配置，无法打开小程序：WeChat"));
+    EXPECT_EQ(TextAt(std::string(M) + "TipsPanel/tipsContentText"), "");
+    Click(std::string(M) + "TipsPanel/tipsCreateButton");
+    EXPECT_EQ(handler_.calls.back(), "PageChanged 999 101");
+    EXPECT_EQ(Logins(), 0);
+}
+
+TEST_F(FormsTest, AdditionalInfoCommitsOnlyAGenderWithADate) {
+    std::vector<std::string> commits;
+    int later = 0;
+    AdditionalInfoView::OnCommitAction = [&](const std::string& g, const std::string& d) { commits.push_back(g + " " + d); };
+    AdditionalInfoView::OnNextTimeAction = [&] { ++later; };
+    struct Case {
+        std::string gender, date, commit;
+    } cases[] = {
+        {"MALE", " 2000-01-02 ", "MALE 2000-01-02"},
+        {"FEMALE", "1999-12-31", "FEMALE 1999-12-31"},
+        {"OTHER", "1999-12-31", ""},
+        {"MALE", "", ""},
+    };
+    const std::string V = "TolvaAdditionalInfoView/Panel/";
+    for (const auto& c : cases) {
+        commits.clear();
+        AdditionalInfoView::Open(c.gender, c.date);
+        player_->RunFrames(2);
+        ASSERT_TRUE(AdditionalInfoView::IsLoaded());
+        Click(V + "commitButton");
+        EXPECT_EQ(commits.empty() ? "" : commits.back(), c.commit) << c.gender << " " << c.date;
+        AdditionalInfoView::Close();
+        player_->RunFrames(1);
+        EXPECT_FALSE(engine::GameObject::Find("TolvaAdditionalInfoView"));
+    }
+    AdditionalInfoView::Open("", "");
+    player_->RunFrames(2);
+    Click(V + "nextTimeButton");
+    EXPECT_EQ(later, 1);
+    AdditionalInfoView::Close();
+    AdditionalInfoView::OnCommitAction = nullptr;
+    AdditionalInfoView::OnNextTimeAction = nullptr;
+}
+
+class RecordingViewEvent final : public ILoginViewEvent {
+public:
+    void OnSwitchOtherAccount() override {}
+    void OnOpenView(UILoginPageState, UILoginPageState) override {}
+    void OnCloseView(UILoginPageState page) override { closed.push_back(static_cast<int>(page)); }
+    void OnLoginWithPassword(const std::string&, const std::string&) override {}
+    void OnLoginWithCode(const std::string&, const std::string&) override {}
+    void OnLoginWithProvider(const std::string&) override {}
+    std::vector<int> closed;
+};
+
+TEST_F(FormsTest, OlderLoadersPrepareOnlyAndNeverDestroy) {
+    auto container = engine::GameObject::Create("Container");
+    UILoginManager manager(container);
+    auto event = std::make_shared<RecordingViewEvent>();
+    manager.SetupLoginConfig(event);
+    manager.Open();
+    EXPECT_TRUE(log_->Contains("界面加载失败: TolvaSDK/UI/LoginView/LoginController"));
+    EXPECT_FALSE(manager.IsDisplayed());
+    manager.OnUserCloseView(UILoginPageState::LoginSelectPage);
+    manager.OnUserCloseView(UILoginPageState::LoginSelectPage);
+    EXPECT_EQ(event->closed, std::vector<int>{101}) << "the event is dropped after the first report";
+
+    LoginView::Open();
+    player_->RunFrames(1);
+    auto root = engine::GameObject::Find("TolvaLoginView");
+    ASSERT_TRUE(root);
+    LoginView::JumpTo(LoginUIPage::LoginLimitPage("x"));
+    EXPECT_EQ(LoginView::Controller()->currentPage().PageState, UILoginPageState::UnknownPage) << "JumpTo only prepares";
+    LoginView::Close();
+    player_->RunFrames(1);
+    EXPECT_TRUE(engine::IsAlive(root)) << "Close forgets without destroying";
+    EXPECT_FALSE(LoginView::Controller());
+    engine::Object::Destroy(root);
 }
 
 }  // namespace

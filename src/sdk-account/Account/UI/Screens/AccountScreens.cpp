@@ -61,6 +61,9 @@ void AccountScreens::RegisterTypes() {
     RegisterType<SDKUILoginLimitView>("SDKUILoginLimitView");
     RegisterType<SDKUICoolDownTipsView>("SDKUICoolDownTipsView");
     RegisterType<TUIToast>("TUIToast");
+    RegisterType<SDKUIAntiAddictionView>("SDKUIAntiAddictionView");
+    RegisterType<SDKUIMiniGameSyncView>("SDKUIMiniGameSyncView");
+    RegisterType<SDKUIAdditionalInfoView>("SDKUIAdditionalInfoView");
     RegisterType<TolvaLinkText>("TolvaLinkText");
     RegisterType<SDKUINewLoginTextLinkHandler>("SDKUINewLoginTextLinkHandler");
     RegisterType<SDKUIBindView>("SDKUIBindView");
