@@ -57,6 +57,9 @@ TEST_F(AgreementDialogTest, ShowsTheFirstPageWithTheFirstTimeTexts) {
     EXPECT_NE(screen.find("[UI] TolvaAgreementView"), std::string::npos) << screen;
     EXPECT_NE(screen.find("用户协议与隐私政策"), std::string::npos) << screen;
     EXPECT_NE(screen.find("《儿童个人信息保护规则》"), std::string::npos) << screen;
+    // The links read as drawn, without their markup.
+    EXPECT_EQ(screen.find("<a i="), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("</a>"), std::string::npos) << screen;
 }
 
 TEST_F(AgreementDialogTest, AnUpdatedAgreementShowsTheUpdatedTexts) {

@@ -48,7 +48,9 @@ public:
     void setResizeTextForBestFit(bool value) { resizeTextForBestFit_ = value; }
 
     // The text without rich-text markup (when rich text is on).
-    std::string plainText() const;
+    // The text as drawn: rich-text tags removed when they apply. Widgets with markup of their own
+    // (links) give their drawn form.
+    virtual std::string plainText() const;
     TextGenerationSettings GetGenerationSettings(Vector2 extents) const;
     // The layout of the last mesh build.
     const TextGenerator& cachedTextGenerator() const { return generator_; }

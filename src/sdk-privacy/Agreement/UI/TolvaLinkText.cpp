@@ -79,6 +79,19 @@ std::string TolvaLinkText::GetOutputText_Nomal(const std::string& text) {
     return Transform(text, [](std::string& out, const LinkMatch& m) { out += m.linkText; });
 }
 
+std::string TolvaLinkText::plainText() const {
+    const std::string& source = text();
+    std::string bare;
+    std::size_t copied = 0;
+    for (const LinkMatch& m : FindLinks(source)) {
+        bare.append(source, copied, m.begin - copied);
+        bare += m.linkText;
+        copied = m.end;
+    }
+    bare.append(source, copied, std::string::npos);
+    return supportRichText() ? engine::TextGenerator::StripRichText(bare) : bare;
+}
+
 int TolvaLinkText::VisibleLength(std::string_view drawnText, bool richText) {
     const std::string plain = richText ? engine::TextGenerator::StripRichText(drawnText) : std::string(drawnText);
     int count = 0;

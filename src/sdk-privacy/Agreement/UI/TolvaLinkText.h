@@ -33,6 +33,8 @@ public:
     void Set_TextLinkFuncCB(std::function<void(const std::string&)> linkFunc_Cb);
 
     void OnPointerClick(engine::PointerEventData& eventData) override;
+    // The drawn text: each link as its bare text, rich-text tags removed.
+    std::string plainText() const override;
 
     // Each link as "<color=#0000ffff>", its text, "</color>".
     std::string GetOutputText_Init(const std::string& text);
