@@ -85,12 +85,24 @@ bool GameCodeRuns(State& state) {
     return state.launchScreenSeen && !screenUp;
 }
 
+bool LoginDone(const State& state) { return state.actions.loginPhone.empty() || state.loginStep >= 8; }
+
+bool LoginScreenUp() {
+    auto root = engine::GameObject::Find("TolvaLoginView");
+    return root && root->activeInHierarchy();
+}
+
 void Taps(State& state) {
     const double now = engine::Time::realtimeSinceStartupAsDouble();
     if (!state.gameRunningSince) {
         if (!GameCodeRuns(state)) return;
         state.gameRunningSince = now;
         state.nextTapAt = now + HeadlessDriver::kTapSpacingSeconds;
+    }
+    // With login actions given, a person logs in first: the taps wait until the login screen is gone.
+    if (!state.actions.loginPhone.empty() && (!LoginDone(state) || LoginScreenUp())) {
+        state.nextTapAt = now + HeadlessDriver::kTapSpacingSeconds;
+        return;
     }
     if (now < state.nextTapAt || !engine::UiDriver::idle()) return;
     const auto& tap = state.actions.taps[state.nextTap];
@@ -218,7 +230,6 @@ void DriveLogin(State& state) {
     }
 }
 
-bool LoginDone(const State& state) { return state.actions.loginPhone.empty() || state.loginStep >= 8; }
 
 void NamedTaps(State& state) {
     const double now = engine::Time::realtimeSinceStartupAsDouble();

@@ -23,7 +23,8 @@ namespace zantrel {
 // - taps: once the game code runs (the launch screen it took over is gone), each tap in order,
 //   0.5 s of real time apart (the first 0.5 s after): a point (pixels from the bottom-left) or
 //   the visible, interactable button whose label shows the text (tried again each frame while it
-//   is not there, given up after 10 s with a warning).
+//   is not there, given up after 10 s with a warning); with login actions, not before those are
+//   done and the login screen is gone;
 // - login: when the Mainland login screen shows, fill it in as a person would: the number, the
 //   agreement box (ticked only when it is off), send-code, the count-down (or a toast), the code and
 //   commit; or the password-mode switch, the account, the password, the box and commit;

@@ -207,13 +207,14 @@ TEST_F(ClientStartupTest, FromAnEmptyDataFolderIntoTheGameCodeAndAgainFromTheWar
 
     std::vector<std::string> args = {"--non-interactive"};
     args.insert(args.end(), demo.args.begin(), demo.args.end());
-    // The run also waits for the two taps to reach the analytics output as heat-map clicks.
+    // The run also waits for the two taps to reach the analytics output as heat-map clicks (the
+    // login screen's own clicks, made before them, left aside).
     const auto clicks = [this] {
         const std::string events = ReadText(dir / "data" / "TolvaDB" / "events.jsonl");
         std::vector<std::string> out;
         const std::regex click("\"event\":\"#page_btn_clicks\",\"properties\":(\\{[^}]*\\})");
         for (auto it = std::sregex_iterator(events.begin(), events.end(), click); it != std::sregex_iterator(); ++it)
-            out.push_back((*it)[1].str());
+            if ((*it)[1].str().find("\"#click_path\":\"TolvaLoginView") == std::string::npos) out.push_back((*it)[1].str());
         return out;
     };
     const ClientRun cold = RunClient(args, all, [&] { return clicks().size() >= 2; });
