@@ -678,3 +678,22 @@ TEST_F(AccountFlowTest, LoginScreenHandlerCarrierCheckPasswordResetAndRegistrati
 
 }  // namespace
 }  // namespace zantrel::test
+
+namespace zantrel::test {
+namespace {
+
+TEST_F(AccountFlowTest, ScreenRequestsWithoutANetworkModuleToastInsteadOfCrashing) {
+    ModuleRegister::Service().UnRegister(ServiceIdentifier::Network);
+    LoginService service(nullptr);
+    std::vector<SendCodeStatus> statuses;
+    service.SendVerificationCode("13800138000", CodeCategory::Phone, CodeAction::Login,
+                                 [&](SendCodeStatus s) { statuses.push_back(s); });
+    service.RetrievePassword("13800138000", "12345678", "1", CodeCategory::Phone);
+    service.RevokeDeleteAccount();
+    service.CommitInnerAccount("tester");
+    EXPECT_EQ(statuses, (std::vector<SendCodeStatus>{SendCodeStatus::Sending, SendCodeStatus::Failure}));
+    EXPECT_EQ(toasts_, std::vector<std::string>(4, "网络模块不可用"));
+}
+
+}  // namespace
+}  // namespace zantrel::test

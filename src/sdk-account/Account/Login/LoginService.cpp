@@ -598,8 +598,10 @@ void LoginService::CarrierPreCheck(const std::shared_ptr<ILoginOptions>& options
 
 void LoginService::RetrievePassword(const std::string& account, const std::string& newPassword, const std::string& code,
                                     CodeCategory codeCategory) {
+    auto network = Network();
+    if (!network) return UIToast.Failure("网络模块不可用");
     UILoader.Show();
-    Network()->Send(std::make_shared<PostRetrievePasswordRequest>(account, newPassword, code, codeCategory), ResultCallable<>(
+    network->Send(std::make_shared<PostRetrievePasswordRequest>(account, newPassword, code, codeCategory), ResultCallable<>(
         [this] {
             AccountLogger::Info("密码重置成功");
             UIView.JumpTo(LoginUIPage::PwdLoginPage(""));
@@ -622,7 +624,13 @@ void LoginService::SendVerificationCode(const std::string& account, CodeCategory
     post["code_action"] = static_cast<int>(codeAction);
     const std::string postData = post.dump();
     const bool overseas = _Configuration && _Configuration->SdkServiceTarget() == ServiceTarget::Overseas;
-    Network()->Send(std::make_shared<PostSendSmsCodeRequest>(account, codeAction, codeCategory), ResultCallable<>(
+    auto network = Network();
+    if (!network) {
+        UIToast.Failure("网络模块不可用");
+        if (smsAction) smsAction(SendCodeStatus::Failure);
+        return;
+    }
+    network->Send(std::make_shared<PostSendSmsCodeRequest>(account, codeAction, codeCategory), ResultCallable<>(
         [this, postData, overseas, smsAction] {
             InnerAnalysis::ReportButtonClickRes("验证码登录", "发送验证码", postData, 200, "{}");
             if (overseas) UIToast.Success(Localized("account.message.code.send.succeeded"));
@@ -638,8 +646,10 @@ void LoginService::SendVerificationCode(const std::string& account, CodeCategory
 }
 
 void LoginService::RevokeDeleteAccount() {
+    auto network = Network();
+    if (!network) return UIToast.Failure("网络模块不可用");
     UILoader.Show();
-    Network()->Send(std::make_shared<PostRevokeDeleteAccountRequest>(), ResultCallable<>(
+    network->Send(std::make_shared<PostRevokeDeleteAccountRequest>(), ResultCallable<>(
         [this] {
             AccountLogger::Info("撤销删除账号成功");
             UILoader.Hide();
@@ -703,8 +713,10 @@ std::string LoginService::LastInnerAccount() {
 
 void LoginService::CommitInnerAccount(const std::string& account) {
     AccountLogger::Info("发起测试内部账号 UI 登录 - " + AccountLogger::MaskAccount(account));
+    auto network = Network();
+    if (!network) return UIToast.Failure("网络模块不可用");
     UILoader.Show();
-    Network()->Send(std::make_shared<PostLoginWithInnerAccountRequest>(account), ResultCallable<InviteTestToken>(
+    network->Send(std::make_shared<PostLoginWithInnerAccountRequest>(account), ResultCallable<InviteTestToken>(
         [this, account](const InviteTestToken& answer) {
             AccountLogger::Info("使用测试内部账号 UI 登录成功");
             UIInnerAccountView.Close();
