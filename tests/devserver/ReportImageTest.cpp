@@ -61,6 +61,12 @@ protected:
         return client.Post(devserver::PerfAnalyzerEndpoints::kUploadImagePath, httplib::Headers{{"Authorization", token}}, items);
     }
 
+    // The print function runs on the server's connection threads.
+    std::vector<std::string> Lines() {
+        std::lock_guard lock(mutex);
+        return lines;
+    }
+
     std::filesystem::path dir;
     std::mutex mutex;
     std::vector<std::string> lines;
@@ -98,7 +104,7 @@ TEST_F(ReportImageTest, AJpegIsAnsweredOkAndKeptUnderASafeName) {
     EXPECT_EQ(result->body, "\"ok\"");
     std::ifstream in(dir / "1700000000_Test_Phone_3_42.jpg", std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), kJpeg);
-    EXPECT_EQ(lines, (std::vector<std::string>{"upload_image: 1700000000_Test_Phone_3_42.jpg 15 bytes"}));
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"upload_image: 1700000000_Test_Phone_3_42.jpg 15 bytes"}));
 
     for (const std::string bad : {"../escape", "a/b", "..", "名字"}) {
         result = Post("image", bad, Gzip(kJpeg));
