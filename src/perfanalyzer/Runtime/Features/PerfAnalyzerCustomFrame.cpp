@@ -51,11 +51,14 @@ PerfAnalyzerCustomFrame::CustomRecorder& PerfAnalyzerCustomFrame::GetCustomRecor
 }
 
 void PerfAnalyzerCustomFrame::SetCustomRecorder(std::int32_t hashCode, float value) {
-    const auto begin = std::chrono::steady_clock::now();
     ++customRecorderCount_;
+    // The time only shows on the self-cost panel: the two clock reads are spent only while it is on.
+    const auto* panel = PerfAnalyzerGUI::Running();
+    const bool timed = panel && panel->isEnabled();
+    const auto begin = timed ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point{};
     auto& recorder = GetCustomRecorder(hashCode);
     if (value > recorder.useTime) recorder.useTime = value;
-    customRecorderTime_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    if (timed) customRecorderTime_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
 }
 
 std::vector<PerfAnalyzerProtoData::CustomFrameData> PerfAnalyzerCustomFrame::ChangeCustomRecorderList() {
