@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "FrameCapture.h"
@@ -15,7 +18,9 @@
 #include "Runtime/Report/PerfAnalyzerSaveReport.h"
 #include "Runtime/Report/PerfanalyzerPersistentDataSync.h"
 #include "Runtime/Utils/ByteBuffer.h"
+#include "Runtime/Config/PerfAnalyzerURI.h"
 #include "SystemInfo.h"
+#include "support/Pump.h"
 
 namespace perftest {
 namespace {
@@ -439,6 +444,60 @@ TEST(SystemLanguageTest, LocalesNameTheirLanguage) {
                  {"en_US.UTF-8", "English"},          {"ja_JP", "Japanese"},         {"C", "Unknown"},
                  {"", "Unknown"}};
     for (const auto& c : cases) EXPECT_EQ(engine::to_string(engine::SystemLanguageFromLocale(c.locale)), c.name) << c.locale;
+}
+
+// The web build uploads through the engine's web request, checked by the upload step.
+class WebReportStoreTest : public ReportStoreTest {
+protected:
+    engine::RuntimePlatform platform() const override { return engine::RuntimePlatform::WebGLPlayer; }
+};
+
+TEST_F(WebReportStoreTest, TheWebBuildUploadsThroughAWebRequestAndBacksOffOnAnError) {
+    // The analysis server: the first upload is refused with 500, the next one taken.
+    httplib::Server server;
+    std::mutex mutex;
+    std::vector<httplib::Request> received;
+    server.Post("/1.0/report/upload2", [&](const httplib::Request& request, httplib::Response& response) {
+        std::lock_guard lock(mutex);
+        received.push_back(request);
+        response.status = received.size() == 1 ? 500 : 200;
+        response.set_content("{\"code\":0}", "application/json");
+    });
+    server.set_keep_alive_max_count(1);  // each upload on its own connection: the stop below waits for none
+    const int port = server.bind_to_any_port("127.0.0.1");
+    std::thread listener([&] { server.listen_after_bind(); });
+    auto servers = pa::PerfAnalyzerURI::GetServers();
+    servers.devPort = port;
+    pa::PerfAnalyzerURI::Configure(servers);
+
+    Start();
+    Run(3.0);
+    pa::PerfAnalyzerAgent::SaveReport();
+    const auto files = ReportFiles();
+    ASSERT_EQ(files.size(), 1u);
+    const Bytes file = ReadAll(files[0]);
+    const auto step = [&] { FrameAt(t += 0.1); };
+    ASSERT_TRUE(testsupport::PumpUntil(step, [&] { return !bus.results.empty(); }));
+    EXPECT_EQ(bus.results, std::vector<bool>{false});
+    EXPECT_TRUE(logs.Contains("PostJsonAPIWebGL: Sending data of length " + std::to_string(file.size())));
+    EXPECT_TRUE(logs.Contains("[Perfanalyzer] Upload Error " + pa::PerfAnalyzerURI::GetUploadUrl() + " - StateCode 500"));
+    EXPECT_EQ(store().reportList().size(), 1u) << "a refused report stays first in the list";
+
+    // After the 30 s pause the same report goes again and is taken.
+    ASSERT_TRUE(testsupport::PumpUntil([&] { FrameAt(t += 0.5); }, [&] { return bus.results.size() == 2; }));
+    EXPECT_EQ(bus.results, (std::vector<bool>{false, true}));
+    EXPECT_TRUE(store().reportList().empty());
+    EXPECT_TRUE(logs.Contains("[Perfanalyzer] Upload Success " + pa::PerfAnalyzerURI::GetUploadUrl() + " {\"code\":0}"));
+    server.stop();
+    listener.join();
+    std::lock_guard lock(mutex);
+    ASSERT_GE(received.size(), 2u);  // later reports of the run may follow
+    for (const auto& request : std::vector<httplib::Request>(received.begin(), received.begin() + 2)) {
+        EXPECT_EQ(request.get_header_value("Authorization"), kToken);
+        EXPECT_EQ(request.get_header_value("Content-Type"), "application/octet-stream");
+        EXPECT_EQ(request.body, std::string(file.begin(), file.end()));
+    }
+    EXPECT_FALSE(logs.Contains(kToken));
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "HttpTransport.h"
 #include "Json.h"
 #include "MainThread.h"
+#include "Networking/WebRequest.h"
 #include "SystemInfo.h"
 #include "Time.h"
 #include "Utf.h"
@@ -192,6 +193,7 @@ void PerfAnalyzerSaveReport::OnClear() {
     buffer_.reset();
     ++attempt_;  // a result still on its way is dropped
     http_.reset();
+    DisposeWebUpload();
     if (S().report == this) S().report = nullptr;
 }
 
@@ -494,6 +496,7 @@ void PerfAnalyzerSaveReport::DeleteFirstReportList() {
 std::vector<std::string> PerfAnalyzerSaveReport::CachedPaths() const { return cacheOrder_; }
 
 void PerfAnalyzerSaveReport::UploadEvent() {
+    PollWebUpload();
     const double now = Now();
     if (now < waitTime_) return;
     switch (upLoadState_.load()) {
@@ -501,6 +504,7 @@ void PerfAnalyzerSaveReport::UploadEvent() {
             if (now < uploadingLimitTime_) return;
             upLoadState_ = UploadState::Wait;
             ++attempt_;  // its result, should it still come, is dropped
+            DisposeWebUpload();
             break;
         case UploadState::Error:
             waitTime_ = now + std::min(std::max(sendErrorCount_.load() * 30, 30), 600);
@@ -544,6 +548,10 @@ void PerfAnalyzerSaveReport::UploadEvent() {
 void PerfAnalyzerSaveReport::StartUpload(const std::vector<std::uint8_t>& content) {
     const std::uint64_t attempt = ++attempt_;
     const std::string url = PerfAnalyzerURI::GetUploadUrl();
+    if (DeviceInfoManager::IsWebGL()) {
+        StartWebUpload(content, url);
+        return;
+    }
     net::HttpRequest request;
     request.method = "POST";
     request.url = url;
@@ -572,6 +580,55 @@ void PerfAnalyzerSaveReport::Send(const Transport& transport, net::HttpRequest r
             [](std::string_view fault) { engine::Debug::LogError(std::string(fault)); });
     }
     http_->Send(std::move(request), std::move(completion));
+}
+
+void PerfAnalyzerSaveReport::StartWebUpload(const std::vector<std::uint8_t>& content, const std::string& url) {
+    DisposeWebUpload();
+    auto request = engine::WebRequest::Post(url, std::string(content.begin(), content.end()), "application/octet-stream");
+    try {
+        request->SetRequestHeader("Authorization", PerfAnalyzerToken::GetToken());
+    } catch (const std::exception& e) {
+        // A token the header cannot carry: a failure of this attempt, not of the frame.
+        engine::Debug::LogError(std::string("[Perfanalyzer] Upload Exception: ") + e.what());
+        sendErrorCount_ += 1;
+        upLoadState_ = UploadState::Error;
+        return;
+    }
+    request->SetTimeout(kTimeoutMs / 1000);
+    engine::Debug::Log("PostJsonAPIWebGL: Sending data of length " + std::to_string(content.size()));
+    request->SendWebRequest();
+    webRequest_ = std::move(request);
+    webUrl_ = url;
+}
+
+void PerfAnalyzerSaveReport::PollWebUpload() {
+    if (!webRequest_ || !webRequest_->isDone()) return;
+    const auto request = std::move(webRequest_);
+    webRequest_.reset();
+    if (upLoadState_.load() == UploadState::UpLoading) {
+        using Result = engine::WebRequest::Result;
+        if (request->result() == Result::Success) {
+            sendErrorCount_ = 0;
+            upLoadState_ = UploadState::Success;
+            engine::Debug::Log("[Perfanalyzer] Upload Success " + webUrl_ + " " + request->text() +
+                               " Version: " + kFormatVersion);
+        } else if (request->result() == Result::ProtocolError) {
+            upLoadState_ = UploadState::Error;
+            sendErrorCount_ += 1;
+            engine::Debug::LogError(runtime::Format("[Perfanalyzer] Upload Error {0} - StateCode {1}", webUrl_,
+                                                    static_cast<long long>(request->responseCode())));
+        } else {
+            upLoadState_ = UploadState::Error;
+            sendErrorCount_ += 1;
+            engine::Debug::LogError("[Perfanalyzer] Upload Exception: " + request->error());
+        }
+    }
+    request->Dispose();
+}
+
+void PerfAnalyzerSaveReport::DisposeWebUpload() {
+    if (webRequest_) webRequest_->Dispose();
+    webRequest_.reset();
 }
 
 void PerfAnalyzerSaveReport::OnUploadResult(std::uint64_t attempt, const std::string& url,

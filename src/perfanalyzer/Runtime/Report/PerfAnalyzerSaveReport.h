@@ -19,6 +19,10 @@ namespace net {
 class HttpTransport;
 }
 
+namespace engine {
+class WebRequest;
+}
+
 namespace zantrel::perfanalyzer {
 
 // The device and run facts of a report, taken when it begins.
@@ -150,6 +154,10 @@ private:
     // A pending path names a *.json file directly in the report folder.
     bool IsReportPath(const std::string& path) const;
     void Send(const Transport& transport, net::HttpRequest request, Completion completion);
+    void StartWebUpload(const std::vector<std::uint8_t>& content, const std::string& url);
+    // Takes the web upload's result once its request is done.
+    void PollWebUpload();
+    void DisposeWebUpload();
 
     void OnSaveReportMessage(const IAbsMessageDoc& message);
     void OnClearReportMessage(const IAbsMessageDoc& message);
@@ -171,6 +179,9 @@ private:
     MetaData metaData_;
     std::uint64_t attempt_ = 0;
     std::unique_ptr<net::HttpTransport> http_;
+    // The web build's upload: an engine web request, checked by the upload step on the main thread.
+    std::shared_ptr<engine::WebRequest> webRequest_;
+    std::string webUrl_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
