@@ -40,6 +40,12 @@ std::shared_ptr<IRegisterAccountService> AccountService() {
     return ModuleRegister::Service().Get<IRegisterAccountService>(ServiceIdentifier::AccountService);
 }
 
+void ReadHost(const runtime::Json& fields, engine::TemplateContext& context, std::weak_ptr<SDKUIBindView>& host) {
+    std::shared_ptr<SDKUIBindView> read;
+    DialogSupport::ReadComponent(fields, "mainBindView", context, read);
+    if (read) host = read;
+}
+
 }  // namespace
 
 // ---- the form ----
@@ -190,11 +196,11 @@ void SDKUINewBindPhoneView::OnNext() {
     const std::string phone = ScreenSupport::Trimmed(phoneInputField);
     if (phone.empty()) return toast.ShowWarning("请填写手机号", 1.0f);
     if (runtime::Utf16Length(phone) != 11) return toast.ShowWarning("请正确填写手机号", 1.0f);
-    if (mainBindView) mainBindView->GotoNewSendSmsCodeView(phone);
+    if (auto host = mainBindView.lock()) host->GotoNewSendSmsCodeView(phone);
 }
 
 void SDKUINewBindPhoneView::Deserialize(const runtime::Json& fields, engine::TemplateContext& context) {
-    DialogSupport::ReadComponent(fields, "mainBindView", context, mainBindView);
+    ReadHost(fields, context, mainBindView);
     DialogSupport::ReadComponent(fields, "phoneInputField", context, phoneInputField);
     DialogSupport::ReadComponent(fields, "nextButton", context, nextButton);
 }
@@ -259,7 +265,8 @@ void SDKUINewPhoneView::SetSendButton(bool active, const engine::Color& color, c
 }
 
 void SDKUINewPhoneView::OnSendCode() {
-    IBindViewUIHandler* handler = mainBindView ? mainBindView->GetHandler() : nullptr;
+    auto host = mainBindView.lock();
+    IBindViewUIHandler* handler = host ? host->GetHandler() : nullptr;
     if (!handler) return;
     auto weak = WeakOf(*this);
     handler->SendVerificationCode(phoneNumber, CodeCategory::Phone, CodeAction::LoginBindAccount, [weak](SendCodeStatus status) {
@@ -314,7 +321,8 @@ void SDKUINewPhoneView::OnCodeChanged(const std::string& value) {
 }
 
 void SDKUINewPhoneView::BindNow() {
-    IBindViewUIHandler* handler = mainBindView ? mainBindView->GetHandler() : nullptr;
+    auto host = mainBindView.lock();
+    IBindViewUIHandler* handler = host ? host->GetHandler() : nullptr;
     if (!handler) return;
     if (sendCodeBtn) sendCodeBtn->setInteractable(false);
     auto weak = WeakOf(*this);
@@ -328,11 +336,11 @@ void SDKUINewPhoneView::BindNow() {
 
 void SDKUINewPhoneView::OnBack() {
     DialogSupport::SetShown(warnText, false);
-    if (mainBindView) mainBindView->GotoNewBindPhoneView();
+    if (auto host = mainBindView.lock()) host->GotoNewBindPhoneView();
 }
 
 void SDKUINewPhoneView::Deserialize(const runtime::Json& fields, engine::TemplateContext& context) {
-    DialogSupport::ReadComponent(fields, "mainBindView", context, mainBindView);
+    ReadHost(fields, context, mainBindView);
     DialogSupport::ReadComponent(fields, "mainInputField", context, mainInputField);
     DialogSupport::ReadComponent(fields, "contentText", context, contentText);
     DialogSupport::ReadObject(fields, "warnText", context, warnText);

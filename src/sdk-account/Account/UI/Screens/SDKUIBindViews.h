@@ -74,7 +74,8 @@ public:
     void OnNext();
     void Deserialize(const runtime::Json& fields, engine::TemplateContext& context) override;
 
-    std::shared_ptr<SDKUIBindView> mainBindView;
+    // The host form holds this page: held weakly, so the two do not keep each other alive.
+    std::weak_ptr<SDKUIBindView> mainBindView;
     std::shared_ptr<engine::InputField> phoneInputField;
     std::shared_ptr<engine::Button> nextButton;
     TolvaUIToast toast;
@@ -104,7 +105,7 @@ public:
 
     void Deserialize(const runtime::Json& fields, engine::TemplateContext& context) override;
 
-    std::shared_ptr<SDKUIBindView> mainBindView;
+    std::weak_ptr<SDKUIBindView> mainBindView;  // weakly, as on page 1
     std::shared_ptr<engine::InputField> mainInputField;
     std::shared_ptr<engine::Text> contentText;
     std::shared_ptr<engine::GameObject> warnText;
