@@ -11,6 +11,9 @@
 #include "Runtime/Core/PerfAnalyzerAgent.h"
 #include "Runtime/Features/PerfAnalyzerCustomLabel.h"
 #include "Runtime/Features/PerfAnalyzerKeyEventMessage.h"
+#include "ReportDecoder.h"
+#include "Runtime/Features/PerfAnalyzerCustomAreaTag.h"
+#include "Runtime/Features/PerfAnalyzerResourceCategory.h"
 #include "Runtime/Report/PerfAnalyzerSerialize.h"
 
 namespace perftest {
@@ -259,6 +262,64 @@ TEST_F(ReportBodyTest, ABodyHoldsTheStoredRecordsThenTheTailAndItsGeneralView) {
                                   2 + 4 + 4 + 4 + 4 + 2 + 2 + 2 + 4 + 4 + 14 * 4 + 3 * 2 + 18 * 4;
     EXPECT_EQ(viewBytes, 228u);
     EXPECT_EQ(plain->size(), viewStart + viewBytes);
+}
+
+TEST_F(ReportBodyTest, TheTailCarriesTheTrackTheAreasAndTheCensusAsTheFeaturesKeepThem) {
+    StartOnMainThread();
+    pa::PerfAnalyzerAgent::SetAreaSize(10);
+    double t = 1.01;
+    for (int i = 0; i < 60; ++i) {
+        // Along x through three cells, turned 90.7 degrees.
+        pa::PerfAnalyzerAgent::SetPointAndRota(engine::Vector3{-5.5f + 0.5f * static_cast<float>(i), 1.9f, 3.2f},
+                                               engine::Vector3{0.0f, 90.7f, 0.0f});
+        if (i == 20) pa::PerfAnalyzerAgent::StartResourceAssetsCheck();
+        FrameAt(t += 0.1);
+    }
+    const auto track = pa::PerfAnalyzerCustomAreaTag::GetPointRotaDataList();
+    const auto cells = pa::PerfAnalyzerCustomAreaTag::GetAreaDataList();
+    const auto censuses = pa::PerfAnalyzerResourceCategory::DataResourcesList();
+    ASSERT_GE(track.size(), 3u);
+    ASSERT_GE(cells.size(), 2u);
+    ASSERT_EQ(censuses.size(), 1u);
+
+    const auto body = PerfAnalyzerSerialize::GetReportSerialize();
+    ASSERT_TRUE(body.has_value());
+    const auto plain = runtime::Gzip::Decompress(*body, 1 << 24);
+    ASSERT_TRUE(plain.has_value());
+    const std::size_t length = Reader{*plain}.i32();
+    // The tail read by the report reader, which shares no code with the writer.
+    const auto tail = report::ReportDecoder::DecodeTail(std::span(*plain).subspan(4 + length));
+    ASSERT_EQ(tail["positions"].size(), track.size());
+    for (std::size_t i = 0; i < track.size(); ++i) {
+        const auto& line = tail["positions"][i];
+        EXPECT_EQ(line["frameId"], track[i].frameId);
+        EXPECT_EQ(line["time"], static_cast<int>(std::floor(track[i].frameTime)));
+        EXPECT_EQ(line["x"], static_cast<int>(std::floor(track[i].point.x)));
+        EXPECT_EQ(line["y"], 1);
+        EXPECT_EQ(line["z"], 3);
+        EXPECT_EQ(line["rotationY"], 90);
+        EXPECT_EQ(line["speed"], track[i].speed);
+    }
+    ASSERT_EQ(tail["areas"].size(), cells.size());
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        const auto& line = tail["areas"][i];
+        const double time = std::ceil(cells[i].frameTime);
+        EXPECT_EQ(line["time"], static_cast<int>(time));
+        EXPECT_EQ(line["jank"], static_cast<int>(std::floor(cells[i].jankCount / std::max(time, 1.0) * 600.0)));
+        EXPECT_EQ(line["fps"], cells[i].frameIndex == 0
+                                   ? 1
+                                   : static_cast<int>(std::floor(cells[i].avgFps / cells[i].frameIndex * 100.0)));
+        EXPECT_EQ(line["xid"], cells[i].xid);
+        EXPECT_EQ(line["zid"], cells[i].zid);
+        EXPECT_EQ(line["drawCall"], cells[i].drawCall);
+    }
+    ASSERT_EQ(tail["assetCensus"].size(), 1u);
+    EXPECT_EQ(tail["assetCensus"][0]["frameId"], censuses[0].frameId);
+    EXPECT_EQ(tail["assetCensus"][0]["texture"]["count"], censuses[0].texture.count);
+    EXPECT_EQ(tail["assetCensus"][0]["texture"]["size"], censuses[0].texture.size);
+    ASSERT_EQ(tail["largestAssets"].size(), pa::PerfAnalyzerResourceCategory::AssetsResourcesList().size());
+    EXPECT_EQ(tail["generalView"]["assetPeaks"]["texture"]["count"], pa::PerfAnalyzerResourceCategory::textureCount());
+    EXPECT_EQ(tail["generalView"]["assetPeaks"]["audioClip"]["memory"], pa::PerfAnalyzerResourceCategory::audioClipMemory());
 }
 
 TEST_F(ReportBodyTest, ARestartEmptiesTheStoreAndTheLabelBlockFollowsTheLabels) {

@@ -31,6 +31,7 @@
 #include "Runtime/Features/PerfAnalyzerBatteryLevel.h"
 #include "Runtime/Features/PerfAnalyzerCPU.h"
 #include "Runtime/Features/PerfAnalyzerCrash.h"
+#include "Runtime/Features/PerfAnalyzerCustomAreaTag.h"
 #include "Runtime/Features/PerfAnalyzerGCFrame.h"
 #include "Runtime/Features/PerfAnalyzerGFX.h"
 #include "Runtime/Features/PerfAnalyzerKeyEventMessage.h"
@@ -345,10 +346,10 @@ void PerfAnalyzerSaveReport::GetMetaData(ByteBuffer& b, std::uint16_t frameIndex
     b.Write(Convert::ToInt32(std::floor(static_cast<double>(PerfAnalyzerGCFrame::OnCountHeapAlloc()))));
     b.Write(PerfAnalyzerGCFrame::TimeGcCount());
     b.Write(static_cast<std::int32_t>(PerfAnalyzerMemory::MaxUseManagedMemory()));
-    b.Write(std::int32_t{0});  // area cell size: no area statistics in this build
+    b.Write(static_cast<std::int32_t>(PerfAnalyzerCustomAreaTag::GetUseAreaSize()));
     b.Write(static_cast<std::int32_t>(m.totalStorageSpace / 1048576));
     b.Write(static_cast<std::int32_t>(m.freeStorageSpace / 1048576));
-    b.Write(std::uint16_t{0});  // average speed: no position track in this build
+    b.Write(PerfAnalyzerCustomAreaTag::GetAvgSpeed());
     b.Write(static_cast<std::int32_t>(PerfAnalyzerMemory::MaxLuaMemory()));
     b.Write(PerfAnalyzerGFX::MaxSetPassCall());
     b.Write(PerfAnalyzerGFX::MaxDrawCall());

@@ -13,6 +13,7 @@
 #include "Runtime/Core/PerfAnalyzerGZIP.h"
 #include "Runtime/Features/PerfAnalyzerBatteryLevel.h"
 #include "Runtime/Features/PerfAnalyzerCPU.h"
+#include "Runtime/Features/PerfAnalyzerCustomAreaTag.h"
 #include "Runtime/Features/PerfAnalyzerCustomLabel.h"
 #include "Runtime/Features/PerfAnalyzerGCFrame.h"
 #include "Runtime/Features/PerfAnalyzerGFX.h"
@@ -22,6 +23,8 @@
 #include "Runtime/Features/PerfAnalyzerNetwork.h"
 #include "Runtime/Features/PerfAnalyzerPacketLossRate.h"
 #include "Runtime/Features/PerfAnalyzerReportSign.h"
+#include "Runtime/Features/PerfAnalyzerResourceCategory.h"
+#include "Runtime/Features/PerfAnalyzerScreenShot.h"
 #include "Runtime/Frame/PerfAnalyzerFrame.h"
 #include "Runtime/LiveLink/PerfAnalyzerLiveLink.h"
 #include "Runtime/Report/PerfanalyzerPersistentDataSync.h"
@@ -318,9 +321,33 @@ void PerfAnalyzerSerialize::SerializeReportData(ByteBuffer& buffer, std::uint16_
         buffer.Write(event.messageInfo);
     }
 
-    // The asset census does not run in this build: no census, no largest assets.
-    buffer.Write(std::int32_t{0});
-    buffer.Write(std::int32_t{0});
+    // Asset census by type, and the largest assets by type, in the order texture, mesh, material,
+    // shader, animation clip, audio clip, font, text asset.
+    const auto censuses = PerfAnalyzerResourceCategory::DataResourcesList();
+    buffer.Write(I32(static_cast<std::int64_t>(censuses.size())));
+    for (const auto& census : censuses) {
+        buffer.Write(census.frameId);
+        for (const auto* type : {&census.texture, &census.mesh, &census.material, &census.shader, &census.animation,
+                                 &census.audio, &census.font, &census.textAsset}) {
+            buffer.Write(type->size);
+            buffer.Write(type->count);
+        }
+    }
+    const auto largest = PerfAnalyzerResourceCategory::AssetsResourcesList();
+    buffer.Write(I32(static_cast<std::int64_t>(largest.size())));
+    for (const auto& entry : largest) {
+        buffer.Write(entry.frameId);
+        for (const auto* type : {&entry.texture, &entry.mesh, &entry.material, &entry.shader, &entry.animation,
+                                 &entry.audio, &entry.font, &entry.textAsset}) {
+            buffer.Write(type->count);
+            buffer.Write(I32(static_cast<std::int64_t>(type->assets.size())));
+            for (const auto& asset : type->assets) {
+                buffer.Write(asset.name);
+                buffer.Write(asset.size);
+                buffer.Write(asset.id);
+            }
+        }
+    }
 
     const auto memoryLogs = PerfAnalyzerMemory::FuncList();
     buffer.Write(I32(static_cast<std::int64_t>(memoryLogs.size())));
@@ -346,12 +373,52 @@ void PerfAnalyzerSerialize::SerializeReportData(ByteBuffer& buffer, std::uint16_
         for (const std::uint16_t index : loss.inLossIndex) buffer.Write(index);
     }
 
-    // Screenshots, the position track and the area statistics do not run in this build.
-    buffer.Write(std::int32_t{0});
-    buffer.Write(std::int32_t{0});
-    buffer.Write(std::int32_t{0});
+    const auto shots = PerfAnalyzerScreenShot::OnGetScreenShoList();
+    buffer.Write(I32(static_cast<std::int64_t>(shots.size())));
+    for (const auto& shot : shots) {
+        buffer.Write(shot.frameId);
+        buffer.Write(shot.shotPhotoName);
+    }
+
+    // Position track: the record's time in whole seconds, position and rotation about the vertical
+    // axis floored, its speed.
+    const auto track = PerfAnalyzerCustomAreaTag::GetPointRotaDataList();
+    buffer.Write(I32(static_cast<std::int64_t>(track.size())));
+    for (const auto& point : track) {
+        buffer.Write(point.frameId);
+        buffer.Write(Convert::ToUInt16(std::floor(static_cast<double>(point.frameTime))));
+        buffer.Write(Convert::ToInt32(std::floor(static_cast<double>(point.point.x))));
+        buffer.Write(Convert::ToInt32(std::floor(static_cast<double>(point.point.y))));
+        buffer.Write(Convert::ToInt32(std::floor(static_cast<double>(point.point.z))));
+        buffer.Write(Convert::ToInt32(std::floor(static_cast<double>(point.rota.y))));
+        buffer.Write(point.speed);
+    }
+
+    const auto cells = PerfAnalyzerCustomAreaTag::GetAreaDataList();
+    buffer.Write(I32(static_cast<std::int64_t>(cells.size())));
+    for (const auto& cell : cells) WriteAreaLine(buffer, cell);
 
     WriteGeneralView(buffer);
+}
+
+void PerfAnalyzerSerialize::WriteAreaLine(ByteBuffer& buffer, const PerfAnalyzerCustomAreaTag::AreaData& cell) {
+    // Rates per 10 minutes and the stutter share are taken over the cell's own time.
+    const double time = std::ceil(static_cast<double>(cell.frameTime));
+    const double over = std::max(time, 1.0);
+    buffer.Write(Convert::ToUInt16(time));
+    buffer.Write(Convert::ToUInt16(std::floor(cell.jankCount / over * 600.0)));
+    buffer.Write(Convert::ToUInt16(std::floor(cell.bigJankCount / over * 600.0)));
+    buffer.Write(cell.frameIndex == 0 ? std::int32_t{1}
+                                      : Convert::ToInt32(std::floor(static_cast<double>(cell.avgFps) / cell.frameIndex * 100.0)));
+    buffer.Write(Convert::ToInt32(std::floor(static_cast<double>(cell.stutter) / over * 10000.0)));
+    buffer.Write(cell.errorCount);
+    buffer.Write(cell.xid);
+    buffer.Write(cell.zid);
+    buffer.Write(cell.drawCall);
+    buffer.Write(cell.batches);
+    buffer.Write(cell.setPassCall);
+    buffer.Write(cell.vertices);
+    buffer.Write(cell.triangles);
 }
 
 void PerfAnalyzerSerialize::WriteGeneralView(ByteBuffer& buffer) {
@@ -387,11 +454,18 @@ void PerfAnalyzerSerialize::WriteGeneralView(ByteBuffer& buffer) {
     buffer.Write(PerfAnalyzerGFX::MaxBatches());
     buffer.Write(PerfAnalyzerGFX::MaxVertices());
     buffer.Write(PerfAnalyzerGFX::MaxTriangles());
-    // Census peaks of texture, mesh, material, shader, animation clip, audio clip and font:
-    // no census runs in this build.
-    for (int i = 0; i < 7; ++i) {
-        buffer.Write(std::int32_t{0});
-        buffer.Write(std::int32_t{0});
+    // Census peaks (largest count, largest total KB) of texture, mesh, material, shader, animation
+    // clip, audio clip and font; none for text assets.
+    using Census = PerfAnalyzerResourceCategory;
+    for (const auto& [count, memory] : {std::pair{Census::textureCount(), Census::textureMemory()},
+                                        std::pair{Census::meshCount(), Census::meshMemory()},
+                                        std::pair{Census::materialCount(), Census::materialMemory()},
+                                        std::pair{Census::shaderCount(), Census::shaderMemory()},
+                                        std::pair{Census::animationClipCount(), Census::animationClipMemory()},
+                                        std::pair{Census::audioClipCount(), Census::audioClipMemory()},
+                                        std::pair{Census::fontCount(), Census::fontMemory()}}) {
+        buffer.Write(count);
+        buffer.Write(memory);
     }
     buffer.Write(PerfAnalyzerModel::ErrorBehaviourUpdateTime());
     buffer.Write(PerfAnalyzerModel::ErrorLateBehaviourUpdate());

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Runtime/Features/PerfAnalyzerCustomAreaTag.h"
 #include "Runtime/Core/AbsPerfAnalyzerFeature.h"
 #include "Runtime/Frame/PerfAnalyzerProtoData.h"
 #include "Runtime/Utils/ByteBuffer.h"
@@ -70,6 +71,8 @@ public:
     static void WriteFrameData(ByteBuffer& buffer, const FrameData& frame);
     // The general view of the report so far (main thread).
     static void WriteGeneralView(ByteBuffer& buffer);
+    // One area line: the cell's figures with its own time (seconds, rounded up) as the base.
+    static void WriteAreaLine(ByteBuffer& buffer, const PerfAnalyzerCustomAreaTag::AreaData& cell);
     // A record as it reads back once written: at most 255 custom lines, text repaired to valid
     // UTF-8 and text of more than 1024 bytes emptied (for the frame dump).
     static FrameData AsWritten(const FrameData& frame);
