@@ -12,6 +12,7 @@
 #include "IMGUI/GUIUtility.h"
 #include "LinuxGallerySaver.h"
 #include "PlayerPrefs.h"
+#include "Render/RenderTexture.h"
 #include "Screen.h"
 #include "TolvaAccount/BaseAccountSDK.h"
 #include "TolvaAccount/TolvaAccountSDKAgent.h"
@@ -128,6 +129,28 @@ TEST_F(WXSDKAgentTest, TheCaptureRoundsHalfToEvenAndIsClampedToTheScreen) {
         EXPECT_EQ(got->height(), c.height);
         EXPECT_EQ(got->format(), engine::TextureFormat::RGB24);
     }
+}
+
+TEST_F(WXSDKAgentTest, TheCaptureReadsTheCentreOfWhatIsShown) {
+    // Every pixel of a 1080 x 1920 picture tells where it is.
+    auto shown = std::make_shared<engine::RenderTexture>(1080, 1920);
+    ASSERT_TRUE(shown->Create());
+    auto at = [](int x, int y) {
+        return engine::Color32(static_cast<uint8_t>(x % 256), static_cast<uint8_t>(y % 256),
+                               static_cast<uint8_t>(x / 256 * 16 + y / 256), 255);
+    };
+    for (int y = 0; y < 1920; ++y)
+        for (int x = 0; x < 1080; ++x) shown->pixels()[static_cast<size_t>(y) * 1080 + static_cast<size_t>(x)] = at(x, y);
+    engine::RenderTexture::setActive(shown);
+    std::shared_ptr<engine::Texture2D> got;
+    agent().CaptureCenterTempFile({100.5f, 2}, 1, [&](const std::string&, std::shared_ptr<engine::Texture2D> t) { got = t; }, nullptr);
+    engine::RenderTexture::setActive(nullptr);
+    ASSERT_TRUE(got);
+    ASSERT_EQ(got->width(), 100);
+    ASSERT_EQ(got->height(), 2);
+    const auto pixels = got->GetPixels32();
+    EXPECT_EQ(pixels[0], at(490, 959));
+    EXPECT_EQ(pixels[199], at(589, 960));
 }
 
 TEST_F(WXSDKAgentTest, SavesThroughTheGalleryToolAndReportsEveryFailure) {
