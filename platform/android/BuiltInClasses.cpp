@@ -1,4 +1,5 @@
 #include "AgentClasses.h"
+#include "LinuxComplianceWrapper.h"
 #include "LinuxHttpManager.h"
 #include "LinuxKeyStore.h"
 #include "LinuxLogBridge.h"
@@ -15,6 +16,7 @@ void RegisterBuiltInClasses(NativeClassFactory& factory) {
     factory.Register(NativeHttpManager::kClassName, [] { return std::make_shared<LinuxHttpManager>(); });
     factory.Register(NativePayWrapper::kClassName, [] { return std::make_shared<LinuxPayLibrary>(); });
     factory.Register(NativeKeyStore::kClassName, [] { return std::make_shared<LinuxKeyStore>(); });
+    factory.Register(NativeComplianceWrapper::kClassName, [] { return std::make_shared<LinuxComplianceWrapper>(); });
     RegisterAccountClasses(factory);
     RegisterAgentClasses(factory);
 }

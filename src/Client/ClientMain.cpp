@@ -34,6 +34,7 @@
 #include "Initializer/TolvaInitializer.h"
 #include "Network/ServiceApiHosts.h"
 #include "Agreement/UI/AgreementDialogAutoAnswer.h"
+#include "LinuxComplianceWrapper.h"
 #include "LinuxRestartTool.h"
 #include "internal/Agent/platform/TolvaDBAndroidAgent.h"
 #include "PackageUtil.h"
@@ -166,6 +167,8 @@ int RunClient(const zantrel::ClientOptions& options) {
   zantrel::RegisterAgreementService::OnRegisterRuntimeService();
   zantrel::AccountService::OnRegisterRuntimeService();
   zantrel::iap::NativeBridgeService::PreRegisterModule();
+  // The compliance kit presses its notices' buttons itself when the run stands in for the player.
+  android::LinuxComplianceWrapper::SetPressButtons(options.tapNativeDialog);
   zantrel::TolvaCompliance::PreLoadRuntimeAntiServiceModule();
   zantrel::AccountScreens::Register();
   zantrel::InnerNetwork::SetGatewayBaseURL(zantrel::PackageUtil::GetSdkGatewayUrl());
@@ -191,6 +194,8 @@ int RunClient(const zantrel::ClientOptions& options) {
   actions.loginCode = options.loginCode;
   actions.loginPassword = options.loginPassword;
   actions.tapNames = options.tapNames;
+  actions.realnameName = options.realnameName;
+  actions.realnameId = options.realnameId;
   zantrel::HeadlessDriver::Install(actions);
   zantrel::BuyDriver::Install(options.buys);
   try {

@@ -206,6 +206,17 @@ std::optional<ClientOptions> ClientOptions::Parse(const std::vector<std::string>
         return std::nullopt;
       }
       options.tapNames.push_back(text);
+    } else if (arg == "--realname") {
+      if (!value(text)) return std::nullopt;
+      const auto colon = text.rfind(':');
+      if (colon == std::string::npos || colon == 0 || colon + 1 == text.size()) {
+        error = "--realname needs NAME:ID";
+        return std::nullopt;
+      }
+      options.realnameName = text.substr(0, colon);
+      options.realnameId = text.substr(colon + 1);
+    } else if (arg == "--tap-native-dialog") {
+      options.tapNativeDialog = true;
     } else if (arg == "--api-login") {
       if (!value(text)) return std::nullopt;
       options.apiLogin = ParseApiLogin(text);
@@ -269,6 +280,7 @@ std::string ClientOptions::Usage() {
          "               [--tap-dialog-button] [--press-key KEY] [--tap-at X,Y]... [--tap-button LABEL]...\n"
          "               [--api-login HOW [--api-cooldown revoke|break]]\n"
          "               [--login-phone NUMBER (--login-code CODE | --login-password PASSWORD)] [--tap NAME]...\n"
+         "               [--realname NAME:ID] [--tap-native-dialog]\n"
          "               [--perf-dump FILE] [--perf-development] [--live-link]\n"
          "               [--buy PRODUCT[,METHOD[,OUTCOME]]]...\n"
          "               [--screenshot DIR] [--screen WxH]\n"
@@ -302,6 +314,9 @@ std::string ClientOptions::Usage() {
          "                     switch the login screen to the game account, type both, tick, log in\n"
          "  --tap NAME         after those, tap the next shown button or toggle whose object is NAME\n"
          "                     (closeButton, activeBtn, otherLoginButton, agreeToggle, ...); repeats in order\n"
+         "  --realname NAME:ID when the real-name view shows, type the name and the ID card number and\n"
+         "                     tap its submit button (neither is logged)\n"
+         "  --tap-native-dialog press the button of each compliance notice (play time, minors) as it shows\n"
          "  --perf-dump FILE   append the performance analyzer's frame records ({\"frame\":...}) and ended\n"
          "                     reports ({\"report\":...}) to FILE as JSON lines\n"
          "  --perf-development run as a development build: the analyzer also times the engine's markers\n"

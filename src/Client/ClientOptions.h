@@ -55,6 +55,10 @@ struct ClientOptions {
   std::string loginCode;              // --login-code CODE
   std::string loginPassword;          // --login-password PASSWORD
   std::vector<std::string> tapNames;  // --tap NAME (repeatable): the next shown button or toggle named NAME
+  // The real-name view, filled in and committed once it shows (never logged).
+  std::string realnameName;           // --realname NAME:ID
+  std::string realnameId;
+  bool tapNativeDialog = false;       // --tap-native-dialog: press each compliance notice's button
   std::optional<ApiLoginOption> apiLogin;  // --api-login code:ACCOUNT:CODE|password:ACCOUNT:PASSWORD|guest|provider:N
   std::string cameraPermission;       // --camera-permission grant|deny|deny-always: the player's answer (empty: deny)
   std::string apiCooldown;            // --api-cooldown revoke|break: the login's deletion-cooldown hook

@@ -41,6 +41,7 @@ struct State {
     bool waitingTold = false;
     std::size_t nextNamedTap = 0;
     std::optional<double> namedWaitSince;
+    int realnameStep = 0;
 };
 
 constexpr const char* kLoginView = "TolvaLoginView/NewLoginView";
@@ -243,8 +244,33 @@ void NamedTaps(State& state) {
     if (Do(engine::UiDriver::Click(control->transform()->GetPath()), "点击 " + name)) ++state.nextNamedTap;
 }
 
+constexpr const char* kRealnameView = "RealnameAuthView/Panel/";
+
+// The real-name view, one action per frame: name, number, submit (once it is usable).
+void DriveRealname(State& state) {
+    auto view = engine::GameObject::Find("RealnameAuthView");
+    if (!view || !view->activeInHierarchy()) return;
+    const std::string base = kRealnameView;
+    switch (state.realnameStep) {
+        case 0:
+            if (Do(engine::UiDriver::Type(base + "nameInputField", state.actions.realnameName), "输入姓名")) ++state.realnameStep;
+            return;
+        case 1:
+            if (Do(engine::UiDriver::Type(base + "idInputField", state.actions.realnameId), "输入身份证号")) ++state.realnameStep;
+            return;
+        case 2: {
+            auto commit = engine::GameObject::Find(base + "commitButton");
+            if (!Ready(commit)) return;
+            if (Do(engine::UiDriver::Click(base + "commitButton"), "点击 commitButton")) ++state.realnameStep;
+            return;
+        }
+        default: return;
+    }
+}
+
 void Step() {
     auto& state = S();
+    if (!state.actions.realnameName.empty() && state.realnameStep < 3 && engine::UiDriver::idle()) DriveRealname(state);
     if (engine::UiDriver::idle()) {
         if (!LoginDone(state)) DriveLogin(state);
         else if (state.nextNamedTap < state.actions.tapNames.size()) NamedTaps(state);

@@ -28,9 +28,10 @@ namespace zantrel {
 // - login: when the Mainland login screen shows, fill it in as a person would: the number, the
 //   agreement box (ticked only when it is off), send-code, the count-down (or a toast), the code and
 //   commit; or the password-mode switch, the account, the password, the box and commit;
-// - tapNames: after that, each named button or toggle in order, once it shows.
+// - tapNames: after that, each named button or toggle in order, once it shows;
+// - realname: when the real-name view shows, the name, the ID card number and its submit button.
 // Each action is told on the log when it is made ("[driver] ..." for the login screen, never
-// with the code or the password). A run that meets the login screen with nothing to do says once
+// with the code, the password, the name or the ID card number). A run that meets the login screen with nothing to do says once
 // that it waits for a player. Main thread only.
 class HeadlessDriver {
 public:
@@ -49,6 +50,9 @@ public:
         // After the login actions, in order: the next shown, interactable button or toggle whose
         // object has this name.
         std::vector<std::string> tapNames;
+        // The real-name view: typed and committed once, when it shows (empty: not driven).
+        std::string realnameName;
+        std::string realnameId;
     };
 
     static constexpr double kTapSpacingSeconds = 0.5;

@@ -53,6 +53,7 @@ TEST(ClientOptions, RefusesBadArguments) {
       {"--camera-permission"}, {"--camera-permission", "yes"}, {"--camera-permission", "Grant"},
       {"--login-phone", "13800138000"}, {"--login-code", "123456"}, {"--tap"}, {"--tap", ""},
       {"--login-phone", "13800138000", "--login-code", "1", "--login-password", "p"}, {"--login-phone", ""},
+      {"--realname"}, {"--realname", "测试用户"}, {"--realname", ":110101199003074514"}, {"--realname", "测试用户:"},
   };
   for (const auto& args : cases) {
     std::string error;
@@ -73,6 +74,15 @@ TEST(ClientOptions, LoginScreenOptionsAndNamedTaps) {
   options = ClientOptions::Parse({"--login-phone", "player1", "--login-password", "secret"}, error);
   ASSERT_TRUE(options) << error;
   EXPECT_EQ(options->loginPassword, "secret");
+}
+
+TEST(ClientOptions, RealnameSplitsAtTheLastColon) {
+  std::string error;
+  auto options = ClientOptions::Parse({"--realname", "A:B:11010119900307451X", "--tap-native-dialog"}, error);
+  ASSERT_TRUE(options) << error;
+  EXPECT_EQ(options->realnameName, "A:B");
+  EXPECT_EQ(options->realnameId, "11010119900307451X");
+  EXPECT_TRUE(options->tapNativeDialog);
 }
 
 TEST(ClientOptions, TapsKeepTheirOrderAcrossBothOptions) {

@@ -68,6 +68,9 @@ inline fs::path Client() { return fs::path(std::getenv("ZT_BUILD_DIR")) / "bin" 
 inline constexpr const char* kGameRunning = "[Game] running after";
 inline constexpr const char* kCooldownAccount = "13900002002";
 inline constexpr const char* kBannedAccount = "13900002004";
+// Accounts whose real-name status the compliance check meets: not certified; a minor without time.
+inline constexpr const char* kUncertifiedAccount = "13200000003";
+inline constexpr const char* kMinorAccount = "13200000001";
 
 // The demo's run of the client (scripts/demo-steps.txt, which scripts/demo reads too): the client's
 // arguments and what the game code logs once it runs.
@@ -136,6 +139,8 @@ protected:
         accountSettings.book.accounts.push_back({.account = kBannedAccount, .limit = 2004, .unblockedAt = 4102488000});
         // An account with a password.
         accountSettings.book.accounts.push_back({.account = "13100000000", .password = "pa:ss"});
+        accountSettings.book.accounts.push_back({.account = kUncertifiedAccount, .nppaStatus = 3, .adult = false, .remainTime = 0});
+        accountSettings.book.accounts.push_back({.account = kMinorAccount, .nppaStatus = 1, .adult = false, .remainTime = 0});
         accounts = std::make_shared<devserver::AccountEndpoints>(accountSettings);
         devserver::RegisterSdkCoreEndpoints(*server, {accountSettings.apps, nullptr});
         devserver::RegisterAccountEndpoints(*server, accounts);

@@ -110,6 +110,36 @@ TEST_F(ClientStartupTest, AFailedApiLoginIsLoggedAndTheStartUpGoesOn) {
     EXPECT_EQ(run.log.find("[Game] 账号登录: "), std::string::npos) << run.log;
 }
 
+// The real-name view for an account that is not certified, and the notice for a minor without time.
+TEST_F(ClientStartupTest, ComplianceViewEntryAndTheMinorsNotice) {
+    const std::string id = "110101199003074514";
+    ClientRun run = RunClient({"--non-interactive", "--api-login", std::string("code:") + kUncertifiedAccount + ":123456",
+                               "--realname", "测试用户:" + id},
+                              {"[account] api login: Success", "[Game] 防沉迷: "});
+    ASSERT_TRUE(run.gameRan) << run.log;
+    EXPECT_NE(run.log.find("[UI] RealnameAuthView"), std::string::npos) << run.log;
+    EXPECT_NE(run.log.find("[Game] 防沉迷: 可以游戏"), std::string::npos) << run.log;
+    EXPECT_EQ(Requests("POST /v1/native/fill_identity_auth 200"), 1);
+    EXPECT_EQ(run.log.find(id), std::string::npos) << run.log;
+    EXPECT_EQ(run.log.find("测试用户"), std::string::npos) << run.log;
+    // The page show reached the SDK's analytics file; the number is in no file of the data folder.
+    bool pageShown = false;
+    for (const auto& entry : fs::recursive_directory_iterator(dir / "data")) {
+        if (!entry.is_regular_file()) continue;
+        const std::string text = ReadText(entry.path());
+        EXPECT_EQ(text.find(id), std::string::npos) << entry.path();
+        if (entry.path().filename() == "sdk_analysis.jsonl") pageShown = text.find("实名认证") != std::string::npos;
+    }
+    EXPECT_TRUE(pageShown);
+
+    fs::remove_all(dir / "data");
+    run = RunClient({"--non-interactive", "--api-login", std::string("code:") + kMinorAccount + ":123456", "--tap-native-dialog"},
+                    {"[account] api login: Success", "[Game] 防沉迷: 已确认"});
+    ASSERT_TRUE(run.gameRan) << run.log;
+    EXPECT_NE(run.log.find("[native] compliance dialog: 健康系统提示 | "), std::string::npos) << run.log;
+    EXPECT_NE(run.log.find("[Game] 防沉迷: 已确认"), std::string::npos) << run.log;
+}
+
 // The driver's log lines that hold the text.
 static int DriverLinesWith(const std::string& log, const std::string& text) {
     int count = 0;

@@ -1,11 +1,12 @@
 #include "Platform/PlatformService.h"
 
 #include "ComplianceLogger.h"
+#include "Platform/ComplianceForAndroid.h"
 #include "Format.h"
 
 namespace zantrel {
 
-PlatformService::PlatformService() = default;
+PlatformService::PlatformService() : Service(std::make_shared<ComplianceForAndroid>()) {}
 
 void PlatformService::StartupTimer(std::int32_t seconds, std::function<void()> onTimeUpAction,
                                    std::function<void(std::int32_t)> onTimeLeftAction) {

@@ -13,6 +13,8 @@
 #include "Object.h"
 #include "Content/Resources.h"
 #include "Content/Template.h"
+#include "Agreement/UI/DialogSupport.h"
+#include "UI/SDKUIComplianceView.h"
 
 #include <algorithm>
 
@@ -28,14 +30,15 @@ constexpr const char* kWarningContent = "未成年可游玩时间剩余{0}分钟
 constexpr const char* kOk = "我知道了";
 constexpr const char* kExitGame = "退出游戏";
 
-std::shared_ptr<engine::GameObject> LoadTemplateView() {
-    auto tpl = engine::Resources::Load<engine::Template>(AntiAddictionService::kTemplatePath);
+}  // namespace
+
+std::shared_ptr<engine::GameObject> AntiAddictionService::LoadTemplateView() {
+    SDKUIComplianceView::RegisterTypes();
+    auto tpl = engine::Resources::Load<engine::Template>(kTemplatePath);
     return tpl ? engine::Template::Instantiate(tpl) : nullptr;
 }
 
-}  // namespace
-
-AntiAddictionService::AntiAddictionService() : viewLoader(LoadTemplateView) {}
+AntiAddictionService::AntiAddictionService() : viewLoader(&AntiAddictionService::LoadTemplateView) {}
 
 // The last owner may let go during the program's exit, after the notification center is gone:
 // only Detach touches it.
@@ -326,11 +329,16 @@ void AntiAddictionService::Prepare() {
 
 void AntiAddictionService::OpenUI() {
     Prepare();
+    auto view = _view.lock();
+    auto component = view ? view->GetComponent<SDKUIComplianceView>() : nullptr;
+    if (component) component->RealnameAuthImpl = std::static_pointer_cast<IRealnameAuthentication>(shared_from_this());
 }
 
 void AntiAddictionService::CloseUI() {
     if (!IsLoaded) return;
     if (auto view = _view.lock(); engine::IsAlive(view)) {
+        // Closing runs inside the view's own click: its event system moves out first.
+        DialogSupport::ReleaseEventSystems(*view);
         view->SetActive(false);
         engine::Object::Destroy(view);
     }

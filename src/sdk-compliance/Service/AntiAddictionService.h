@@ -38,6 +38,8 @@ public:
 
     AntiAddictionService();
     ~AntiAddictionService() override;
+    // Instantiates kTemplatePath (none, after the error line, when it does not load).
+    static std::shared_ptr<engine::GameObject> LoadTemplateView();
     // Stops listening to the notification center and the account module (before a replacement).
     void Detach();
 
