@@ -117,7 +117,8 @@ TEST_F(ClientStartupTest, ComplianceViewEntryAndTheMinorsNotice) {
                                "--realname", "测试用户:" + id},
                               {"[account] api login: Success", "[Game] 防沉迷: "});
     ASSERT_TRUE(run.gameRan) << run.log;
-    EXPECT_NE(run.log.find("[UI] RealnameAuthView"), std::string::npos) << run.log;
+    // The driver filled the view in (it acts only on the shown "RealnameAuthView").
+    EXPECT_NE(run.log.find("[driver] 输入身份证号"), std::string::npos) << run.log;
     EXPECT_NE(run.log.find("[Game] 防沉迷: 可以游戏"), std::string::npos) << run.log;
     EXPECT_EQ(Requests("POST /v1/native/fill_identity_auth 200"), 1);
     EXPECT_EQ(run.log.find(id), std::string::npos) << run.log;
