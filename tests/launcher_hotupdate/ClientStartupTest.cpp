@@ -115,7 +115,9 @@ TEST_F(ClientStartupTest, ComplianceViewEntryAndTheMinorsNotice) {
     const std::string id = "110101199003074514";
     ClientRun run = RunClient({"--non-interactive", "--api-login", std::string("code:") + kUncertifiedAccount + ":123456",
                                "--realname", "测试用户:" + id},
-                              {"[account] api login: Success", "[Game] 防沉迷: "});
+                              {"[account] api login: Success", "[Game] 防沉迷: "},
+                              // The server may log the request just after the client has its answer.
+                              [&] { return Requests("POST /v1/native/fill_identity_auth 200") >= 1; });
     ASSERT_TRUE(run.gameRan) << run.log;
     // The driver filled the view in (it acts only on the shown "RealnameAuthView").
     EXPECT_NE(run.log.find("[driver] 输入身份证号"), std::string::npos) << run.log;
