@@ -15,6 +15,7 @@
 #include "UI/InputField.h"
 #include "UI/SDKUIComplianceCommitHandler.h"
 #include "UI/SDKUIComplianceView.h"
+#include "UI/ScreenTextView.h"
 #include "UI/Text.h"
 #include "UI/UiDriver.h"
 
@@ -253,6 +254,11 @@ TEST_F(RealnameViewTest, IdNumberLengthIsCheckedAfterTrimming) {
         EXPECT_EQ(event.find("测试用户"), std::string::npos) << event;
     }
     EXPECT_FALSE(log_.Contains("110101199003074514"));
+    // What a screen dump shows of the fields: masked.
+    const std::string screen = engine::ScreenTextView::Render();
+    EXPECT_NE(screen.find("RealnameAuthView"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("110101199003074514"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("测试用户"), std::string::npos) << screen;
 }
 
 TEST_F(RealnameViewTest, RejectionAndFailedStatusKeepTheViewOpenForAnotherTry) {
