@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ComponentCast.h"
 #include "Object.h"
 
 namespace engine {
@@ -37,7 +38,7 @@ public:
 
     template <class T>
     std::shared_ptr<T> GetComponent() const {
-        return std::dynamic_pointer_cast<T>(Search(owner(), SearchScope::Self, true, IsA<T>));
+        return ComponentPointerCast<T>(Search(owner(), SearchScope::Self, true, IsA<T>));
     }
     template <class T>
     std::vector<std::shared_ptr<T>> GetComponents() const {
@@ -45,7 +46,7 @@ public:
     }
     template <class T>
     std::shared_ptr<T> GetComponentInChildren(bool includeInactive = false) const {
-        return std::dynamic_pointer_cast<T>(Search(owner(), SearchScope::Children, includeInactive, IsA<T>));
+        return ComponentPointerCast<T>(Search(owner(), SearchScope::Children, includeInactive, IsA<T>));
     }
     template <class T>
     std::vector<std::shared_ptr<T>> GetComponentsInChildren(bool includeInactive = false) const {
@@ -53,7 +54,7 @@ public:
     }
     template <class T>
     std::shared_ptr<T> GetComponentInParent(bool includeInactive = false) const {
-        return std::dynamic_pointer_cast<T>(Search(owner(), SearchScope::Parents, includeInactive, IsA<T>));
+        return ComponentPointerCast<T>(Search(owner(), SearchScope::Parents, includeInactive, IsA<T>));
     }
     template <class T>
     std::vector<std::shared_ptr<T>> GetComponentsInParent(bool includeInactive = false) const {
@@ -69,13 +70,13 @@ public:
 
     template <class T>
     static bool IsA(const Component& c) {
-        return dynamic_cast<const T*>(&c) != nullptr;
+        return ComponentCast<const T>(&c) != nullptr;
     }
     template <class T>
     static std::vector<std::shared_ptr<T>> Collect(const GameObject* start, SearchScope scope, bool includeInactive) {
         std::vector<std::shared_ptr<T>> out;
         ForEach(start, scope, includeInactive, [&out](const std::shared_ptr<Component>& c) {
-            if (auto t = std::dynamic_pointer_cast<T>(c)) out.push_back(std::move(t));
+            if (auto t = ComponentPointerCast<T>(c)) out.push_back(std::move(t));
         });
         return out;
     }

@@ -62,7 +62,7 @@ public:
 
     template <class T>
     std::shared_ptr<T> GetComponent() const {
-        return std::dynamic_pointer_cast<T>(Component::Search(this, SearchScope::Self, true, Component::IsA<T>));
+        return ComponentPointerCast<T>(Component::Search(this, SearchScope::Self, true, Component::IsA<T>));
     }
     // The first component whose exact type was registered under typeName.
     std::shared_ptr<Component> GetComponent(std::string_view typeName) const;
@@ -72,7 +72,7 @@ public:
     }
     template <class T>
     std::shared_ptr<T> GetComponentInChildren(bool includeInactive = false) const {
-        return std::dynamic_pointer_cast<T>(Component::Search(this, SearchScope::Children, includeInactive, Component::IsA<T>));
+        return ComponentPointerCast<T>(Component::Search(this, SearchScope::Children, includeInactive, Component::IsA<T>));
     }
     template <class T>
     std::vector<std::shared_ptr<T>> GetComponentsInChildren(bool includeInactive = false) const {
@@ -80,7 +80,7 @@ public:
     }
     template <class T>
     std::shared_ptr<T> GetComponentInParent(bool includeInactive = false) const {
-        return std::dynamic_pointer_cast<T>(Component::Search(this, SearchScope::Parents, includeInactive, Component::IsA<T>));
+        return ComponentPointerCast<T>(Component::Search(this, SearchScope::Parents, includeInactive, Component::IsA<T>));
     }
     template <class T>
     std::vector<std::shared_ptr<T>> GetComponentsInParent(bool includeInactive = false) const {

@@ -55,7 +55,7 @@ int Canvas::effectiveSortingOrder() {
 }
 
 Rect Canvas::pixelRect() const {
-    auto rt = std::dynamic_pointer_cast<RectTransform>(transform());
+    auto rt = ComponentPointerCast<RectTransform>(transform());
     if (!rt) return {0.0f, 0.0f, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
     auto c = rt->GetWorldCorners();
     return Rect::MinMaxRect(c[0].x, c[0].y, c[2].x, c[2].y);
@@ -63,7 +63,7 @@ Rect Canvas::pixelRect() const {
 
 void Canvas::UpdateRootRect() {
     if (renderMode_ == RenderMode::WorldSpace || !isRootCanvas()) return;
-    auto rt = std::dynamic_pointer_cast<RectTransform>(transform());
+    auto rt = ComponentPointerCast<RectTransform>(transform());
     if (!rt) return;
     float scale = scaleFactor();
     float w = static_cast<float>(Screen::width());

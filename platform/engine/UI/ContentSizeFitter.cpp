@@ -10,7 +10,7 @@ namespace engine {
 void ContentSizeFitter::fit(int axis) {
     FitMode mode = axis == 0 ? horizontalFit : verticalFit;
     if (mode == FitMode::Unconstrained) return;
-    auto rt = std::dynamic_pointer_cast<RectTransform>(transform());
+    auto rt = ComponentPointerCast<RectTransform>(transform());
     if (!rt) return;
     float size = mode == FitMode::MinSize ? LayoutUtility::GetMinSize(*rt, axis) : LayoutUtility::GetPreferredSize(*rt, axis);
     float current = axis == 0 ? rt->rect().width : rt->rect().height;

@@ -49,7 +49,7 @@ BaseInputModule* EventSystem::currentInputModule() const {
     auto go = gameObject();
     if (!go) return nullptr;
     for (const auto& c : go->components()) {
-        auto* m = dynamic_cast<BaseInputModule*>(c.get());
+        auto* m = ComponentCast<BaseInputModule>(c.get());
         if (m && m->isActiveAndEnabled()) return m;
     }
     return nullptr;

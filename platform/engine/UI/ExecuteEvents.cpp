@@ -5,7 +5,7 @@
 namespace engine {
 
 bool ExecuteEvents::IsLiveBehaviour(const Component& c) {
-    if (const auto* b = dynamic_cast<const Behaviour*>(&c)) return b->isActiveAndEnabled();
+    if (const auto* b = ComponentCast<const Behaviour>(&c)) return b->isActiveAndEnabled();
     return true;
 }
 

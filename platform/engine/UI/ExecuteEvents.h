@@ -25,7 +25,7 @@ public:
         }
         for (const auto& c : handlers) {
             if (!IsHandler<H>(c)) continue;  // an earlier handler may have disabled it
-            World::Guard([&] { call(*dynamic_cast<H*>(c.get())); });
+            World::Guard([&] { call(*ComponentCast<H>(c.get())); });
         }
         return !handlers.empty();
     }
@@ -62,7 +62,7 @@ public:
 private:
     template <class H>
     static bool IsHandler(const std::shared_ptr<Component>& c) {
-        if (!IsAlive(c) || dynamic_cast<H*>(c.get()) == nullptr) return false;
+        if (!IsAlive(c) || ComponentCast<H>(c.get()) == nullptr) return false;
         return IsLiveBehaviour(*c);
     }
     static bool IsLiveBehaviour(const Component& c);

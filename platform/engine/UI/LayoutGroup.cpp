@@ -7,7 +7,7 @@
 
 namespace engine {
 
-std::shared_ptr<RectTransform> LayoutGroup::rectTransform() const { return std::dynamic_pointer_cast<RectTransform>(transform()); }
+std::shared_ptr<RectTransform> LayoutGroup::rectTransform() const { return ComponentPointerCast<RectTransform>(transform()); }
 
 void LayoutGroup::CalculateLayoutInputHorizontal() {
     rectChildren_.clear();
@@ -16,12 +16,12 @@ void LayoutGroup::CalculateLayoutInputHorizontal() {
     for (const auto& child : rt->children()) {
         auto go = child->gameObject();
         if (!go || !go->activeInHierarchy()) continue;
-        auto r = std::dynamic_pointer_cast<RectTransform>(child);
+        auto r = ComponentPointerCast<RectTransform>(child);
         if (!r) continue;
         bool ignore = false;
         for (const auto& c : go->components()) {
-            auto* i = dynamic_cast<ILayoutIgnorer*>(c.get());
-            auto* b = dynamic_cast<Behaviour*>(c.get());
+            auto* i = ComponentCast<ILayoutIgnorer>(c.get());
+            auto* b = ComponentCast<Behaviour>(c.get());
             if (i && (!b || b->isActiveAndEnabled()) && i->ignoreLayout()) ignore = true;
         }
         if (!ignore) rectChildren_.push_back(r);

@@ -19,9 +19,9 @@ float Property(const RectTransform& rect, const std::function<float(const ILayou
     int bestPriority = -1000000;
     bool found = false;
     for (const auto& c : go->components()) {
-        auto* e = dynamic_cast<const ILayoutElement*>(c.get());
+        auto* e = ComponentCast<const ILayoutElement>(c.get());
         if (!e) continue;
-        if (auto* b = dynamic_cast<const Behaviour*>(c.get()); b && !b->isActiveAndEnabled()) continue;
+        if (auto* b = ComponentCast<const Behaviour>(c.get()); b && !b->isActiveAndEnabled()) continue;
         float v = get(*e);
         if (v < 0.0f) continue;
         int p = e->layoutPriority();

@@ -16,12 +16,12 @@ void WalkClippers(const GameObject& object, F&& visit) {
     for (auto t = object.transform(); t; t = t->parent()) {
         auto go = t->gameObject();
         if (!go) break;
-        auto rt = std::dynamic_pointer_cast<RectTransform>(t);
+        auto rt = ComponentPointerCast<RectTransform>(t);
         if (!rt) continue;
         for (const auto& c : go->components()) {
-            auto* b = dynamic_cast<Behaviour*>(c.get());
+            auto* b = ComponentCast<Behaviour>(c.get());
             if (!b || !b->isActiveAndEnabled()) continue;
-            if (dynamic_cast<RectMask2D*>(b) || dynamic_cast<Mask*>(b)) {
+            if (ComponentCast<RectMask2D>(b) || ComponentCast<Mask>(b)) {
                 visit(*rt);
                 break;
             }

@@ -39,7 +39,7 @@ float SmoothDamp(float current, float target, float& velocity, float smoothTime,
 
 std::shared_ptr<RectTransform> ScrollRect::viewport() const {
     if (auto v = viewport_.lock()) return v;
-    return std::dynamic_pointer_cast<RectTransform>(transform());
+    return ComponentPointerCast<RectTransform>(transform());
 }
 
 void ScrollRect::UpdateBounds(Bounds& view, Bounds& content) const {

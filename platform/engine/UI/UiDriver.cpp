@@ -60,7 +60,7 @@ std::shared_ptr<GameObject> UiDriver::Find(std::string_view path) {
 std::optional<Vector2> UiDriver::ScreenPointOf(std::string_view path) {
     auto go = Find(path);
     if (!go) return std::nullopt;
-    auto rt = std::dynamic_pointer_cast<RectTransform>(go->transform());
+    auto rt = ComponentPointerCast<RectTransform>(go->transform());
     if (!rt) return std::nullopt;
     return RectTransformUtility::ScreenCenter(*rt);
 }
