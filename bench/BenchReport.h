@@ -1,7 +1,11 @@
 #pragma once
 // What every benchmark in bench/ shares: it reports only from an optimised build, and it prints
 // each of its measures beside its peer's, with the ratio.
+#include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
 
 namespace bench {
 
@@ -42,6 +46,33 @@ inline void PrintTime(const char* what, const char* ours, double oursTime, const
 inline void PrintGoal(const char* what, const char* ours, double value, const char* unit, double goal) {
   std::printf("%-18s %-24s %12.1f %-6s | %-24s %12.1f %-6s | ratio %.2fx\n", what, ours, value, unit, "goal (at most)",
               goal, unit, value > 0 ? goal / value : 0.0);
+}
+
+// The median of repeated runs, with their smallest and largest figure beside it: the machine is
+// shared, so one run says little.
+struct Spread {
+  double median = 0;
+  double low = 0;
+  double high = 0;
+};
+
+inline Spread SpreadOf(std::vector<double> values) {
+  if (values.empty()) return {};
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  const double median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+  return {median, values.front(), values.back()};
+}
+
+inline void PrintSpread(const char* what, const Spread& s, const char* unit, std::size_t runs) {
+  std::printf("%-18s median of %zu runs %.1f %s, spread %.1f-%.1f %s\n", what, runs, s.median, unit, s.low, s.high, unit);
+}
+
+// The machine's load while a benchmark ran (the 1-minute average), for reading its figures.
+inline void PrintLoad() {
+  std::ifstream in("/proc/loadavg");
+  std::string oneMinute;
+  if (in >> oneMinute) std::printf("machine load (1-minute average): %s\n", oneMinute.c_str());
 }
 
 }  // namespace bench

@@ -2,7 +2,8 @@
 // content, as the demo does: once to fill its cache, then with --show-ui for 600 and for 3,000
 // frames at 60 fps from that warm cache. The CPU of one idle frame is the difference of the two
 // runs' CPU time (user + system) over the 2,400 frames between them, so the start-up cancels out;
-// the peak RSS is the larger run's. Both are printed beside their goals.
+// the peak RSS is the larger run's. Five pairs of runs: the medians are printed beside their goals,
+// with the spread and the machine's load.
 #include "ClientSettings.h"
 #include "BenchReport.h"
 
@@ -108,20 +109,39 @@ int main() {
 
   constexpr int kShort = 600;
   constexpr int kLong = 3000;
+  constexpr int kRepeats = 5;
   const Run warm = RunClient(dir, 120);
-  const Run shortRun = RunClient(dir, kShort);
-  const Run longRun = RunClient(dir, kLong);
-  fs::remove_all(dir);
-  for (const Run* run : {&warm, &shortRun, &longRun}) {
-    if (!run->ok) {
-      std::fprintf(stderr, "client_bench: a run did not reach the game code:\n%s\n", run->log.c_str());
-      return 1;
-    }
+  if (!warm.ok) {
+    std::fprintf(stderr, "client_bench: the warm-up run did not reach the game code:\n%s\n", warm.log.c_str());
+    fs::remove_all(dir);
+    return 1;
   }
-  const double frameUs = (longRun.cpuSeconds - shortRun.cpuSeconds) / (kLong - kShort) * 1e6;
-  std::printf("demo client with --show-ui at 60 fps from a warm cache: %d frames %.2f s CPU, %d frames %.2f s CPU\n",
-              kShort, shortRun.cpuSeconds, kLong, longRun.cpuSeconds);
-  bench::PrintGoal("idle frame CPU", "grintax --show-ui", frameUs, "us", 50);
-  bench::PrintGoal("peak RSS", "grintax (3,000 frames)", static_cast<double>(longRun.maxRssKb) / 1024.0, "MB", 30);
+  std::vector<double> frameUs;
+  std::vector<double> rssMb;
+  for (int i = 0; i < kRepeats; ++i) {
+    const Run shortRun = RunClient(dir, kShort);
+    const Run longRun = RunClient(dir, kLong);
+    for (const Run* run : {&shortRun, &longRun}) {
+      if (!run->ok) {
+        std::fprintf(stderr, "client_bench: a run did not reach the game code:\n%s\n", run->log.c_str());
+        fs::remove_all(dir);
+        return 1;
+      }
+    }
+    frameUs.push_back((longRun.cpuSeconds - shortRun.cpuSeconds) / (kLong - kShort) * 1e6);
+    rssMb.push_back(static_cast<double>(longRun.maxRssKb) / 1024.0);
+    std::printf("run %d: %d frames %.2f s CPU, %d frames %.2f s CPU\n", i + 1, kShort, shortRun.cpuSeconds, kLong,
+                longRun.cpuSeconds);
+  }
+  fs::remove_all(dir);
+  const bench::Spread frame = bench::SpreadOf(frameUs);
+  const bench::Spread rss = bench::SpreadOf(rssMb);
+  std::printf("demo client with --show-ui at 60 fps from a warm cache, idle frame = (CPU of %d - CPU of %d frames) / %d\n",
+              kLong, kShort, kLong - kShort);
+  bench::PrintLoad();
+  bench::PrintSpread("idle frame CPU", frame, "us", frameUs.size());
+  bench::PrintSpread("peak RSS", rss, "MB", rssMb.size());
+  bench::PrintGoal("idle frame CPU", "grintax --show-ui", frame.median, "us", 50);
+  bench::PrintGoal("peak RSS", "grintax (3,000 frames)", rss.median, "MB", 30);
   return 0;
 }

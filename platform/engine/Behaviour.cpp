@@ -1,4 +1,5 @@
 #include "Behaviour.h"
+#include "SceneRevision.h"
 
 #include "Debug.h"
 #include "World.h"
@@ -10,6 +11,7 @@ Behaviour::~Behaviour() = default;
 
 void Behaviour::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;
+    SceneRevision::Bump();
     enabled_ = enabled;
     if (World* world = World::Current(); world && registered_) world->refreshEnabled(*this);
 }

@@ -49,10 +49,12 @@ protected:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void FixedUpdate() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
-    virtual void OnGUI() {}
+    // The default bodies of the per-frame messages note that the behaviour's class has none of
+    // its own (overrides do not call them), and the frame loop stops sending that message to it.
+    virtual void FixedUpdate() { withoutOwn_ |= kOwnlessFixedUpdate; }
+    virtual void Update() { withoutOwn_ |= kOwnlessUpdate; }
+    virtual void LateUpdate() { withoutOwn_ |= kOwnlessLateUpdate; }
+    virtual void OnGUI() { withoutOwn_ |= kOwnlessOnGUI; }
     virtual void OnApplicationFocus(bool /*hasFocus*/) {}
     virtual void OnApplicationPause(bool /*paused*/) {}
     virtual void OnApplicationQuit() {}
@@ -72,6 +74,8 @@ private:
     bool enableCalled_ = false;  // OnEnable ran and OnDisable has not
     bool registered_ = false;
     int addedFrame_ = 0;
+    enum : unsigned char { kOwnlessFixedUpdate = 1, kOwnlessUpdate = 2, kOwnlessLateUpdate = 4, kOwnlessOnGUI = 8 };
+    unsigned char withoutOwn_ = 0;  // per-frame messages found to have the default body
 };
 
 }  // namespace engine

@@ -14,9 +14,8 @@ std::shared_ptr<Component> SearchDown(const GameObject& object, bool includeInac
     for (const auto& c : object.components()) {
         if (c && !c->destroyed() && match(*c)) return c;
     }
-    for (const auto& child : object.transform()->children()) {
-        auto go = child->gameObject();
-        if (!go) continue;
+    const std::vector<std::shared_ptr<GameObject>> kids = object.transform()->childObjects();
+    for (const auto& go : kids) {
         if (auto found = SearchDown(*go, includeInactive, match)) return found;
     }
     return nullptr;

@@ -1,4 +1,5 @@
 #include "GameObject.h"
+#include "SceneRevision.h"
 
 #include <stdexcept>
 #include <typeindex>
@@ -64,6 +65,7 @@ std::shared_ptr<GameObject> GameObject::CreateWithTransform(std::string name, co
         scene->roots_.push_back(go);
         go->scene_ = scene;
     }
+    SceneRevision::Bump();
     return go;
 }
 
@@ -118,6 +120,7 @@ std::shared_ptr<Component> GameObject::AddComponent(std::shared_ptr<Component> c
     }
     component->gameObject_ = std::static_pointer_cast<GameObject>(shared_from_this());
     components_.push_back(component);
+    SceneRevision::Bump();
     if (auto behaviour = std::dynamic_pointer_cast<Behaviour>(component)) {
         World::Require("AddComponent").onBehaviourAttached(behaviour);
     }
@@ -185,6 +188,7 @@ std::vector<std::shared_ptr<GameObject>> GameObject::FindGameObjectsWithTag(std:
 
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active || destroyed()) return;
+    SceneRevision::Bump();
     bool wasActive = activeInHierarchy();
     activeSelf_ = active;
     bool nowActive = activeInHierarchy();

@@ -1,4 +1,5 @@
 #include "Object.h"
+#include "SceneRevision.h"
 
 #include <atomic>
 #include <typeinfo>
@@ -21,7 +22,10 @@ Object::Object(std::string name) : name_(std::move(name)), instanceId_(gNextInst
 Object::~Object() = default;
 
 std::string Object::name() const { return name_; }
-void Object::setName(std::string name) { name_ = std::move(name); }
+void Object::setName(std::string name) {
+    if (name != name_) SceneRevision::Bump();
+    name_ = std::move(name);
+}
 
 void Object::Destroy(const std::shared_ptr<Object>& object, float delaySeconds) {
     if (!object || object->destroyed()) return;

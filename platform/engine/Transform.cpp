@@ -1,4 +1,5 @@
 #include "Transform.h"
+#include "SceneRevision.h"
 
 #include <algorithm>
 #include <map>
@@ -156,6 +157,7 @@ void Transform::SetSiblingIndex(int index) {
     auto keep = *it;
     list->erase(it);
     list->insert(list->begin() + to, keep);
+    SceneRevision::Bump();
     if (p) p->notifyChildrenChanged();
 }
 
@@ -200,16 +202,19 @@ std::string Transform::GetPath() const {
 }
 
 void Transform::setLocalPosition(const Vector3& value) {
+    if (value.x != localPosition_.x || value.y != localPosition_.y || value.z != localPosition_.z) SceneRevision::Bump();
     localPosition_ = value;
     OnLocalChanged();
 }
 
 void Transform::setLocalRotation(const Quaternion& value) {
+    SceneRevision::Bump();
     localRotation_ = value.normalized();
     OnLocalChanged();
 }
 
 void Transform::setLocalScale(const Vector3& value) {
+    if (value.x != localScale_.x || value.y != localScale_.y || value.z != localScale_.z) SceneRevision::Bump();
     localScale_ = value;
     OnLocalChanged();
 }
@@ -273,6 +278,7 @@ Vector3 Transform::InverseTransformVector(const Vector3& vector) const {
 }
 
 void Transform::notifyParentChanged() {
+    SceneRevision::Bump();
     OnParentChanged();
     auto go = gameObject();
     World* world = World::Current();
@@ -280,6 +286,7 @@ void Transform::notifyParentChanged() {
 }
 
 void Transform::notifyChildrenChanged() {
+    SceneRevision::Bump();
     OnChildrenChanged();
     auto go = gameObject();
     World* world = World::Current();

@@ -44,6 +44,8 @@ public:
     int childCount() const { return static_cast<int>(children_.size()); }
     std::shared_ptr<Transform> GetChild(int index) const;  // none (and an error log) out of range
     std::vector<std::shared_ptr<Transform>> children() const;
+    // The child objects in order, without a copy: for walks that change no hierarchy.
+    const std::vector<std::shared_ptr<GameObject>>& childObjects() const { return children_; }
     int GetSiblingIndex() const;
     void SetSiblingIndex(int index);  // clamped to the valid range
     void SetAsFirstSibling() { SetSiblingIndex(0); }

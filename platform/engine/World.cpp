@@ -1,4 +1,5 @@
 #include "World.h"
+#include "SceneRevision.h"
 
 #include "ProfilerStats.h"
 
@@ -33,7 +34,7 @@ void CollectSubtree(const std::shared_ptr<GameObject>& object, std::vector<std::
 std::vector<std::shared_ptr<Behaviour>> BehavioursOf(const GameObject& object) {
     std::vector<std::shared_ptr<Behaviour>> out;
     for (const auto& c : object.components()) {
-        if (auto b = std::dynamic_pointer_cast<Behaviour>(c)) out.push_back(std::move(b));
+        if (auto b = ComponentPointerCast<Behaviour>(c)) out.push_back(std::move(b));
     }
     return out;
 }
@@ -41,6 +42,7 @@ std::vector<std::shared_ptr<Behaviour>> BehavioursOf(const GameObject& object) {
 }  // namespace
 
 World::World(const PlayerOptions& options) {
+    SceneRevision::Bump();
     clock_ = options.clock ? options.clock : std::make_shared<ManualClock>();
     TimeState& ts = TimeState::Get();
     ts.Reset();
@@ -107,7 +109,7 @@ void World::RunFrame() {
     }
     {
         ProfilerMarkerScope marker("behaviourUpdate");
-        dispatch([](Behaviour& b) { b.Update(); }, true);
+        dispatch([](Behaviour& b) { b.Update(); }, true, Behaviour::kOwnlessUpdate);
     }
     {
         ProfilerMarkerScope marker("routinesDelayedCalls");
@@ -115,7 +117,7 @@ void World::RunFrame() {
     }
     {
         ProfilerMarkerScope marker("lateBehaviourUpdate");
-        dispatch([](Behaviour& b) { b.LateUpdate(); }, true);
+        dispatch([](Behaviour& b) { b.LateUpdate(); }, true, Behaviour::kOwnlessLateUpdate);
     }
     {
         ProfilerMarkerScope marker("uiRenderingUpdateBatches");
@@ -124,7 +126,7 @@ void World::RunFrame() {
     runHooks(FramePhase::BeforeGUI);
     {
         ProfilerMarkerScope marker("guiRepaint");
-        dispatch([](Behaviour& b) { b.OnGUI(); }, true);
+        dispatch([](Behaviour& b) { b.OnGUI(); }, true, Behaviour::kOwnlessOnGUI);
     }
     runHooks(FramePhase::AfterGUI);
     runHooks(FramePhase::Render);
@@ -140,12 +142,13 @@ void World::RunFrame() {
 }
 
 template <class F>
-void World::dispatch(F&& callback, bool requireStarted) {
+void World::dispatch(F&& callback, bool requireStarted, unsigned char skipWhenOwnless) {
     std::size_t n = behaviours_.size();
     for (std::size_t i = 0; i < n; ++i) {
         auto b = behaviours_[i].lock();
         if (!b || b->destroyed() || b->destroyPending() || !b->enableCalled_) continue;
         if (requireStarted && !b->started_) continue;
+        if ((b->withoutOwn_ & skipWhenOwnless) != 0) continue;  // the default body: nothing to run
         auto go = b->gameObject();
         if (!go || go->destroyPendingInHierarchy()) continue;
         Guard([&] { callback(*b); });
@@ -181,7 +184,7 @@ void World::runFixedSteps() {
     while (ts.fixedTime + ts.fixedDeltaTime <= ts.time + 1e-9 && steps < maxSteps) {
         ts.fixedTime += ts.fixedDeltaTime;
         ts.inFixedStep = true;
-        dispatch([](Behaviour& b) { b.FixedUpdate(); }, true);
+        dispatch([](Behaviour& b) { b.FixedUpdate(); }, true, Behaviour::kOwnlessFixedUpdate);
         ts.inFixedStep = false;
         ++steps;
     }
@@ -313,6 +316,7 @@ void World::requestDestroy(const std::shared_ptr<Object>& object, float delaySec
     }
     if (object->destroyPending_) return;
     object->destroyPending_ = true;
+    SceneRevision::Bump();
     destroyQueue_.push_back(object);
 }
 
@@ -327,6 +331,7 @@ void World::destroyImmediate(const std::shared_ptr<Object>& object) {
     } else {
         // Assets and bundles have no lifecycle callbacks; destroying them only marks them.
         object->destroyed_ = true;
+        SceneRevision::Bump();
     }
 }
 
@@ -362,6 +367,7 @@ void World::destroyGameObjectNow(const std::shared_ptr<GameObject>& object) {
     std::vector<std::shared_ptr<GameObject>> subtree;
     CollectSubtree(object, subtree);
     for (const auto& go : subtree) go->destroyPending_ = true;
+    SceneRevision::Bump();
     for (const auto& go : subtree) {
         for (const auto& b : BehavioursOf(*go)) {
             if (b->enableCalled_) {
@@ -381,6 +387,7 @@ void World::destroyGameObjectNow(const std::shared_ptr<GameObject>& object) {
     if (!object->destroyed()) object->transform()->detachFromParentForDestroy();
     for (const auto& go : subtree) {
         go->destroyed_ = true;
+        SceneRevision::Bump();
         for (const auto& c : go->components_) c->destroyed_ = true;
         // Keep the transform (a stale reference stays usable), release everything else so
         // references between behaviours and objects cannot keep each other alive.
@@ -392,7 +399,7 @@ void World::destroyGameObjectNow(const std::shared_ptr<GameObject>& object) {
 void World::destroyComponentNow(const std::shared_ptr<Component>& component) {
     if (component->destroyed()) return;
     auto go = component->gameObject();
-    if (auto b = std::dynamic_pointer_cast<Behaviour>(component)) {
+    if (auto b = ComponentPointerCast<Behaviour>(component)) {
         if (b->enableCalled_) {
             b->enableCalled_ = false;
             Guard([&] { b->OnDisable(); });
@@ -402,6 +409,7 @@ void World::destroyComponentNow(const std::shared_ptr<Component>& component) {
         routines_.StopOwnedBy(b.get());
     }
     component->destroyed_ = true;
+    SceneRevision::Bump();
     if (go) std::erase(go->components_, component);
 }
 
@@ -441,6 +449,7 @@ void World::finishLoadScene(const std::string& name) {
     old->roots_.clear();
     old->loaded_ = false;
     activeScene_ = std::make_shared<Scene>(name, nextSceneHandle_++);
+    SceneRevision::Bump();
     TimeState::Get().levelLoadTime = TimeState::Get().time;
     if (builder) Guard([&] { builder(*activeScene_); });
     sceneLoaded_.Invoke(activeScene_);
@@ -454,6 +463,7 @@ void World::keepAcrossLoads(GameObject& object) {
     if (scene) std::erase(scene->roots_, go);
     keptScene_->roots_.push_back(go);
     go->setSceneRecursive(keptScene_);
+    SceneRevision::Bump();
 }
 
 // Teardown ---------------------------------------------------------------------------------------
@@ -466,6 +476,7 @@ void World::teardown() {
         scene->roots_.clear();
         scene->loaded_ = false;
     }
+    SceneRevision::Bump();
     routines_.StopAll();
     behaviours_.clear();
     pendingStart_.clear();

@@ -89,7 +89,7 @@ private:
     // Calls callback on each behaviour that is enabled, active, not waiting to be destroyed (and
     // started, when asked), in the order added; behaviours added meanwhile wait for the next pass.
     template <class F>
-    void dispatch(F&& callback, bool requireStarted);
+    void dispatch(F&& callback, bool requireStarted, unsigned char skipWhenOwnless = 0);
     void runStarts();
     void runFixedSteps();
     void runHooks(FramePhase phase);

@@ -1,13 +1,19 @@
 // A UI built from a template, driven by object path and read back as the screen text view.
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "Content/Template.h"
 #include "Content/TemplateContext.h"
 #include "JsonUtil.h"
 #include "TypeRegistry.h"
+#include "UI/Button.h"
+#include "UI/Canvas.h"
+#include "UI/CanvasGroup.h"
 #include "UI/EventTrigger.h"
 #include "UI/IEventTarget.h"
 #include "UI/InputField.h"
+#include "UI/RectTransform.h"
 #include "UI/ScreenTextView.h"
 #include "UI/Text.h"
 #include "UI/Toggle.h"
@@ -166,6 +172,53 @@ TEST_F(TemplateUiTest, TheChangeDetectorGivesEachNewScreenOnce) {
     EXPECT_NE(second->find("Toggle [x]"), std::string::npos);
     root->SetActive(false);
     EXPECT_EQ(ScreenTextView::TakeIfChanged().value_or(""), "(nothing on screen)\n");
+}
+
+// The detector walks the canvases again only after a counted change: every kind of change that
+// alters the view must reach it, each giving exactly the freshly rendered view.
+TEST_F(TemplateUiTest, EveryKindOfChangeReachesTheChangeDetector) {
+    auto root = Instantiate();
+    ASSERT_TRUE(root);
+    auto find = [&](const std::string& path) { return engine::GameObject::Find("LoginView(Clone)/Panel/" + path); };
+    auto rect = [&](const std::string& path) {
+        return engine::ComponentPointerCast<engine::RectTransform>(find(path)->transform());
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    };
+    const std::vector<Step> steps = {
+        {"text", [&] { find("Title")->GetComponent<engine::Text>()->setText("Hello"); }},
+        {"text colour made transparent", [&] { find("Title")->GetComponent<engine::Text>()->setColor(engine::Color(1, 1, 1, 0)); }},
+        {"object renamed", [&] { find("Login")->setName("Go"); }},
+        {"toggle set without notify", [&] { find("Agree")->GetComponent<engine::Toggle>()->SetIsOnWithoutNotify(true); }},
+        {"field text set without notify", [&] { find("Phone")->GetComponent<engine::InputField>()->SetTextWithoutNotify("138"); }},
+        {"field focused", [&] { find("Phone")->GetComponent<engine::InputField>()->ActivateInputField(); }},
+        {"button disabled", [&] { find("Go")->GetComponent<engine::Button>()->setInteractable(false); }},
+        {"sibling order", [&] { find("Go")->transform()->SetAsFirstSibling(); }},
+        {"component disabled", [&] { find("Agree/Label")->GetComponent<engine::Text>()->setEnabled(false); }},
+        {"component added", [&] { find("Agree/Label")->AddComponent<engine::Text>()->setText("Terms"); }},
+        {"group alpha", [&] { find("Password")->AddComponent<engine::CanvasGroup>()->setAlpha(0.0f); }},
+        {"object deactivated", [&] { find("Phone")->SetActive(false); }},
+        {"object destroyed", [&] { engine::Object::Destroy(find("Go")); }},
+        {"panel moved off the screen", [&] { rect("")->setAnchoredPosition({100000.0f, 0.0f}); }},
+        {"panel back, canvas order", [&] {
+             rect("")->setAnchoredPosition({0.0f, 0.0f});
+             root->GetComponent<engine::Canvas>()->setSortingOrder(5);
+         }},
+    };
+    Frame();
+    ASSERT_TRUE(ScreenTextView::TakeIfChanged());
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        Frame();
+        auto got = ScreenTextView::TakeIfChanged();
+        ASSERT_TRUE(got) << ScreenTextView::Render();
+        EXPECT_EQ(*got, ScreenTextView::Render());
+        Frame();
+        EXPECT_FALSE(ScreenTextView::TakeIfChanged());
+    }
 }
 
 TEST_F(TemplateUiTest, EventTriggerEntriesFromATemplateCallTheirTargets) {

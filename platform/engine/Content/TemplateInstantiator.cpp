@@ -1,4 +1,5 @@
 #include "Content/TemplateInstantiator.h"
+#include "SceneRevision.h"
 
 #include "Behaviour.h"
 #include "Content/ISerializableComponent.h"
@@ -162,6 +163,7 @@ public:
       context.setObject(p.object);
       try {
         target->Deserialize(p.fields ? *p.fields : kEmpty, context);
+        SceneRevision::Bump();
       } catch (const std::exception& e) {
         throw std::runtime_error("fields of " + p.type + " on " + p.object->transform()->GetPath() + ": " + e.what());
       }

@@ -15,7 +15,10 @@ public:
     float ReadValue() const { return value_; }
     float ReadFloat() const override { return value_; }
     float EvaluateMagnitude() const override { return std::fabs(value_); }
-    void SetValue(float value) { value_ = value; }  // input step only
+    void SetValue(float value) {  // input step only
+        if (value != value_) countValueChange();
+        value_ = value;
+    }
 
 private:
     float value_ = 0.0f;

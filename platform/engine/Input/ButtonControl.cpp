@@ -17,6 +17,7 @@ bool ButtonControl::wasReleasedThisFrame() const {
 
 void ButtonControl::SetValue(float value, std::uint64_t update) {
     bool was = isPressed();
+    if (value != value_) countValueChange();
     value_ = value;
     bool now = isPressed();
     if (!was && now) pressedUpdate_ = update;

@@ -111,6 +111,7 @@ void InputAction::AddBinding(std::string path, std::string interactions, std::st
     b.action = name_;
     bindingList().push_back(std::move(b));
     resolvedOnce_ = false;
+    evaluated_ = false;
 }
 
 void InputAction::AddCompositeBinding(std::string composite, const std::vector<std::pair<std::string, std::string>>& parts) {
@@ -130,6 +131,7 @@ void InputAction::AddCompositeBinding(std::string composite, const std::vector<s
         bindingList().push_back(std::move(p));
     }
     resolvedOnce_ = false;
+    evaluated_ = false;
 }
 
 void InputAction::Enable() {
@@ -139,6 +141,7 @@ void InputAction::Enable() {
     value_ = {};
     activeControl_ = nullptr;
     resolvedOnce_ = false;
+    evaluated_ = false;
     bool check = type_ == InputActionType::Value || initialStateCheck_;
     suppressUntilRest_ = !check && sample().magnitude > 0.0f;
     InputSystem::RegisterEnabled(this);
@@ -146,6 +149,7 @@ void InputAction::Enable() {
 
 void InputAction::Disable() {
     if (!enabled()) return;
+    evaluated_ = false;
     InputSystem::UnregisterEnabled(this);
     bool inProgress = IsInProgress();
     phase_ = InputActionPhase::Disabled;
@@ -324,6 +328,15 @@ void InputAction::raise(InputActionPhase phase, InputControl* control, Vector2 v
 
 void InputAction::Evaluate() {
     if (!enabled()) return;
+    // Evaluating again on the values of the last evaluation reports nothing: skip it until a
+    // control changes, a device comes or goes, or the action is enabled or rebound (each of
+    // which clears evaluated_, also when done by a callback of this evaluation).
+    const std::uint64_t version = InputControl::stateVersion();
+    const std::uint64_t generation = InputSystem::deviceGeneration();
+    if (evaluated_ && resolvedOnce_ && version == evaluatedVersion_ && generation == evaluatedGeneration_) return;
+    evaluated_ = true;
+    evaluatedVersion_ = version;
+    evaluatedGeneration_ = generation;
     Sample s = sample();
     if (suppressUntilRest_) {
         if (s.magnitude > 0.0f) return;

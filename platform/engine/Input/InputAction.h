@@ -90,7 +90,10 @@ public:
     void Evaluate();
     void ClearCallbacks();
     // Bindings resolve again at the next use (devices, mask or bindings changed).
-    void InvalidateBindings() { resolvedOnce_ = false; }
+    void InvalidateBindings() {
+        resolvedOnce_ = false;
+        evaluated_ = false;
+    }
     runtime::Json ToJson() const;
     static std::unique_ptr<InputAction> FromJson(const runtime::Json& json, InputActionMap* map);
 
@@ -143,6 +146,10 @@ private:
     std::vector<Resolved> resolved_;
     std::uint64_t resolvedGeneration_ = 0;
     bool resolvedOnce_ = false;
+    // The control values and devices of the last evaluation (see Evaluate).
+    bool evaluated_ = false;
+    std::uint64_t evaluatedVersion_ = 0;
+    std::uint64_t evaluatedGeneration_ = 0;
 };
 
 }  // namespace engine

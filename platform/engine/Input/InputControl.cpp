@@ -7,6 +7,14 @@
 
 namespace engine {
 
+namespace {
+std::uint64_t gControlStateVersion = 0;  // written by the input step on the main thread
+}  // namespace
+
+std::uint64_t InputControl::stateVersion() { return gControlStateVersion; }
+
+void InputControl::countValueChange() { ++gControlStateVersion; }
+
 InputControl::InputControl(std::string name, Kind kind, InputDevice* device, InputControl* parent)
     : name_(std::move(name)), kind_(kind), device_(device), parent_(parent) {}
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,7 +47,12 @@ public:
 
     std::string ToString() const;  // "Button:/Keyboard/space"
 
+    // A count of the changes to any control's value (every device): an action whose bindings
+    // read the same values as at its last evaluation has nothing new to report.
+    static std::uint64_t stateVersion();
+
 protected:
+    static void countValueChange();
     void addChild(InputControl* child) { children_.push_back(child); }
 
 private:

@@ -9,6 +9,7 @@ Vector2Control::Vector2Control(std::string name, InputDevice* device, InputContr
 }
 
 void Vector2Control::SetValue(Vector2 value) {
+    if (value.x != value_.x || value.y != value_.y) countValueChange();
     value_ = value;
     x_.SetValue(value.x);
     y_.SetValue(value.y);

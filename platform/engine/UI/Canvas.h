@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include "SceneRevision.h"
 #include <string_view>
 
 #include "Behaviour.h"
@@ -22,11 +23,20 @@ public:
     Canvas();
 
     RenderMode renderMode() const { return renderMode_; }
-    void setRenderMode(RenderMode mode) { renderMode_ = mode; }
+    void setRenderMode(RenderMode mode) {
+        if (mode != renderMode_) SceneRevision::Bump();
+        renderMode_ = mode;
+    }
     int sortingOrder() const { return sortingOrder_; }
-    void setSortingOrder(int order) { sortingOrder_ = order; }
+    void setSortingOrder(int order) {
+        if (order != sortingOrder_) SceneRevision::Bump();
+        sortingOrder_ = order;
+    }
     bool overrideSorting() const { return overrideSorting_; }
-    void setOverrideSorting(bool value) { overrideSorting_ = value; }
+    void setOverrideSorting(bool value) {
+        if (value != overrideSorting_) SceneRevision::Bump();
+        overrideSorting_ = value;
+    }
     // A CanvasScaler on the object sets it; otherwise the value given here (default 1).
     float scaleFactor() const;
     void setScaleFactor(float value) { scaleFactor_ = value > 0.0f ? value : 1.0f; }

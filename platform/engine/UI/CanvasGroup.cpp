@@ -1,4 +1,5 @@
 #include "UI/CanvasGroup.h"
+#include "SceneRevision.h"
 
 #include <algorithm>
 
@@ -17,7 +18,7 @@ void WalkGroups(const GameObject& object, F&& visit) {
         if (!go) break;
         bool stop = false;
         for (const auto& c : go->components()) {
-            auto* g = dynamic_cast<CanvasGroup*>(c.get());
+            auto* g = ComponentCast<CanvasGroup>(c.get());
             if (!g || !g->isActiveAndEnabled()) continue;
             if (!visit(*g)) return;
             stop = stop || g->ignoreParentGroups();
@@ -28,7 +29,11 @@ void WalkGroups(const GameObject& object, F&& visit) {
 
 }  // namespace
 
-void CanvasGroup::setAlpha(float value) { alpha_ = std::clamp(value, 0.0f, 1.0f); }
+void CanvasGroup::setAlpha(float value) {
+    const float a = std::clamp(value, 0.0f, 1.0f);
+    if (a != alpha_) SceneRevision::Bump();
+    alpha_ = a;
+}
 
 float CanvasGroup::GroupAlpha(const GameObject& object) {
     float a = 1.0f;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Behaviour.h"
+#include "SceneRevision.h"
 #include "Content/ISerializableComponent.h"
 
 namespace engine {
@@ -17,11 +18,20 @@ public:
     float alpha() const { return alpha_; }
     void setAlpha(float value);
     bool interactable() const { return interactable_; }
-    void setInteractable(bool value) { interactable_ = value; }
+    void setInteractable(bool value) {
+        if (value != interactable_) SceneRevision::Bump();
+        interactable_ = value;
+    }
     bool blocksRaycasts() const { return blocksRaycasts_; }
-    void setBlocksRaycasts(bool value) { blocksRaycasts_ = value; }
+    void setBlocksRaycasts(bool value) {
+        if (value != blocksRaycasts_) SceneRevision::Bump();
+        blocksRaycasts_ = value;
+    }
     bool ignoreParentGroups() const { return ignoreParentGroups_; }
-    void setIgnoreParentGroups(bool value) { ignoreParentGroups_ = value; }
+    void setIgnoreParentGroups(bool value) {
+        if (value != ignoreParentGroups_) SceneRevision::Bump();
+        ignoreParentGroups_ = value;
+    }
 
     // The combined effect of the groups at and above the object.
     static float GroupAlpha(const GameObject& object);

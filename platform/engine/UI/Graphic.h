@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include "SceneRevision.h"
 #include <vector>
 
 #include "Behaviour.h"
@@ -28,7 +29,10 @@ public:
     const Color& color() const { return color_; }
     void setColor(const Color& color);
     bool raycastTarget() const { return raycastTarget_; }
-    void setRaycastTarget(bool value) { raycastTarget_ = value; }
+    void setRaycastTarget(bool value) {
+        if (value != raycastTarget_) SceneRevision::Bump();
+        raycastTarget_ = value;
+    }
     // The alpha of the graphic's renderer (check marks fade it), besides the colour's.
     float rendererAlpha() const { return rendererAlpha_; }
     void SetRendererAlpha(float alpha);
@@ -45,9 +49,10 @@ public:
     // Every condition of Raycast except the raycastTarget flag.
     bool ContainsScreenPoint(Vector2 screenPoint) const;
 
-    void SetVerticesDirty() { verticesDirty_ = true; }
-    void SetLayoutDirty() { verticesDirty_ = true; }
-    void SetAllDirty() { verticesDirty_ = true; }
+    // Also counted as a change of what the scene shows (SceneRevision).
+    void SetVerticesDirty() { markDirty(); }
+    void SetLayoutDirty() { markDirty(); }
+    void SetAllDirty() { markDirty(); }
     bool verticesDirty() const { return verticesDirty_; }
     // Builds the mesh now.
     void Rebuild();
@@ -76,6 +81,10 @@ private:
     bool raycastTarget_ = true;
     float rendererAlpha_ = 1.0f;
     bool verticesDirty_ = true;
+    void markDirty() {
+        verticesDirty_ = true;
+        SceneRevision::Bump();
+    }
     Vector2 builtSize_{-1.0f, -1.0f};
     std::vector<UIVertex> mesh_;
     int triangleCount_ = 0;

@@ -1,4 +1,5 @@
 #include "UI/InputField.h"
+#include "SceneRevision.h"
 
 #include <string_view>
 
@@ -88,6 +89,7 @@ std::string InputField::Validate(std::string_view value) const {
 void InputField::Assign(std::string value, bool notify) {
     value = Limit(Validate(value));
     if (value == text_) return;
+    SceneRevision::Bump();
     text_ = std::move(value);
     ForceLabelUpdate();
     if (notify) onValueChanged_.Invoke(text_);
@@ -101,10 +103,15 @@ void InputField::setCharacterLimit(int limit) {
     Assign(text_, true);
 }
 
-void InputField::SetToCustom() { contentType_ = ContentType::Custom; }
+void InputField::SetToCustom() {
+    if (contentType_ != ContentType::Custom) SceneRevision::Bump();
+    contentType_ = ContentType::Custom;
+}
 
 void InputField::setContentType(ContentType type) {
+    if (contentType_ != type) SceneRevision::Bump();
     contentType_ = type;
+    SceneRevision::Bump();  // the content type sets the input and line types
     switch (type) {
         case ContentType::Standard:
             inputType_ = InputType::Standard;
@@ -164,6 +171,7 @@ void InputField::setContentType(ContentType type) {
 }
 
 void InputField::setInputType(InputType type) {
+    if (inputType_ != type) SceneRevision::Bump();
     inputType_ = type;
     SetToCustom();
     ForceLabelUpdate();
@@ -185,16 +193,19 @@ void InputField::setLineType(LineType type) {
 }
 
 void InputField::setAsteriskChar(char32_t c) {
+    if (asteriskChar_ != c) SceneRevision::Bump();
     asteriskChar_ = c;
     ForceLabelUpdate();
 }
 
 void InputField::setTextComponent(const std::shared_ptr<Text>& t) {
+    SceneRevision::Bump();
     textComponent_ = t;
     ForceLabelUpdate();
 }
 
 void InputField::setPlaceholder(const std::shared_ptr<Graphic>& g) {
+    SceneRevision::Bump();
     placeholder_ = g;
     ForceLabelUpdate();
 }
@@ -215,12 +226,14 @@ void InputField::ForceLabelUpdate() {
 void InputField::ActivateInputField() {
     if (!IsInteractable() || focused_) return;
     focused_ = true;
+    SceneRevision::Bump();
     wasCanceled_ = false;
 }
 
 void InputField::DeactivateInputField() {
     if (!focused_) return;
     focused_ = false;
+    SceneRevision::Bump();
     onEndEdit_.Invoke(text_);
 }
 

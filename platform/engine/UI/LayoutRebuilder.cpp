@@ -14,16 +14,16 @@ namespace engine {
 namespace {
 
 bool Live(const Component& c) {
-    if (auto* b = dynamic_cast<const Behaviour*>(&c)) return b->isActiveAndEnabled();
+    if (auto* b = ComponentCast<const Behaviour>(&c)) return b->isActiveAndEnabled();
     return true;
 }
 
 std::vector<std::shared_ptr<RectTransform>> RectChildren(RectTransform& rect) {
     std::vector<std::shared_ptr<RectTransform>> out;
-    for (const auto& child : rect.children()) {
-        auto go = child->gameObject();
-        if (!go || !go->activeSelf()) continue;
-        if (auto r = std::dynamic_pointer_cast<RectTransform>(child)) out.push_back(r);
+    out.reserve(rect.childObjects().size());
+    for (const auto& go : rect.childObjects()) {
+        if (!go->activeSelf()) continue;
+        if (auto r = ComponentPointerCast<RectTransform>(go->transform())) out.push_back(std::move(r));
     }
     return out;
 }
@@ -35,7 +35,7 @@ void Calculate(RectTransform& rect, F&& calc) {
     if (!go) return;
     auto components = go->components();
     for (const auto& c : components) {
-        if (auto* e = dynamic_cast<ILayoutElement*>(c.get()); e && Live(*c)) calc(*e);
+        if (auto* e = ComponentCast<ILayoutElement>(c.get()); e && Live(*c)) calc(*e);
     }
 }
 
@@ -45,11 +45,11 @@ void Control(RectTransform& rect, F&& set) {
     if (!go) return;
     auto components = go->components();
     for (const auto& c : components) {
-        if (auto* s = dynamic_cast<ILayoutSelfController*>(c.get()); s && Live(*c)) set(*s);
+        if (auto* s = ComponentCast<ILayoutSelfController>(c.get()); s && Live(*c)) set(*s);
     }
     for (const auto& c : components) {
-        auto* l = dynamic_cast<ILayoutController*>(c.get());
-        if (l && !dynamic_cast<ILayoutSelfController*>(c.get()) && Live(*c)) set(*l);
+        auto* l = ComponentCast<ILayoutController>(c.get());
+        if (l && !ComponentCast<ILayoutSelfController>(c.get()) && Live(*c)) set(*l);
     }
     for (auto& child : RectChildren(rect)) Control(*child, set);
 }

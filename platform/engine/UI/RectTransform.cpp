@@ -1,6 +1,7 @@
 #include "UI/RectTransform.h"
 
 #include "GameObject.h"
+#include "SceneRevision.h"
 #include "UI/UiJson.h"
 
 namespace engine {
@@ -15,7 +16,7 @@ RectTransform::RectTransform() = default;
 RectTransform::~RectTransform() = default;
 
 Rect RectTransform::parentRect() const {
-    auto p = std::dynamic_pointer_cast<RectTransform>(parent());
+    auto p = ComponentPointerCast<RectTransform>(parent());
     return p ? p->rect() : Rect();
 }
 
@@ -44,8 +45,10 @@ void RectTransform::apply() {
 }
 
 void RectTransform::applyChildren() {
-    for (const auto& child : children()) {
-        if (auto r = std::dynamic_pointer_cast<RectTransform>(child)) {
+    // Applying moves rectangles only; a copy of the list keeps the walk safe all the same.
+    const std::vector<std::shared_ptr<GameObject>> kids = childObjects();
+    for (const auto& child : kids) {
+        if (auto* r = ComponentCast<RectTransform>(child->transform().get())) {
             r->apply();
             r->applyChildren();
         }
@@ -70,27 +73,45 @@ void RectTransform::OnParentChanged() {
 
 void RectTransform::OnChildrenChanged() { applyChildren(); }
 
+void RectTransform::countChange(const Layout& before) const {
+    auto same = [](Vector2 a, Vector2 b) { return a.x == b.x && a.y == b.y; };
+    const Layout now = layout();
+    if (!same(before.anchorMin, now.anchorMin) || !same(before.anchorMax, now.anchorMax) || !same(before.pivot, now.pivot) ||
+        !same(before.anchoredPosition, now.anchoredPosition) || !same(before.sizeDelta, now.sizeDelta)) {
+        SceneRevision::Bump();
+    }
+}
+
 void RectTransform::setAnchorMin(Vector2 v) {
+    const Layout before = layout();
     anchorMin_ = v;
     ForceUpdateRectTransforms();
+    countChange(before);
 }
 
 void RectTransform::setAnchorMax(Vector2 v) {
+    const Layout before = layout();
     anchorMax_ = v;
     ForceUpdateRectTransforms();
+    countChange(before);
 }
 
 void RectTransform::setPivot(Vector2 v) {
+    const Layout before = layout();
     pivot_ = v;
     ForceUpdateRectTransforms();
+    countChange(before);
 }
 
 void RectTransform::setAnchoredPosition(Vector2 v) {
+    const Layout before = layout();
     anchoredPosition_ = v;
     apply();
+    countChange(before);
 }
 
 void RectTransform::setAnchoredPosition3D(const Vector3& v) {
+    const Layout before = layout();
     anchoredPosition_ = {v.x, v.y};
     Vector3 lp = localPosition();
     if (lp.z != v.z) {
@@ -99,20 +120,25 @@ void RectTransform::setAnchoredPosition3D(const Vector3& v) {
         applying_ = false;
     }
     apply();
+    countChange(before);
 }
 
 void RectTransform::setSizeDelta(Vector2 v) {
+    const Layout before = layout();
     sizeDelta_ = v;
     ForceUpdateRectTransforms();
+    countChange(before);
 }
 
 Vector2 RectTransform::offsetMin() const { return anchoredPosition_ - Vector2::Scale(sizeDelta_, pivot_); }
 
 void RectTransform::setOffsetMin(Vector2 v) {
+    const Layout before = layout();
     Vector2 offset = v - (anchoredPosition_ - Vector2::Scale(sizeDelta_, pivot_));
     sizeDelta_ -= offset;
     anchoredPosition_ += Vector2::Scale(offset, Vector2::one() - pivot_);
     ForceUpdateRectTransforms();
+    countChange(before);
 }
 
 Vector2 RectTransform::offsetMax() const {
@@ -120,10 +146,12 @@ Vector2 RectTransform::offsetMax() const {
 }
 
 void RectTransform::setOffsetMax(Vector2 v) {
+    const Layout before = layout();
     Vector2 offset = v - (anchoredPosition_ + Vector2::Scale(sizeDelta_, Vector2::one() - pivot_));
     sizeDelta_ += offset;
     anchoredPosition_ += Vector2::Scale(offset, pivot_);
     ForceUpdateRectTransforms();
+    countChange(before);
 }
 
 std::array<Vector3, 4> RectTransform::GetLocalCorners() const {
@@ -148,6 +176,7 @@ void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
 }
 
 void RectTransform::SetInsetAndSizeFromParentEdge(Edge edge, float inset, float size) {
+    const Layout before = layout();
     int axis = (edge == Edge::Top || edge == Edge::Bottom) ? 1 : 0;
     bool end = edge == Edge::Top || edge == Edge::Right;
     float anchorValue = end ? 1.0f : 0.0f;
@@ -156,6 +185,7 @@ void RectTransform::SetInsetAndSizeFromParentEdge(Edge edge, float inset, float 
     sizeDelta_[axis] = size;
     anchoredPosition_[axis] = end ? -inset - size * (1.0f - pivot_[axis]) : inset + size * pivot_[axis];
     ForceUpdateRectTransforms();
+    countChange(before);
 }
 
 void RectTransform::Deserialize(const runtime::Json& fields, TemplateContext&) {
@@ -164,6 +194,7 @@ void RectTransform::Deserialize(const runtime::Json& fields, TemplateContext&) {
     UiJson::Read(fields, "pivot", pivot_);
     UiJson::Read(fields, "sizeDelta", sizeDelta_);
     UiJson::Read(fields, "anchoredPosition", anchoredPosition_);
+    SceneRevision::Bump();
     ForceUpdateRectTransforms();
     Vector2 v;
     if (UiJson::Has(fields, "offsetMin")) {

@@ -70,6 +70,12 @@ private:
     Vector2 anchorReference() const;
     void apply();           // anchoredPosition -> localPosition
     void applyChildren();   // this rectangle changed: children follow
+    // Counts a change of the anchors, pivot, position or size against the values before it.
+    struct Layout {
+        Vector2 anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta;
+    };
+    Layout layout() const { return {anchorMin_, anchorMax_, pivot_, anchoredPosition_, sizeDelta_}; }
+    void countChange(const Layout& before) const;
 
     Vector2 anchorMin_{0.5f, 0.5f};
     Vector2 anchorMax_{0.5f, 0.5f};

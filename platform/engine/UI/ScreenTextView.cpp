@@ -1,9 +1,12 @@
 #include "UI/ScreenTextView.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "GameObject.h"
+#include "SceneRevision.h"
+#include "Screen.h"
 #include "IMGUI/GuiRecording.h"
 #include "Input/PlayerHooks.h"
 #include "UI/Button.h"
@@ -46,7 +49,7 @@ std::string Quote(std::string_view s) {
 }
 
 bool Shown(const GameObject& go) {
-    auto rt = std::dynamic_pointer_cast<RectTransform>(go.transform());
+    auto rt = ComponentPointerCast<RectTransform>(go.transform());
     if (!rt || !UiSystem::IsOnScreen(*rt)) return false;
     return CanvasGroup::GroupAlpha(go) > 0.0f;
 }
@@ -96,7 +99,7 @@ void Describe(const GameObject& root, const GameObject& go, std::string& out) {
             std::string line = "  " + path + "  InputField " + Quote(f->displayText());
             auto ph = f->placeholder();
             if (f->text().empty() && ph) {
-                if (auto pt = std::dynamic_pointer_cast<Text>(ph)) line += " placeholder " + Quote(pt->plainText());
+                if (auto pt = ComponentPointerCast<Text>(ph)) line += " placeholder " + Quote(pt->plainText());
             }
             if (f->isFocused()) line += " (focused)";
             if (!f->IsInteractable()) line += " (disabled)";
@@ -170,8 +173,10 @@ std::string GuiLine(const GuiRecord& r) {
 
 }  // namespace
 
-std::string ScreenTextView::Render() {
-    Hooks().Ensure();
+namespace {
+
+// The [UI] part: each active root canvas's widgets.
+std::string RenderCanvases() {
     std::string out;
     std::vector<const GameObject*> roots;
     for (Canvas* c : UiSystem::RootCanvases()) {
@@ -184,6 +189,12 @@ std::string ScreenTextView::Render() {
         out += "[UI] " + root->name() + "\n";
         Describe(*root, *go, out);
     }
+    return out;
+}
+
+// The whole view from a [UI] part and the immediate-mode GUI's last frame.
+std::string Compose(const std::string& canvases) {
+    std::string out = canvases;
     const GuiRecording& gui = GuiRecording::Last();
     std::string guiLines;
     for (const auto& r : gui.items) {
@@ -199,10 +210,45 @@ std::string ScreenTextView::Render() {
     return out;
 }
 
+// The [UI] part as last rendered, kept while nothing it shows has changed: no change counted
+// by SceneRevision and the same screen size. The followers' views are built from it, so a frame
+// without changes costs no walk of the canvases.
+struct CanvasCache {
+    bool valid = false;
+    std::uint64_t revision = 0;
+    int width = 0;
+    int height = 0;
+    std::string text;
+};
+
+const std::string& CachedCanvases() {
+    static CanvasCache cache;
+    const std::uint64_t revision = SceneRevision::Current();
+    const int width = Screen::width();
+    const int height = Screen::height();
+    if (!cache.valid || cache.revision != revision || cache.width != width || cache.height != height) {
+        cache.text = RenderCanvases();
+        // Rendering reads only; a bump during it (none is expected) would simply render again.
+        cache.revision = revision;
+        cache.width = width;
+        cache.height = height;
+        cache.valid = true;
+    }
+    return cache.text;
+}
+
+}  // namespace
+
+std::string ScreenTextView::Render() {
+    Hooks().Ensure();
+    return Compose(RenderCanvases());
+}
+
 namespace {
 
 std::optional<std::string> TakeIfDiffers(std::optional<std::string>& last) {
-    std::string now = ScreenTextView::Render();
+    Hooks().Ensure();
+    std::string now = Compose(CachedCanvases());
     if (last && *last == now) return std::nullopt;
     last = now;
     return now;

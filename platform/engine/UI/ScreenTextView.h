@@ -23,7 +23,9 @@ public:
 
     static std::string Render();
     // The view when it differs from the one returned last (the first call returns it);
-    // the client's --show-ui prints what this gives once per frame.
+    // the client's --show-ui prints what this gives once per frame. The canvases are walked again
+    // only after a change counted by SceneRevision or a new screen size; the view built is still
+    // compared with the last one returned.
     static std::optional<std::string> TakeIfChanged();
     static void ResetChangeDetector();
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include "SceneRevision.h"
 #include <vector>
 
 #include "Behaviour.h"
@@ -30,7 +31,10 @@ public:
     enum class SelectionState { Normal, Highlighted, Pressed, Selected, Disabled };
 
     bool interactable() const { return interactable_; }
-    void setInteractable(bool value) { interactable_ = value; }
+    void setInteractable(bool value) {
+        if (value != interactable_) SceneRevision::Bump();
+        interactable_ = value;
+    }
     // Its own flag, every CanvasGroup above, and active and enabled.
     bool IsInteractable() const;
     SelectionState currentSelectionState() const;

@@ -1,4 +1,5 @@
 #include "UI/StandaloneInputModule.h"
+#include "SceneRevision.h"
 
 #include <vector>
 
@@ -48,6 +49,7 @@ bool StandaloneInputModule::IsPointerOverGameObject(int pointerId) const {
 
 void StandaloneInputModule::OnDisable() {
     ++disableCount_;
+    lastMouseRaycast_ = {};
     auto pointers = std::move(pointers_);
     pointers_.clear();
     for (auto& [id, p] : pointers) {
@@ -105,7 +107,16 @@ void StandaloneInputModule::ProcessMouseEvent() {
     left.position = pos;
     left.scrollDelta = mouse->scroll().ReadValue();
     left.button = PointerEventData::InputButton::Left;
-    Raycast(left);
+    const bool buttonsChanged = mouse->leftButton().wasPressedThisFrame() || mouse->leftButton().wasReleasedThisFrame() ||
+                                mouse->rightButton().wasPressedThisFrame() || mouse->rightButton().wasReleasedThisFrame() ||
+                                mouse->middleButton().wasPressedThisFrame() || mouse->middleButton().wasReleasedThisFrame();
+    const std::uint64_t revision = SceneRevision::Current();
+    MouseRaycast& last = lastMouseRaycast_;
+    if (buttonsChanged || left.scrollDelta.sqrMagnitude() > 0.0f || last.data != leftData || last.position.x != pos.x ||
+        last.position.y != pos.y || last.revision != revision) {
+        Raycast(left);
+        last = {leftData, pos, revision};
+    }
     ProcessPress(left, mouse->leftButton().wasPressedThisFrame(), mouse->leftButton().wasReleasedThisFrame(), false);
     if (disableCount_ != disables) return;  // a handler disabled this module
     ProcessMove(left);

@@ -40,6 +40,15 @@ private:
 
     std::map<int, std::shared_ptr<PointerEventData>> pointers_;
     std::uint64_t disableCount_ = 0;  // bumped by OnDisable: processing stops for this frame
+    // What the mouse's last raycast was made for: the pointer data that holds its result, the
+    // position and the scene's revision then. While all three hold and no button or wheel moved,
+    // a raycast would find the same, so none is made.
+    struct MouseRaycast {
+        std::shared_ptr<PointerEventData> data;
+        Vector2 position;
+        std::uint64_t revision = 0;
+    };
+    MouseRaycast lastMouseRaycast_;
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include "SceneRevision.h"
 #include <string>
 
 #include "UI/Font.h"
@@ -67,7 +68,10 @@ public:
 protected:
     void OnPopulateMesh(VertexHelper& vh) override;
     // For subclasses that draw a transformed text: changes the text without marking the mesh dirty.
-    void setTextWithoutDirty(std::string value) { text_ = std::move(value); }
+    void setTextWithoutDirty(std::string value) {
+        text_ = std::move(value);
+        SceneRevision::Bump();
+    }
 
 private:
     std::string text_;

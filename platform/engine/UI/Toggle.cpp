@@ -1,4 +1,5 @@
 #include "UI/Toggle.h"
+#include "SceneRevision.h"
 
 #include "Content/TemplateContext.h"
 #include "UI/ToggleGroup.h"
@@ -32,6 +33,7 @@ void Toggle::PlayEffect() {
 
 void Toggle::Set(bool value, bool notify) {
     if (isOn_ == value) return;
+    SceneRevision::Bump();
     isOn_ = value;
     auto group = group_.lock();
     if (group && isActiveAndEnabled()) {

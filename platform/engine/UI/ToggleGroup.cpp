@@ -1,4 +1,5 @@
 #include "UI/ToggleGroup.h"
+#include "SceneRevision.h"
 
 #include <algorithm>
 
@@ -19,10 +20,12 @@ void ToggleGroup::NotifyToggleOn(Toggle* toggle, bool sendCallback) {
         if (t == toggle || !t->isOn()) continue;
         if (sendCallback) {
             t->isOn_ = false;
+            SceneRevision::Bump();
             t->PlayEffect();
             t->onValueChanged_.Invoke(false);
         } else {
             t->isOn_ = false;
+            SceneRevision::Bump();
             t->PlayEffect();
         }
     }

@@ -43,7 +43,7 @@ void CollectGraphics(const std::shared_ptr<GameObject>& go, int sortingOrder, st
         sortingOrder = c->sortingOrder();
     }
     for (const auto& comp : go->components()) {
-        auto* g = dynamic_cast<Graphic*>(comp.get());
+        auto* g = ComponentCast<Graphic>(comp.get());
         if (g && g->isActiveAndEnabled()) out.push_back({g, static_cast<int>(out.size()), sortingOrder});
     }
     for (const auto& child : go->transform()->children()) CollectGraphics(child->gameObject(), sortingOrder, out);
@@ -88,7 +88,7 @@ void UiSystem::UpdateCanvases() {
     std::set<const void*> materials;
     for (Canvas* c : RootCanvases()) {
         c->UpdateRootRect();
-        if (auto rt = std::dynamic_pointer_cast<RectTransform>(c->transform())) {
+        if (auto rt = ComponentPointerCast<RectTransform>(c->transform())) {
             rt->ForceUpdateRectTransforms();
             LayoutRebuilder::RebuildTree(*rt);
         }
