@@ -193,8 +193,12 @@ void Application::setInternetReachability(NetworkReachability value) {
 }
 
 int Application::processorCount() {
-    unsigned n = std::thread::hardware_concurrency();
-    return n == 0 ? 1 : static_cast<int>(n);
+    // Read once: the query costs microseconds and callers ask on every pass of their loops.
+    static const int count = [] {
+        unsigned n = std::thread::hardware_concurrency();
+        return n == 0 ? 1 : static_cast<int>(n);
+    }();
+    return count;
 }
 
 int Application::targetFrameRate() { return A().targetFrameRate.load(); }
