@@ -11,8 +11,10 @@ void ReportPayloadConversionError(const std::string& identifier, const std::stri
 }
 
 NotificationCenter& NotificationCenter::Default() {
-    static NotificationCenter center;
-    return center;
+    // Never destroyed: services held by other statics remove their observers from their
+    // destructors at exit, which may run after this object's would have.
+    static NotificationCenter* center = new NotificationCenter;
+    return *center;
 }
 
 void NotificationCenter::Register(const void* observer, const std::string& name, Handler handler) {
