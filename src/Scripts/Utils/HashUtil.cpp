@@ -7,6 +7,8 @@
 #include <xxhash.h>
 
 #include <array>
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <shared_mutex>
@@ -36,6 +38,76 @@ struct Memo {
 Memo& TheMemo() {
   static Memo memo;
   return memo;
+}
+
+// Bumped when the memo is emptied: every thread's front below drops what it holds.
+std::atomic<std::uint64_t> gMemoGeneration{0};
+
+// A per-thread front of the memo: the pairs this thread has looked up, in an open-addressing
+// table keyed by the path's XXH3, so that a hit takes no lock and chases no bucket list. It holds
+// only pairs already in the memo (so the reverse lookup has them) and empties itself when the
+// memo was emptied.
+class MemoFront {
+public:
+  // The generation the caller saw before looking; a pair found under an older one is not kept.
+  std::uint64_t Begin() {
+    const std::uint64_t generation = gMemoGeneration.load(std::memory_order_acquire);
+    if (generation != generation_) {
+      slots_.clear();
+      used_ = 0;
+      generation_ = generation;
+    }
+    return generation;
+  }
+
+  const std::string* Find(std::string_view path, std::uint64_t key) const {
+    if (slots_.empty()) return nullptr;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = key & mask;; i = (i + 1) & mask) {
+      const Slot& slot = slots_[i];
+      if (!slot.used) return nullptr;
+      if (slot.key == key && slot.path == path) return &slot.hash;
+    }
+  }
+
+  void Put(std::string_view path, std::uint64_t key, const std::string& hash, std::uint64_t generation) {
+    if (generation != gMemoGeneration.load(std::memory_order_acquire) || generation != generation_) return;
+    if ((used_ + 1) * 2 > slots_.size()) grow();
+    place(Slot{true, key, std::string(path), hash});
+    ++used_;
+  }
+
+private:
+  struct Slot {
+    bool used = false;
+    std::uint64_t key = 0;
+    std::string path;
+    std::string hash;
+  };
+
+  void place(Slot&& slot) {
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t i = slot.key & mask;
+    while (slots_[i].used) i = (i + 1) & mask;
+    slots_[i] = std::move(slot);
+  }
+
+  void grow() {
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(old.empty() ? 64 : old.size() * 2, Slot{});
+    for (Slot& slot : old) {
+      if (slot.used) place(std::move(slot));
+    }
+  }
+
+  std::vector<Slot> slots_;  // a power of two in size, at most half used
+  std::size_t used_ = 0;
+  std::uint64_t generation_ = 0;
+};
+
+MemoFront& Front() {
+  thread_local MemoFront front;
+  return front;
 }
 
 std::vector<uint8_t> Utf16Le(std::string_view s) {
@@ -78,15 +150,25 @@ std::string HashUtil::ComputeSHA1Hash(std::string_view input) {
 
 std::string HashUtil::GetSHA1HashForDic(std::string_view input) {
   if (input.empty()) return {};
+  const std::uint64_t key = XXH3_64bits(input.data(), input.size());
+  MemoFront& front = Front();
+  const std::uint64_t generation = front.Begin();
+  if (const std::string* hit = front.Find(input, key)) return *hit;
   Memo& memo = TheMemo();
   {
     std::shared_lock lock(memo.mutex);
-    if (auto it = memo.hashByPath.find(input); it != memo.hashByPath.end()) return it->second;
+    if (auto it = memo.hashByPath.find(input); it != memo.hashByPath.end()) {
+      front.Put(input, key, it->second, generation);
+      return it->second;
+    }
   }
   std::string hash = ComputeSHA1Hash(input);
-  std::unique_lock lock(memo.mutex);
-  memo.hashByPath.try_emplace(std::string(input), hash);
-  memo.pathByHash.try_emplace(hash, input);
+  {
+    std::unique_lock lock(memo.mutex);
+    memo.hashByPath.try_emplace(std::string(input), hash);
+    memo.pathByHash.try_emplace(hash, input);
+  }
+  front.Put(input, key, hash, generation);
   return hash;
 }
 
@@ -146,6 +228,7 @@ void HashUtil::ResetForTests() {
   std::unique_lock lock(memo.mutex);
   memo.hashByPath.clear();
   memo.pathByHash.clear();
+  gMemoGeneration.fetch_add(1, std::memory_order_release);
 }
 
 } // namespace zantrel
