@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <set>
+#include <utility>
 
 #include "ProfilerStats.h"
 
@@ -11,6 +12,7 @@
 #include "Input/PlayerHooks.h"
 #include "Player.h"
 #include "SceneManager.h"
+#include "SceneRevision.h"
 #include "Screen.h"
 #include "UI/Canvas.h"
 #include "UI/Graphic.h"
@@ -67,19 +69,62 @@ std::vector<std::shared_ptr<GameObject>> UiSystem::SceneRoots() {
     return out;
 }
 
+namespace {
+
+// The lists as found at one SceneRevision: any change to the hierarchy, to activity or enabled
+// flags, to components or to canvas order counts there, so the lists hold until the revision
+// moves (objects are freed only after their destruction was counted).
+struct ListCache {
+    std::uint64_t revision = 0;
+    bool started = false;
+    bool haveRoots = false;
+    std::vector<Canvas*> roots;
+    std::vector<std::pair<const Canvas*, std::vector<UiSystem::DrawnGraphic>>> graphics;
+
+    void Sync() {
+        const std::uint64_t now = SceneRevision::Current();
+        if (started && now == revision) return;
+        started = true;
+        haveRoots = false;
+        revision = now;
+        roots.clear();
+        graphics.clear();
+    }
+};
+
+ListCache& Lists() {
+    static ListCache cache;
+    return cache;
+}
+
+}  // namespace
+
 std::vector<Canvas*> UiSystem::RootCanvases() {
+    ListCache& cache = Lists();
+    cache.Sync();
+    if (cache.haveRoots) return cache.roots;
     std::vector<Canvas*> out;
     for (const auto& root : SceneRoots()) CollectCanvases(root, out);
     std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder() < b->sortingOrder(); });
+    if (SceneRevision::Current() == cache.revision) {
+        cache.roots = out;
+        cache.haveRoots = true;
+    }
     return out;
 }
 
 std::vector<UiSystem::DrawnGraphic> UiSystem::GraphicsOf(Canvas& rootCanvas) {
+    ListCache& cache = Lists();
+    cache.Sync();
+    for (const auto& [canvas, list] : cache.graphics) {
+        if (canvas == &rootCanvas) return list;
+    }
     std::vector<DrawnGraphic> out;
     CollectGraphics(rootCanvas.gameObject(), rootCanvas.sortingOrder(), out);
     // Graphics of nested canvases with their own order draw above or below the rest.
     std::stable_sort(out.begin(), out.end(), [](const DrawnGraphic& a, const DrawnGraphic& b) { return a.sortingOrder < b.sortingOrder; });
     for (std::size_t i = 0; i < out.size(); ++i) out[i].depth = static_cast<int>(i);
+    if (SceneRevision::Current() == cache.revision) cache.graphics.emplace_back(&rootCanvas, out);
     return out;
 }
 
