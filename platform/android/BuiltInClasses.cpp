@@ -6,6 +6,7 @@
 #include "LinuxPayLibrary.h"
 #include "LinuxPhoneAuth.h"
 #include "LinuxSdkWrapper.h"
+#include "LinuxUserCenterKit.h"
 #include "NativeClassFactory.h"
 
 namespace android {
@@ -17,6 +18,7 @@ void RegisterBuiltInClasses(NativeClassFactory& factory) {
     factory.Register(NativePayWrapper::kClassName, [] { return std::make_shared<LinuxPayLibrary>(); });
     factory.Register(NativeKeyStore::kClassName, [] { return std::make_shared<LinuxKeyStore>(); });
     factory.Register(NativeComplianceWrapper::kClassName, [] { return std::make_shared<LinuxComplianceWrapper>(); });
+    factory.Register(NativeUserCenterNotifier::kClassName, [] { return std::make_shared<LinuxUserCenterNotifier>(); });
     RegisterAccountClasses(factory);
     RegisterAgentClasses(factory);
 }

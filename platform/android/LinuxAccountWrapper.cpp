@@ -6,6 +6,7 @@
 #include "Guid.h"
 #include "Hash.h"
 #include "LinuxSdkWrapper.h"
+#include "LinuxUserCenterKit.h"
 #include "NativeCallback.h"
 #include "NativeCallbackOnce.h"
 
@@ -210,6 +211,15 @@ void LinuxAccountWrapper::ReportAnalysisEvent(const std::string& eventName, cons
 void LinuxAccountWrapper::OpenWeChatMiniGame(const std::string& configJson) {
     auto config = runtime::Json::parse(configJson, nullptr, false);
     Record("OpenWeChatMiniGame", runtime::Json::array({config.is_discarded() ? runtime::Json(configJson) : config}));
+}
+
+void LinuxAccountWrapper::OpenUserCenter(std::shared_ptr<NativeUserCenter> handler) {
+    Record("OpenUserCenter", runtime::Json::array());
+    if (!LinuxUserCenterKit::Instance().Open(std::move(handler))) throw std::runtime_error("the user centre is open already");
+}
+
+void NativeAccountWrapper::OpenUserCenter(std::shared_ptr<NativeUserCenter>) {
+    throw std::runtime_error("this account wrapper has no user centre");
 }
 
 }  // namespace android

@@ -69,6 +69,8 @@ public:
     void EnableAnalysis(const std::string& configJson) override;
     void ReportAnalysisEvent(const std::string& eventName, const std::string& paramsJson) override;
     void OpenWeChatMiniGame(const std::string& configJson) override;
+    // The page of LinuxUserCenterKit (its scripted steps).
+    void OpenUserCenter(std::shared_ptr<NativeUserCenter> handler) override;
 
     std::vector<Call> calls() const;
     std::filesystem::path analysisFile() const;

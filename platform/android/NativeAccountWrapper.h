@@ -9,6 +9,7 @@
 namespace android {
 
 class NativeCallback;
+class NativeUserCenter;
 
 // The platform SDK's account wrapper: provider and guest authorisation, the guest id, toasts,
 // the customer-service page, the SDK's own analytics channel and mini-game jumps. Thread-safe;
@@ -33,6 +34,9 @@ public:
     virtual void ReportAnalysisEvent(const std::string& eventName, const std::string& paramsJson) = 0;
     // {"miniGameOriginId","environment","path"}
     virtual void OpenWeChatMiniGame(const std::string& configJson) = 0;
+    // Shows the user-centre page, which calls the handler from the kit's thread. Throws when the
+    // kit has no page.
+    virtual void OpenUserCenter(std::shared_ptr<NativeUserCenter> handler);
 };
 
 }  // namespace android

@@ -2,6 +2,8 @@
 
 #include "NativeNotificationListener.h"
 
+#include <future>
+
 namespace android {
 
 NativeBroadcaster& NativeBroadcaster::Instance() {
@@ -19,6 +21,14 @@ void NativeBroadcaster::SetListener(std::shared_ptr<NativeNotificationListener> 
 std::shared_ptr<NativeNotificationListener> NativeBroadcaster::listener() const {
     std::lock_guard lock(mutex_);
     return listener_;
+}
+
+void NativeBroadcaster::Flush() {
+    if (looper_.IsCurrent()) return;
+    std::promise<void> done;
+    auto delivered = done.get_future();
+    looper_.Post([&done] { done.set_value(); });
+    delivered.wait();
 }
 
 void NativeBroadcaster::Broadcast(const std::string& identifier, std::optional<std::string> rawValue) {

@@ -23,6 +23,8 @@ public:
     std::shared_ptr<NativeNotificationListener> listener() const;
 
     void Broadcast(const std::string& identifier, std::optional<std::string> rawValue = std::nullopt);
+    // Returns once everything broadcast so far has reached the listener (not from its own thread).
+    void Flush();
 
 private:
     NativeBroadcaster();

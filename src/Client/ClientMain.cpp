@@ -35,6 +35,7 @@
 #include "Network/ServiceApiHosts.h"
 #include "Agreement/UI/AgreementDialogAutoAnswer.h"
 #include "LinuxComplianceWrapper.h"
+#include "LinuxUserCenterKit.h"
 #include "LinuxRestartTool.h"
 #include "internal/Agent/platform/TolvaDBAndroidAgent.h"
 #include "PackageUtil.h"
@@ -196,6 +197,8 @@ int RunClient(const zantrel::ClientOptions& options) {
   actions.tapNames = options.tapNames;
   actions.realnameName = options.realnameName;
   actions.realnameId = options.realnameId;
+  actions.openUserCenter = !options.userCenterSteps.empty();
+  android::LinuxUserCenterKit::Instance().SetSteps(options.userCenterSteps);
   zantrel::HeadlessDriver::Install(actions);
   zantrel::BuyDriver::Install(options.buys);
   try {

@@ -1,5 +1,7 @@
 #include "ClientOptions.h"
 
+#include "LinuxUserCenterKit.h"
+
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -215,6 +217,22 @@ std::optional<ClientOptions> ClientOptions::Parse(const std::vector<std::string>
       }
       options.realnameName = text.substr(0, colon);
       options.realnameId = text.substr(colon + 1);
+    } else if (arg == "--user-center") {
+      if (!value(text)) return std::nullopt;
+      options.userCenterSteps.clear();
+      std::size_t start = 0;
+      while (start <= text.size()) {
+        const auto comma = text.find(',', start);
+        const std::string step = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        if (!android::LinuxUserCenterKit::IsStep(step)) {
+          error = "--user-center needs steps separated by commas (config, update, bind:NAME, unbind:ID, switch:UID, "
+                  "delete:UID, logout, switch-other, deregister, close), not \"" + step + "\"";
+          return std::nullopt;
+        }
+        options.userCenterSteps.push_back(step);
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+      }
     } else if (arg == "--tap-native-dialog") {
       options.tapNativeDialog = true;
     } else if (arg == "--api-login") {
@@ -280,7 +298,7 @@ std::string ClientOptions::Usage() {
          "               [--tap-dialog-button] [--press-key KEY] [--tap-at X,Y]... [--tap-button LABEL]...\n"
          "               [--api-login HOW [--api-cooldown revoke|break]]\n"
          "               [--login-phone NUMBER (--login-code CODE | --login-password PASSWORD)] [--tap NAME]...\n"
-         "               [--realname NAME:ID] [--tap-native-dialog]\n"
+         "               [--realname NAME:ID] [--tap-native-dialog] [--user-center STEPS]\n"
          "               [--perf-dump FILE] [--perf-development] [--live-link]\n"
          "               [--buy PRODUCT[,METHOD[,OUTCOME]]]...\n"
          "               [--screenshot DIR] [--screen WxH]\n"
@@ -316,6 +334,9 @@ std::string ClientOptions::Usage() {
          "                     (closeButton, activeBtn, otherLoginButton, agreeToggle, ...); repeats in order\n"
          "  --realname NAME:ID when the real-name view shows, type the name and the ID card number and\n"
          "                     tap its submit button (neither is logged)\n"
+         "  --user-center STEPS once logged in, open the user centre; its page runs the comma-separated\n"
+         "                     steps config, update, bind:NAME, unbind:ID, switch:UID, delete:UID, logout,\n"
+         "                     switch-other, deregister, close\n"
          "  --tap-native-dialog press the button of each compliance notice (play time, minors) as it shows\n"
          "  --perf-dump FILE   append the performance analyzer's frame records ({\"frame\":...}) and ended\n"
          "                     reports ({\"report\":...}) to FILE as JSON lines\n"

@@ -58,7 +58,8 @@ struct ClientOptions {
   // The real-name view, filled in and committed once it shows (never logged).
   std::string realnameName;           // --realname NAME:ID
   std::string realnameId;
-  bool tapNativeDialog = false;       // --tap-native-dialog: press each compliance notice's button
+  bool tapNativeDialog = false;
+  std::vector<std::string> userCenterSteps;  // --user-center STEPS: once logged in, open the user centre       // --tap-native-dialog: press each compliance notice's button
   std::optional<ApiLoginOption> apiLogin;  // --api-login code:ACCOUNT:CODE|password:ACCOUNT:PASSWORD|guest|provider:N
   std::string cameraPermission;       // --camera-permission grant|deny|deny-always: the player's answer (empty: deny)
   std::string apiCooldown;            // --api-cooldown revoke|break: the login's deletion-cooldown hook

@@ -5,7 +5,9 @@
 #include <utility>
 #include <string>
 
+#include "Account/AccountService.h"
 #include "Debug.h"
+#include "UserCenter/TolvaUserCenter.h"
 #include "GameLaunchInfo.h"
 #include "GameObject.h"
 #include "GamePlayInputSystem.h"
@@ -42,6 +44,7 @@ struct State {
     std::size_t nextNamedTap = 0;
     std::optional<double> namedWaitSince;
     int realnameStep = 0;
+    bool userCenterOpened = false;
 };
 
 constexpr const char* kLoginView = "TolvaLoginView/NewLoginView";
@@ -268,8 +271,30 @@ void DriveRealname(State& state) {
     }
 }
 
+void OpenUserCenter(State& state) {
+    auto account = AccountService::Instance();
+    if (!account || !account->Profile()) return;
+    state.userCenterOpened = true;
+    auto observer = std::make_shared<UserCenterObserver>();
+    auto told = [](const char* action) { return [action] { engine::Debug::Log(std::string("[driver] user center: ") + action); }; };
+    observer->OnOpenAction = told("OnOpenAction");
+    observer->OnClosedAction = told("OnClosedAction");
+    observer->OnIdentityChangedAction = [](const UserProfile& profile) {
+        engine::Debug::Log("[driver] user center: OnIdentityChangedAction uid=" + profile.ID + (profile.IsGuest ? " guest" : ""));
+    };
+    observer->OnLogoutAction = told("OnLogoutAction");
+    observer->OnDeregisterAction = told("OnDeregisterAction");
+    observer->OnSwitchOtherAccountAction = told("OnSwitchOtherAccountAction");
+    observer->OnAccountSwitchedAction = [](const AccessToken&, const UserProfile& profile) {
+        engine::Debug::Log("[driver] user center: OnAccountSwitchedAction uid=" + profile.ID);
+    };
+    engine::Debug::Log("[driver] 打开个人中心");
+    TolvaUserCenter::OpenUserCenter(observer);
+}
+
 void Step() {
     auto& state = S();
+    if (state.actions.openUserCenter && !state.userCenterOpened) OpenUserCenter(state);
     if (!state.actions.realnameName.empty() && state.realnameStep < 3 && engine::UiDriver::idle()) DriveRealname(state);
     if (engine::UiDriver::idle()) {
         if (!LoginDone(state)) DriveLogin(state);

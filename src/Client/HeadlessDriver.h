@@ -29,7 +29,9 @@ namespace zantrel {
 //   agreement box (ticked only when it is off), send-code, the count-down (or a toast), the code and
 //   commit; or the password-mode switch, the account, the password, the box and commit;
 // - tapNames: after that, each named button or toggle in order, once it shows;
-// - realname: when the real-name view shows, the name, the ID card number and its submit button.
+// - realname: when the real-name view shows, the name, the ID card number and its submit button;
+// - openUserCenter: once an account is logged in, the user centre, with an observer that logs
+//   "[driver] user center: <action name>".
 // Each action is told on the log when it is made ("[driver] ..." for the login screen, never
 // with the code, the password, the name or the ID card number). A run that meets the login screen with nothing to do says once
 // that it waits for a player. Main thread only.
@@ -53,6 +55,8 @@ public:
         // The real-name view: typed and committed once, when it shows (empty: not driven).
         std::string realnameName;
         std::string realnameId;
+        // Once an account is logged in, open the user centre (its observer's actions are logged).
+        bool openUserCenter = false;
     };
 
     static constexpr double kTapSpacingSeconds = 0.5;

@@ -143,6 +143,21 @@ TEST_F(ClientStartupTest, ComplianceViewEntryAndTheMinorsNotice) {
     EXPECT_NE(run.log.find("[Game] 防沉迷: 已确认"), std::string::npos) << run.log;
 }
 
+// A guest opens the user centre once logged in; the kit's page shows its address, binds WeChat and
+// closes; the guest became a regular account.
+TEST_F(ClientStartupTest, AGuestBindsWeChatInTheUserCenter) {
+    const ClientRun run = RunClient({"--non-interactive", "--api-login", "guest", "--user-center", "config,bind:wechat,close"},
+                                    {"[account] api login: Success", "[driver] user center: OnClosedAction", kGameRunning});
+    ASSERT_TRUE(run.gameRan) << run.log;
+    EXPECT_NE(run.log.find("[usercenter] page http://127.0.0.1:"), std::string::npos) << run.log;
+    EXPECT_NE(run.log.find("/game-user-center/home?isMainland=true&language="), std::string::npos) << run.log;
+    EXPECT_NE(run.log.find("[usercenter] config accounts=1 current="), std::string::npos) << run.log;
+    EXPECT_NE(run.log.find("[usercenter] bind:wechat: onSuccess"), std::string::npos) << run.log;
+    EXPECT_NE(run.log.find("[driver] user center: OnOpenAction"), std::string::npos) << run.log;
+    EXPECT_NE(run.log.find("[driver] user center: OnIdentityChangedAction"), std::string::npos) << run.log;
+    EXPECT_EQ(run.log.find("eyJ"), std::string::npos) << "no token in the log";
+}
+
 // The driver's log lines that hold the text.
 static int DriverLinesWith(const std::string& log, const std::string& text) {
     int count = 0;

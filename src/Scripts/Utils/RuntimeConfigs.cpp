@@ -83,6 +83,11 @@ bool ReadAccount(FieldReader& r, RuntimeConfigs::TolvaAccountConfig& c) {
     r.Text("analysisDevAccessKeySecret", c.analysisDevAccessKeySecret);
     r.Text("analysisReleaseAccessKeyId", c.analysisReleaseAccessKeyId);
     r.Text("analysisReleaseAccessKeySecret", c.analysisReleaseAccessKeySecret);
+    r.Text("userCenterDevelopUrl", c.userCenterDevelopUrl);
+    r.Text("userCenterInternalUrl", c.userCenterInternalUrl);
+    r.Text("userCenterPreviewUrl", c.userCenterPreviewUrl);
+    r.Text("userCenterMainlandUrl", c.userCenterMainlandUrl);
+    r.Text("userCenterOverseasUrl", c.userCenterOverseasUrl);
     return r.Text("analysisEndpoint", c.analysisEndpoint);
 }
 

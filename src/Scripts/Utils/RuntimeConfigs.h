@@ -37,6 +37,12 @@ public:
         std::string analysisReleaseAccessKeyId;
         std::string analysisReleaseAccessKeySecret;
         std::string analysisEndpoint;
+        // The user-centre page's base address per server (http or https).
+        std::string userCenterDevelopUrl;
+        std::string userCenterInternalUrl;
+        std::string userCenterPreviewUrl;
+        std::string userCenterMainlandUrl;
+        std::string userCenterOverseasUrl;
     };
 
     struct TolvaDBConfig {

@@ -5,6 +5,9 @@
 #include "Configuration/TolvaConfiguration.h"
 #include "Initializer/TolvaInitializer.h"
 #include "PackageUtil.h"
+#include "Debug.h"
+#include "UrlText.h"
+#include "UserCenter/UserCenterConfig.h"
 
 #include <memory>
 
@@ -49,6 +52,20 @@ void TolvaSDKInitializeAgent::InitSDK(bool isRelease) {
     analysis->ReleaseAccessKeySecret = account.analysisReleaseAccessKeySecret;
     analysis->EndPoint = account.analysisEndpoint;
     configuration->AddExtraConfig(analysis);
+
+    // The user-centre page's addresses; one that is not a web address is left out (no page there).
+    auto userCenter = std::make_shared<UserCenterConfig>();
+    const std::pair<const std::string*, std::string*> pages[] = {
+        {&account.userCenterDevelopUrl, &userCenter->DevelopLocalUrl}, {&account.userCenterInternalUrl, &userCenter->InternalUrl},
+        {&account.userCenterPreviewUrl, &userCenter->PreviewUrl},      {&account.userCenterMainlandUrl, &userCenter->MainlandUrl},
+        {&account.userCenterOverseasUrl, &userCenter->OverseasUrl},
+    };
+    for (const auto& [from, to] : pages) {
+        if (from->empty()) continue;
+        if (runtime::IsWebUrl(*from)) *to = *from;
+        else engine::Debug::LogWarning("user centre address of the channel settings is not an http(s) address; left out");
+    }
+    configuration->AddExtraConfig(userCenter);
 
     TolvaInitializer::Start(configuration);
     isInitialized_ = true;
