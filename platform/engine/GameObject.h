@@ -13,6 +13,7 @@
 namespace engine {
 
 class Scene;
+struct TemplateOrigin;
 
 // A node of the scene: a name, a Transform, components, an active flag, a layer and a tag.
 // Needs a running Player (the world lives there); creation without one throws std::logic_error.
@@ -101,6 +102,11 @@ public:
     void setTag(std::string tag) { tag_ = std::move(tag); }
     bool CompareTag(std::string_view tag) const { return tag_ == tag; }
 
+    // The template node the object was made from; none for objects made in code. Set by the
+    // template layer, which copies objects from it (Template::Copy).
+    const std::shared_ptr<const TemplateOrigin>& templateOrigin() const { return templateOrigin_; }
+    void setTemplateOrigin(std::shared_ptr<const TemplateOrigin> origin) { templateOrigin_ = std::move(origin); }
+
 private:
     friend class World;
     friend class Transform;
@@ -118,6 +124,7 @@ private:
     bool activeSelf_ = true;
     int layer_ = 0;
     std::string tag_ = "Untagged";
+    std::shared_ptr<const TemplateOrigin> templateOrigin_;
 };
 
 }  // namespace engine

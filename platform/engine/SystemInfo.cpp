@@ -1,5 +1,7 @@
 #include "SystemInfo.h"
 
+#include "Hash.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <utility>
@@ -62,6 +64,15 @@ float SystemInfo::batteryLevel() {
         }
     }
     return -1.0f;
+}
+
+std::string SystemInfo::deviceUniqueIdentifier() {
+    static const std::string id = [] {
+        std::string machine = FirstLine("/etc/machine-id");
+        if (machine.empty()) return std::string("n/a");
+        return runtime::ToHex(runtime::Sha1(machine));
+    }();
+    return id;
 }
 
 }  // namespace engine

@@ -23,6 +23,15 @@ public:
     static std::string graphicsDeviceName() { return "Headless Software Screen"; }
     static std::string graphicsDeviceVersion() { return "Software 1.0 (RGBA8 framebuffer)"; }
     static int graphicsMemorySize() { return 0; }
+    static int graphicsDeviceID() { return 0; }
+    static std::string graphicsDeviceType() { return "Null"; }
+    static std::string graphicsDeviceVendor() { return "grintax"; }
+    static int graphicsDeviceVendorID() { return 0; }
+    static bool supportsInstancing() { return false; }
+
+    // A stable id of this machine: the SHA-1 of /etc/machine-id in hex (the raw id is not given
+    // out), or "n/a" when the system has none.
+    static std::string deviceUniqueIdentifier();
 };
 
 // The languages the player tells apart, by the names the engine gives them.

@@ -31,7 +31,35 @@ std::shared_ptr<GameObject> Template::Instantiate(const std::shared_ptr<Template
   options.sourcePath = tpl->path();
   options.defaultName = tpl->name();
   options.resolver = tpl->resolver_;
+  options.tpl = tpl;
   return TemplateInstantiator::Instantiate(tpl->root_, options, params, error);
+}
+
+std::shared_ptr<GameObject> Template::Copy(const std::shared_ptr<GameObject>& original,
+                                           const std::shared_ptr<Transform>& parent) {
+  if (!IsAlive(original)) {
+    Debug::LogError("[Template] no object to copy");
+    return nullptr;
+  }
+  const auto& origin = original->templateOrigin();
+  if (!origin || !origin->tpl || !origin->node) {
+    Debug::LogError("[Template] " + original->name() + " was not made from a template and cannot be copied");
+    return nullptr;
+  }
+  TemplateInstantiator::Options options;
+  options.sourcePath = origin->tpl->path();
+  options.defaultName = "GameObject";
+  options.resolver = origin->tpl->resolver_;
+  options.tpl = origin->tpl;
+  options.basePath = origin->nodePath;
+  options.outerRoot = origin->treeRoot.lock();
+  // The root of a whole instance copies as a new instance.
+  if (options.basePath.empty()) options.outerRoot.reset();
+  InstantiateParams params;
+  params.parent = parent;
+  auto copy = TemplateInstantiator::Instantiate(*origin->node, options, params);
+  if (copy) copy->SetActive(original->activeSelf());
+  return copy;
 }
 
 std::shared_ptr<GameObject> Template::Instantiate(const std::shared_ptr<Template>& tpl,

@@ -35,6 +35,13 @@ public:
   static std::shared_ptr<GameObject> Instantiate(const std::shared_ptr<Template>& tpl,
                                                  const std::shared_ptr<Transform>& parent,
                                                  bool instantiateInWorldSpace = false);
+  // A copy of an object that a template made (and of its children), under `parent` (none: a root
+  // of the active scene), as the template describes it: what code changed on the original since
+  // is not carried over; the copy is active when the original is. References to objects inside
+  // the copied object point into the copy, others to the instance the original belongs to.
+  // None, with an error logged, for an object made in code or a destroyed one.
+  static std::shared_ptr<GameObject> Copy(const std::shared_ptr<GameObject>& original,
+                                          const std::shared_ptr<Transform>& parent);
   // `count` instances made on a later frame (the main-thread step), with the same placement.
   static std::shared_ptr<InstantiateOperation> InstantiateAsync(const std::shared_ptr<Template>& tpl, int count = 1,
                                                                 InstantiateParams params = {});

@@ -17,7 +17,19 @@ void TemplateContext::Warn(std::string_view message) const {
 
 std::shared_ptr<GameObject> TemplateContext::FindInTree(std::string_view path) const {
   if (!root_) return nullptr;
-  if (path.empty() || path == ".") return root_;
+  if (path == ".") path = "";
+  if (!basePath_.empty()) {
+    if (path == basePath_) return root_;
+    if (path.size() > basePath_.size() && path.starts_with(basePath_) && path[basePath_.size()] == '/') {
+      path.remove_prefix(basePath_.size() + 1);
+    } else {
+      if (!outerRoot_ || !IsAlive(outerRoot_)) return nullptr;
+      if (path.empty()) return outerRoot_;
+      auto t = outerRoot_->transform()->Find(path);
+      return t ? t->gameObject() : nullptr;
+    }
+  }
+  if (path.empty()) return root_;
   auto t = root_->transform()->Find(path);
   return t ? t->gameObject() : nullptr;
 }

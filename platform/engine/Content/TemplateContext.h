@@ -53,6 +53,11 @@ public:
 
   // Instantiation internals.
   void setObject(std::shared_ptr<GameObject> object) { object_ = std::move(object); }
+  // A copy of the node at `basePath`: paths inside it resolve in the copy, others in `outerRoot`.
+  void setCopyScope(std::string basePath, std::shared_ptr<GameObject> outerRoot) {
+    basePath_ = std::move(basePath);
+    outerRoot_ = std::move(outerRoot);
+  }
 
 private:
   std::shared_ptr<GameObject> FindInTree(std::string_view path) const;
@@ -61,6 +66,8 @@ private:
   std::shared_ptr<GameObject> root_;
   std::shared_ptr<GameObject> object_;
   AssetResolver resolver_;
+  std::string basePath_;
+  std::shared_ptr<GameObject> outerRoot_;
 };
 
 } // namespace engine

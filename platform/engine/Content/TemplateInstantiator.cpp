@@ -104,7 +104,8 @@ class Builder {
 public:
   explicit Builder(const TemplateInstantiator::Options& o) : options_(o) {}
 
-  std::shared_ptr<GameObject> Node(const Json& node, const std::shared_ptr<Transform>& parent, bool isRoot) {
+  std::shared_ptr<GameObject> Node(const Json& node, const std::shared_ptr<Transform>& parent, bool isRoot,
+                                   const std::string& nodePath) {
     std::string name = runtime::GetString(node, "name").value_or(isRoot ? options_.defaultName : "GameObject");
     if (name.empty() && isRoot) name = "GameObject";
     if (isRoot && options_.cloneSuffix) name += "(Clone)";
@@ -119,6 +120,14 @@ public:
     }
     go->setLayer(node.value("layer", 0));
     go->setTag(node.value("tag", std::string("Untagged")));
+    if (options_.tpl) {
+      auto origin = std::make_shared<TemplateOrigin>();
+      origin->tpl = options_.tpl;
+      origin->node = &node;
+      origin->nodePath = nodePath;
+      origin->treeRoot = options_.outerRoot ? options_.outerRoot : root_;
+      go->setTemplateOrigin(std::move(origin));
+    }
     if (transform) ApplyTransform(*go->transform(), *transform);
     if (node.contains("components")) {
       for (const Json& c : node["components"]) {
@@ -130,7 +139,10 @@ public:
       }
     }
     if (node.contains("children"))
-      for (const Json& child : node["children"]) Node(child, go->transform(), false);
+      for (const Json& child : node["children"]) {
+        const std::string childName = runtime::GetString(child, "name").value_or("GameObject");
+        Node(child, go->transform(), false, nodePath.empty() ? childName : nodePath + "/" + childName);
+      }
     return go;
   }
 
@@ -152,6 +164,7 @@ public:
   void Fields() {
     static const Json kEmpty = Json::object();
     TemplateContext context(options_.sourcePath, root_, options_.resolver);
+    if (!options_.basePath.empty()) context.setCopyScope(options_.basePath, options_.outerRoot);
     for (const PendingFields& p : pending_) {
       auto* target = dynamic_cast<ISerializableComponent*>(p.component.get());
       if (!target) {
@@ -198,7 +211,7 @@ std::shared_ptr<GameObject> TemplateInstantiator::Instantiate(const Json& node, 
 
   Builder builder(options);
   try {
-    builder.Node(node, params.parent, true);
+    builder.Node(node, params.parent, true, options.basePath);
     builder.Fields();
   } catch (const std::exception& e) {
     if (builder.root()) Object::DestroyImmediate(builder.root());

@@ -11,6 +11,17 @@
 namespace engine {
 
 class GameObject;
+class Template;
+
+// Where an object of a template instance came from: its node in the template and the path of that
+// node from the template's root ("" for the root). Keeps the template alive while the object has it.
+struct TemplateOrigin {
+  std::shared_ptr<const Template> tpl;
+  const runtime::Json* node = nullptr;
+  std::string nodePath;
+  // The root of the instance the object's references were resolved in.
+  std::weak_ptr<GameObject> treeRoot;
+};
 
 // Builds objects from a template node:
 //
@@ -34,6 +45,12 @@ public:
     std::string defaultName;      // the root's name when the node has none
     AssetResolver resolver;
     bool cloneSuffix = true;      // "Main" becomes "Main(Clone)", as the engine names instances
+    // Set when the node belongs to a template: each object made remembers its node (TemplateOrigin).
+    std::shared_ptr<const Template> tpl;
+    // Copying one node of an instance: the node's path in the template, and the instance in which
+    // references outside that node resolve (the copy's own references resolve inside the copy).
+    std::string basePath;
+    std::shared_ptr<GameObject> outerRoot;
   };
 
   TemplateInstantiator() = delete;
