@@ -255,5 +255,37 @@ TEST_F(TemplateUiTest, ABadFieldFailsTheInstantiationAndNamesIt) {
     EXPECT_NE(error.find("fontSize"), std::string::npos) << error;
 }
 
+// A copy of one object of an instance: references inside it point into the copy, the others to the
+// instance it came from; the copy takes the template's state, not what code changed since.
+TEST_F(TemplateUiTest, ACopyOfATemplateObjectResolvesItsOwnReferencesInsideTheCopy) {
+    auto root = Instantiate();
+    ASSERT_TRUE(root);
+    auto panel = root->transform()->Find("Panel")->gameObject();
+    auto title = root->transform()->Find("Panel/Title")->gameObject()->GetComponent<engine::Text>();
+    title->setText("changed in code");
+    auto view = root->GetComponent<TestLoginView>();
+
+    auto copyOfRoot = engine::Template::Copy(root, nullptr);
+    ASSERT_TRUE(copyOfRoot);
+    auto copiedView = copyOfRoot->GetComponent<TestLoginView>();
+    ASSERT_TRUE(copiedView && copiedView->title);
+    EXPECT_NE(copiedView->title, view->title);
+    EXPECT_EQ(copiedView->title->gameObject()->transform()->root(), copyOfRoot->transform());
+    EXPECT_EQ(copiedView->title->text(), "Log in");
+
+    auto copyOfPanel = engine::Template::Copy(panel, root->transform());
+    ASSERT_TRUE(copyOfPanel);
+    EXPECT_EQ(copyOfPanel->name(), "Panel(Clone)");
+    EXPECT_EQ(copyOfPanel->transform()->parent(), root->transform());
+    ASSERT_TRUE(copyOfPanel->transform()->Find("Title"));
+    // A copy of a copy still knows its node.
+    EXPECT_TRUE(engine::Template::Copy(copyOfPanel, root->transform()));
+
+    auto made = engine::GameObject::Create("MadeInCode");
+    logs.Clear();
+    EXPECT_FALSE(engine::Template::Copy(made, nullptr));
+    EXPECT_TRUE(logs.Contains("cannot be copied"));
+}
+
 }  // namespace
 }  // namespace uitest
