@@ -7,6 +7,7 @@ zt_warnings(client_options)
 add_executable(grintax ${CMAKE_CURRENT_SOURCE_DIR}/Client/ClientMain.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/Client/ApiLoginRunner.cpp ${CMAKE_CURRENT_SOURCE_DIR}/Client/ApiLoginRunner.h
   ${CMAKE_CURRENT_SOURCE_DIR}/Client/BuyDriver.cpp ${CMAKE_CURRENT_SOURCE_DIR}/Client/BuyDriver.h
+  ${CMAKE_CURRENT_SOURCE_DIR}/Client/ConsoleDriver.cpp ${CMAKE_CURRENT_SOURCE_DIR}/Client/ConsoleDriver.h
   ${CMAKE_CURRENT_SOURCE_DIR}/Client/HeadlessDriver.cpp ${CMAKE_CURRENT_SOURCE_DIR}/Client/HeadlessDriver.h
   ${CMAKE_CURRENT_SOURCE_DIR}/Client/PerfDump.cpp ${CMAKE_CURRENT_SOURCE_DIR}/Client/PerfDump.h
   ${CMAKE_CURRENT_SOURCE_DIR}/Client/ScreenshotWriter.cpp ${CMAKE_CURRENT_SOURCE_DIR}/Client/ScreenshotWriter.h)

@@ -20,6 +20,7 @@
 #include "GameObject.h"
 #include "Launch.h"
 #include "BuyDriver.h"
+#include "ConsoleDriver.h"
 #include "HeadlessDriver.h"
 #include "ScreenshotWriter.h"
 #include "Screen.h"
@@ -45,7 +46,7 @@
 #include "PerfDump.h"
 #include "Runtime/Core/PerfAnalyzer.h"
 #include "Runtime/Core/PerfAnalyzerAgent.h"
-#include "Runtime/Message/Message_DebugConsole.h"
+#include "Runtime/UI/Scripts/View/ViewManager.h"
 #include "LaunchSeams.h"
 #include "Time.h"
 #include "UI/EventSystem.h"
@@ -144,22 +145,20 @@ int RunClient(const zantrel::ClientOptions& options) {
   zantrel::HotUpdateTasks::Install();
   zantrel::LaunchWiring::WirePerfAnalyzer();
   if (options.perfDevelopment) zantrel::perfanalyzer::PerfAnalyzer::SetIsDevelopment(true);
-  if (options.liveLink) {
-    // The analyzer starts with its debug console (so the live link exists), and the link is
-    // asked for once the features run, as the report page's button would.
-    auto& seams = zantrel::LaunchSeams::Current();
-    seams.perfInit = [init = seams.perfInit](const std::string& token, int upType, const std::string& scene, bool) {
-      init(token, upType, scene, true);
-      zantrel::perfanalyzer::PerfAnalyzer::AddOnStartFeature(
-          [] { zantrel::perfanalyzer::Message_DebugConsole::StartLiveLink::Send(); });
-    };
-  }
   if (!options.perfDump.empty()) {
     std::string dumpError;
     if (!zantrel::PerfDump::Install(options.perfDump, dumpError)) {
       std::fprintf(stderr, "grintax: %s\n", dumpError.c_str());
       return 2;
     }
+  }
+  if (options.debugConsole || options.liveLink) {
+    // The analyzer starts with its console, as a build made for testers does (the live link
+    // exists only with it, and --live-link starts it through the console's report page).
+    auto& seams = zantrel::LaunchSeams::Current();
+    seams.perfInit = [init = seams.perfInit](const std::string& token, int upType, const std::string& scene, bool) {
+      init(token, upType, scene, true);
+    };
   }
   if (!options.cameraPermission.empty())
     android::Permission::SetChoice(*android::Permission::ParseChoice(options.cameraPermission));
@@ -201,9 +200,12 @@ int RunClient(const zantrel::ClientOptions& options) {
   android::LinuxUserCenterKit::Instance().SetSteps(options.userCenterSteps);
   zantrel::HeadlessDriver::Install(actions);
   zantrel::BuyDriver::Install(options.buys);
+  zantrel::ConsoleDriver::Install({options.consolePage, options.liveLink});
   try {
-    // The analytics module's load hook, which the platform runs before the first scene.
+    // The load hooks the platform runs before the first scene: the analytics module's and the
+    // analyzer console's.
     zantrel::tolvadb::bridge::TolvaDBAndroidAgent::OnSubSystemInit();
+    zantrel::perfanalyzer::ViewManager::BeforeSceneLoad();
   } catch (const std::exception& e) {
     engine::Debug::LogException(e);
   }
@@ -276,6 +278,7 @@ int RunClient(const zantrel::ClientOptions& options) {
   zantrel::GameLaunchInfo::dialogShown().Remove(dialogToken);
   engine::Debug::RemoveSink(errorSink);
   zantrel::HeadlessDriver::Uninstall();
+  zantrel::ConsoleDriver::Uninstall();
   // The running report ends with the run; the analyzer's logic thread is joined before exit.
   if (!options.perfDump.empty()) zantrel::PerfDump::Uninstall();
   zantrel::perfanalyzer::PerfAnalyzerAgent::Dispose();

@@ -256,6 +256,16 @@ std::optional<ClientOptions> ClientOptions::Parse(const std::vector<std::string>
         return std::nullopt;
       }
       options.buys.push_back(*step);
+    } else if (arg == "--debug-console") {
+      options.debugConsole = true;
+    } else if (arg == "--console-page") {
+      if (!value(options.consolePage)) return std::nullopt;
+      if (!IsConsolePage(options.consolePage)) {
+        error = "--console-page needs Fps, Self, Memory, Render, Log, Network, SaveReport, ClosePerfAnalyzer or "
+                "Information, not \"" + options.consolePage + "\"";
+        return std::nullopt;
+      }
+      options.debugConsole = true;
     } else if (arg == "--screenshot") {
       if (!value(options.screenshotDir)) return std::nullopt;
       if (options.screenshotDir.empty()) {
@@ -301,7 +311,7 @@ std::string ClientOptions::Usage() {
          "               [--realname NAME:ID] [--tap-native-dialog] [--user-center STEPS]\n"
          "               [--perf-dump FILE] [--perf-development] [--live-link]\n"
          "               [--buy PRODUCT[,METHOD[,OUTCOME]]]...\n"
-         "               [--screenshot DIR] [--screen WxH]\n"
+         "               [--screenshot DIR] [--screen WxH] [--debug-console] [--console-page PAGE]\n"
          "               [--camera-permission grant|deny|deny-always]\n"
          "  --frames N         stop after N frames\n"
          "  --seconds S        stop after S seconds\n"
@@ -341,14 +351,18 @@ std::string ClientOptions::Usage() {
          "  --perf-dump FILE   append the performance analyzer's frame records ({\"frame\":...}) and ended\n"
          "                     reports ({\"report\":...}) to FILE as JSON lines\n"
          "  --perf-development run as a development build: the analyzer also times the engine's markers\n"
-         "  --live-link        start the analyzer with its debug console and, once its features run, the\n"
-         "                     live link to the analysis server (as the report page's button does)\n"
+         "  --live-link        start the analyzer with its debug console and, once it is up, tap its floating\n"
+         "                     button, the report tab and LiveLink: the live link to the analysis server\n"
          "  --buy PRODUCT[,wechat|alipay|close[,success|cancel|pending|fail=CODE|silent]]\n"
          "                     buy PRODUCT in the demo game's shop once the last purchase ended: tap the\n"
          "                     shop button, then on the payment page the method's toggle and commit, or\n"
          "                     close (no method: commit as it stands); the third field is how the local\n"
          "                     pay library ends the payment. Repeatable, in order\n"
 
+         "  --debug-console    start the performance analyzer with its debug console (shown collapsed)\n"
+         "  --console-page PAGE once the console is up, tap its floating button and the page's tab (Fps,\n"
+         "                     Self, Memory, Render, Log, Network, SaveReport, ClosePerfAnalyzer or\n"
+         "                     Information; Fps only taps the floating button); implies --debug-console\n"
          "  --screenshot DIR   draw the screen and write DIR/NNNN-<screen>.png each time it changes (as\n"
          "                     --show-ui shows it) and once at the end of the run\n"
          "  --screen WxH       screen size in pixels (default " +
@@ -356,6 +370,13 @@ std::string ClientOptions::Usage() {
          "  --camera-permission grant|deny|deny-always\n"
          "                     how the player answers a camera permission request (default deny); a grant\n"
          "                     and a deny-always are kept in the data folder for later runs\n";
+}
+
+bool ClientOptions::IsConsolePage(const std::string& page) {
+  for (const char* name : {"Fps", "Self", "Memory", "Render", "Log", "Network", "SaveReport", "ClosePerfAnalyzer",
+                           "Information"})
+    if (page == name) return true;
+  return false;
 }
 
 }  // namespace zantrel

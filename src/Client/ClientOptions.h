@@ -67,12 +67,16 @@ struct ClientOptions {
   std::string screenshotDir;          // --screenshot DIR: a PNG of each new screen into DIR
   int screenWidth = 0;                // --screen WxH: the screen size (0: the engine's default)
   int screenHeight = 0;
+  bool debugConsole = false;          // --debug-console: the analyzer starts with its console shown (collapsed)
+  std::string consolePage;            // --console-page PAGE: open the console on that page once it is up
   bool help = false;                  // --help
 
   // Parses argv[1..]; on a bad argument returns nothing and sets `error` to a message for the user.
   static std::optional<ClientOptions> Parse(const std::vector<std::string>& args, std::string& error);
 
   static std::string Usage();
+  // The pages --console-page takes.
+  static bool IsConsolePage(const std::string& page);
 };
 
 }  // namespace zantrel
