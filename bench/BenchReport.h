@@ -13,14 +13,14 @@ namespace bench {
 // reports nothing: its numbers would measure unoptimised code against an optimised peer.
 inline bool Optimised(const char* program) {
 #if defined(__OPTIMIZE__) && defined(NDEBUG)
-  (void)program;
-  return true;
+    (void)program;
+    return true;
 #else
-  std::fprintf(stderr,
-               "%s: built without optimisation (Debug), so it reports nothing; scripts/bench builds the\n"
-               "benchmarks optimised in build-release/ and runs them all\n",
-               program);
-  return false;
+    std::fprintf(stderr,
+                 "%s: built without optimisation (Debug), so it reports nothing; scripts/bench builds the\n"
+                 "benchmarks optimised in build-release/ and runs them all\n",
+                 program);
+    return false;
 #endif
 }
 
@@ -31,48 +31,49 @@ inline constexpr int kNotOptimised = 2;
 // better (ours / peer for a rate, peer / ours for a time).
 inline void PrintRate(const char* what, const char* ours, double oursRate, const char* peer, double peerRate,
                       const char* unit) {
-  std::printf("%-18s %-24s %12.1f %-6s | %-24s %12.1f %-6s | ratio %.2fx\n", what, ours, oursRate, unit, peer,
-              peerRate, unit, peerRate > 0 ? oursRate / peerRate : 0.0);
+    std::printf("%-18s %-24s %12.1f %-6s | %-24s %12.1f %-6s | ratio %.2fx\n", what, ours, oursRate, unit, peer,
+                peerRate, unit, peerRate > 0 ? oursRate / peerRate : 0.0);
 }
 
 inline void PrintTime(const char* what, const char* ours, double oursTime, const char* peer, double peerTime,
                       const char* unit = "s") {
-  std::printf("%-18s %-24s %12.4f %-6s | %-24s %12.4f %-6s | ratio %.2fx\n", what, ours, oursTime, unit, peer, peerTime,
-              unit, oursTime > 0 ? peerTime / oursTime : 0.0);
+    std::printf("%-18s %-24s %12.4f %-6s | %-24s %12.4f %-6s | ratio %.2fx\n", what, ours, oursTime, unit, peer,
+                peerTime, unit, oursTime > 0 ? peerTime / oursTime : 0.0);
 }
 
 // A figure without a peer, beside its goal (lower is better): "ratio" is goal / figure, above 1 when
 // the goal holds.
 inline void PrintGoal(const char* what, const char* ours, double value, const char* unit, double goal) {
-  std::printf("%-18s %-24s %12.1f %-6s | %-24s %12.1f %-6s | ratio %.2fx\n", what, ours, value, unit, "goal (at most)",
-              goal, unit, value > 0 ? goal / value : 0.0);
+    std::printf("%-18s %-24s %12.1f %-6s | %-24s %12.1f %-6s | ratio %.2fx\n", what, ours, value, unit,
+                "goal (at most)", goal, unit, value > 0 ? goal / value : 0.0);
 }
 
 // The median of repeated runs, with their smallest and largest figure beside it: the machine is
 // shared, so one run says little.
 struct Spread {
-  double median = 0;
-  double low = 0;
-  double high = 0;
+    double median = 0;
+    double low = 0;
+    double high = 0;
 };
 
 inline Spread SpreadOf(std::vector<double> values) {
-  if (values.empty()) return {};
-  std::sort(values.begin(), values.end());
-  const std::size_t n = values.size();
-  const double median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-  return {median, values.front(), values.back()};
+    if (values.empty()) return {};
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    const double median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    return {median, values.front(), values.back()};
 }
 
 inline void PrintSpread(const char* what, const Spread& s, const char* unit, std::size_t runs) {
-  std::printf("%-18s median of %zu runs %.1f %s, spread %.1f-%.1f %s\n", what, runs, s.median, unit, s.low, s.high, unit);
+    std::printf("%-18s median of %zu runs %.1f %s, spread %.1f-%.1f %s\n", what, runs, s.median, unit, s.low, s.high,
+                unit);
 }
 
 // The machine's load while a benchmark ran (the 1-minute average), for reading its figures.
 inline void PrintLoad() {
-  std::ifstream in("/proc/loadavg");
-  std::string oneMinute;
-  if (in >> oneMinute) std::printf("machine load (1-minute average): %s\n", oneMinute.c_str());
+    std::ifstream in("/proc/loadavg");
+    std::string oneMinute;
+    if (in >> oneMinute) std::printf("machine load (1-minute average): %s\n", oneMinute.c_str());
 }
 
 }  // namespace bench

@@ -7,10 +7,10 @@
 #include <ctime>
 
 int main(int argc, char** argv) {
-  setenv("ZT_SOURCE_DIR", ZT_SOURCE_DIR_PATH, 0);
-  setenv("ZT_BUILD_DIR", ZT_BUILD_DIR_PATH, 0);
-  setenv("TZ", "UTC", 1);
-  tzset();
-  testing::InitGoogleMock(&argc, argv);
-  return RUN_ALL_TESTS();
+    setenv("ZT_SOURCE_DIR", ZT_SOURCE_DIR_PATH, 0);
+    setenv("ZT_BUILD_DIR", ZT_BUILD_DIR_PATH, 0);
+    setenv("TZ", "UTC", 1);
+    tzset();
+    testing::InitGoogleMock(&argc, argv);
+    return RUN_ALL_TESTS();
 }

@@ -31,7 +31,8 @@ std::string ClientSettingsText(std::string text, const ClientSettingsTarget& tar
     ReplaceAll(text, "ws://127.0.0.1:18081", "ws://127.0.0.1:" + ws);
     ReplaceAll(text, "\"devPort\": 18080", "\"devPort\": " + http);
     ReplaceAll(text, "127.0.0.1:18080", "127.0.0.1:" + http);
-    text = std::regex_replace(text, std::regex("\"cdnUrl\": *\"[^\"]*\""), "\"cdnUrl\": \"http://127.0.0.1:" + http + "\"");
+    text = std::regex_replace(text, std::regex("\"cdnUrl\": *\"[^\"]*\""),
+                              "\"cdnUrl\": \"http://127.0.0.1:" + http + "\"");
     if (!target.contentPublicKey.empty()) {
         text = std::regex_replace(text, std::regex("\"contentPublicKey\": *\"[^\"]*\""),
                                   "\"contentPublicKey\": \"" + target.contentPublicKey + "\"");

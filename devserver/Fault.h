@@ -13,11 +13,11 @@ namespace devserver {
 // body, and send it slowly or stall part way. Offsets count bytes of the body as
 // sent (of the range, for a Range answer).
 struct Fault {
-    bool hold = false;                  // wait until the test releases the path (Server::Release)
-    std::chrono::milliseconds delay{0}; // wait before answering
-    bool drop = false;                  // close the connection without an answer
-    std::optional<int> status;          // answer with this status and a short text; the endpoint is not run
-    bool emptyBody = false;             // answer with an empty body
+    bool hold = false;                   // wait until the test releases the path (Server::Release)
+    std::chrono::milliseconds delay{0};  // wait before answering
+    bool drop = false;                   // close the connection without an answer
+    std::optional<int> status;           // answer with this status and a short text; the endpoint is not run
+    bool emptyBody = false;              // answer with an empty body
     // Send the headers for the whole body, then only this many body bytes, then close.
     std::optional<std::size_t> truncateAt;
     // Flip every bit of the body byte at this offset (when the body is that long).

@@ -11,10 +11,10 @@ namespace devserver {
 
 // One HTTP request as an endpoint sees it.
 struct Request {
-    std::string method;  // as sent, e.g. "GET", "HEAD", "POST"
-    std::string path;    // decoded, without the query
-    std::string query;   // raw text after "?", empty when none
-    std::vector<std::pair<std::string, std::string>> params;   // decoded query parameters
+    std::string method;                                       // as sent, e.g. "GET", "HEAD", "POST"
+    std::string path;                                         // decoded, without the query
+    std::string query;                                        // raw text after "?", empty when none
+    std::vector<std::pair<std::string, std::string>> params;  // decoded query parameters
     std::vector<std::pair<std::string, std::string>> headers;
     std::string body;
     // One part of a multipart/form-data body (the body itself is then empty).

@@ -25,8 +25,8 @@ std::vector<LoggedRequest> RequestLog::Entries() const {
 }
 
 std::size_t RequestLog::CountLocked(std::string_view path) const {
-    return static_cast<std::size_t>(
-        std::count_if(entries_.begin(), entries_.end(), [&](const LoggedRequest& entry) { return entry.path == path; }));
+    return static_cast<std::size_t>(std::count_if(entries_.begin(), entries_.end(),
+                                                  [&](const LoggedRequest& entry) { return entry.path == path; }));
 }
 
 std::size_t RequestLog::Count(std::string_view path) const {

@@ -43,7 +43,8 @@ int ShutDownConnections(int localPort, int remotePort) {
         sockaddr_in peer{};
         socklen_t localLength = sizeof(local);
         socklen_t peerLength = sizeof(peer);
-        if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localLength) != 0 || local.sin_family != AF_INET) continue;
+        if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localLength) != 0 || local.sin_family != AF_INET)
+            continue;
         if (ntohs(local.sin_port) != localPort) continue;
         if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerLength) != 0) continue;
         if (remotePort != 0 && ntohs(peer.sin_port) != remotePort) continue;
@@ -65,7 +66,8 @@ Request Convert(const httplib::Request& from) {
         request.headers.emplace_back(key, value);
     }
     request.body = from.body;
-    for (const auto& [field, part] : from.files) request.formParts.push_back({part.name, part.filename, part.content_type, part.content});
+    for (const auto& [field, part] : from.files)
+        request.formParts.push_back({part.name, part.filename, part.content_type, part.content});
     return request;
 }
 
@@ -94,14 +96,17 @@ public:
             ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
         });
         server_.set_keep_alive_timeout(1);  // an idle client connection must not delay Stop for long
-        auto handle = [this](const httplib::Request& request, httplib::Response& response) { Handle(request, response); };
+        auto handle = [this](const httplib::Request& request, httplib::Response& response) {
+            Handle(request, response);
+        };
         server_.Get(".*", handle);
         server_.Post(".*", handle);
         server_.Put(".*", handle);
         server_.Patch(".*", handle);
         server_.Delete(".*", handle);
         server_.Options(".*", handle);
-        int bound = port == 0 ? server_.bind_to_any_port("127.0.0.1") : (server_.bind_to_port("127.0.0.1", port) ? port : -1);
+        int bound =
+            port == 0 ? server_.bind_to_any_port("127.0.0.1") : (server_.bind_to_port("127.0.0.1", port) ? port : -1);
         if (bound < 0) throw std::runtime_error("cannot listen for HTTP on 127.0.0.1:" + std::to_string(port));
         port_ = bound;
         server_.RaiseBacklog();
@@ -167,23 +172,24 @@ private:
             const std::size_t stall = fault->stallAfter ? std::min(*fault->stallAfter, cut) : cut;
             const std::size_t rate = fault->bytesPerSecond.value_or(0);
             HoldGate* gate = &owner_.holds_;
-            to.set_content_provider(size, out.contentType,
-                                    [body, cut, stall, rate, gate](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
-                                        if (offset >= stall && stall < cut) {
-                                            // Stalled: nothing more until the client goes or the server stops.
-                                            while (!gate->IsOpen() && sink.is_writable()) gate->Sleep(std::chrono::milliseconds(50));
-                                            return false;
-                                        }
-                                        if (offset >= cut) return false;
-                                        std::size_t n = std::min(length, stall - offset);
-                                        if (rate > 0) {
-                                            // Twenty slices a second keep the pace even.
-                                            n = std::min(n, std::max<std::size_t>(1, rate / 20));
-                                            gate->Sleep(std::chrono::milliseconds(1000 * n / rate));
-                                        }
-                                        sink.write(body->data() + offset, n);
-                                        return true;
-                                    });
+            to.set_content_provider(
+                size, out.contentType,
+                [body, cut, stall, rate, gate](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                    if (offset >= stall && stall < cut) {
+                        // Stalled: nothing more until the client goes or the server stops.
+                        while (!gate->IsOpen() && sink.is_writable()) gate->Sleep(std::chrono::milliseconds(50));
+                        return false;
+                    }
+                    if (offset >= cut) return false;
+                    std::size_t n = std::min(length, stall - offset);
+                    if (rate > 0) {
+                        // Twenty slices a second keep the pace even.
+                        n = std::min(n, std::max<std::size_t>(1, rate / 20));
+                        gate->Sleep(std::chrono::milliseconds(1000 * n / rate));
+                    }
+                    sink.write(body->data() + offset, n);
+                    return true;
+                });
         } else if (out.chunked && !out.body.empty()) {
             auto body = std::make_shared<std::string>(std::move(out.body));
             to.set_chunked_content_provider(out.contentType, [body](std::size_t offset, httplib::DataSink& sink) {
@@ -211,7 +217,8 @@ private:
         } catch (const nlohmann::json::exception& e) {
             return Response::Text(std::string("bad JSON: ") + e.what(), 400);
         } catch (const std::exception& e) {
-            std::fprintf(stderr, "[devserver] %s %s failed: %s\n", request.method.c_str(), request.path.c_str(), e.what());
+            std::fprintf(stderr, "[devserver] %s %s failed: %s\n", request.method.c_str(), request.path.c_str(),
+                         e.what());
             return Response::Text(std::string("endpoint failed: ") + e.what(), 500);
         } catch (...) {
             return Response::Text("endpoint failed", 500);

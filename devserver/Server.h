@@ -45,8 +45,8 @@ public:
 
     int Port() const { return port_; }
     int WebSocketPort() const;
-    std::string Url(std::string_view path = "/") const;            // http://127.0.0.1:<port><path>
-    std::string WebSocketUrl(std::string_view path = "/") const;   // ws://127.0.0.1:<port><path>
+    std::string Url(std::string_view path = "/") const;           // http://127.0.0.1:<port><path>
+    std::string WebSocketUrl(std::string_view path = "/") const;  // ws://127.0.0.1:<port><path>
 
     // Range support of the static content (ServerOptions::ranges), switchable while serving.
     void SetRanges(bool on) { ranges_.store(on); }

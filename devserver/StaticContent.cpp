@@ -98,9 +98,10 @@ std::optional<Response> StaticContent::Serve(const Request& request, bool ranges
         refused.headers.emplace_back("Content-Range", "bytes */" + total);
         return refused;
     }
-    Response partial = Response::Bytes(bytes.substr(part->first, part->second - part->first + 1), ContentTypeFor(file), 206);
-    partial.headers.emplace_back("Content-Range", "bytes " + std::to_string(part->first) + "-" +
-                                                      std::to_string(part->second) + "/" + total);
+    Response partial =
+        Response::Bytes(bytes.substr(part->first, part->second - part->first + 1), ContentTypeFor(file), 206);
+    partial.headers.emplace_back(
+        "Content-Range", "bytes " + std::to_string(part->first) + "-" + std::to_string(part->second) + "/" + total);
     return partial;
 }
 

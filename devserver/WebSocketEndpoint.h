@@ -16,7 +16,8 @@ struct WebSocketEndpoint {
     std::function<void(const std::shared_ptr<WebSocketSession>&, bool binary, std::string data)> onMessage;
     // status and description of the client's close frame; 0 and the error text when
     // the connection ended without one.
-    std::function<void(const std::shared_ptr<WebSocketSession>&, std::uint16_t status, std::string description)> onClose;
+    std::function<void(const std::shared_ptr<WebSocketSession>&, std::uint16_t status, std::string description)>
+        onClose;
 };
 
 }  // namespace devserver

@@ -74,15 +74,21 @@ public:
         : connection_(std::move(connection)), path_(std::move(path)) {}
 
     const std::string& Path() const override { return path_; }
-    void SendText(std::string text) override { With([&](Connection& c) { c.SendText(std::move(text)); }); }
-    void SendBinary(std::string bytes) override { With([&](Connection& c) { c.SendBinary(std::move(bytes)); }); }
+    void SendText(std::string text) override {
+        With([&](Connection& c) { c.SendText(std::move(text)); });
+    }
+    void SendBinary(std::string bytes) override {
+        With([&](Connection& c) { c.SendBinary(std::move(bytes)); });
+    }
     void SendFragments(bool binary, std::vector<std::string> parts) override {
         With([&](Connection& c) { c.SendFragments(binary, std::move(parts)); });
     }
     void Close(std::uint16_t status, std::string description) override {
         With([&](Connection& c) { c.Close(status, std::move(description)); });
     }
-    void Drop() override { With([](Connection& c) { c.Drop(); }); }
+    void Drop() override {
+        With([](Connection& c) { c.Drop(); });
+    }
 
 private:
     template <class F>
@@ -146,7 +152,8 @@ private:
         path_ = target.substr(0, target.find('?'));
         std::optional<WebSocketEndpoint> endpoint = server_.Find(path_);
         if (!websocket::is_upgrade(request_) || !endpoint) {
-            auto response = std::make_shared<http::response<http::string_body>>(http::status::not_found, request_.version());
+            auto response =
+                std::make_shared<http::response<http::string_body>>(http::status::not_found, request_.version());
             response->set(http::field::content_type, "text/plain");
             response->body() = "no WebSocket endpoint at " + path_;
             response->keep_alive(false);
@@ -235,7 +242,8 @@ private:
             case Outgoing::Close: {
                 websocket::close_reason reason;
                 reason.code = front.status;
-                reason.reason.assign(beast::string_view(front.parts.front().data(), std::min<std::size_t>(front.parts.front().size(), 123)));
+                reason.reason.assign(beast::string_view(front.parts.front().data(),
+                                                        std::min<std::size_t>(front.parts.front().size(), 123)));
                 closeStarted_ = true;
                 ws_.async_close(reason, [self = shared_from_this()](beast::error_code ec) {
                     self->closeDone_ = true;
@@ -332,7 +340,9 @@ int WebSocketServer::Start(int port) {
     if (!ec) impl_->acceptor.set_option(asio::socket_base::reuse_address(true), ec);
     if (!ec) impl_->acceptor.bind(endpoint, ec);
     if (!ec) impl_->acceptor.listen(asio::socket_base::max_listen_connections, ec);
-    if (ec) throw std::runtime_error("cannot listen for WebSocket on 127.0.0.1:" + std::to_string(port) + ": " + ec.message());
+    if (ec)
+        throw std::runtime_error("cannot listen for WebSocket on 127.0.0.1:" + std::to_string(port) + ": " +
+                                 ec.message());
     impl_->port = impl_->acceptor.local_endpoint().port();
     impl_->work.emplace(asio::make_work_guard(impl_->context));
     impl_->Accept();

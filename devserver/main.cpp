@@ -96,7 +96,8 @@ int main(int argc, char** argv) {
         devserver::RegisterPayEndpoints(server, std::make_shared<devserver::PayEndpoints>(std::move(pay)));
         // The A/B key pairs come from the channel settings, never from code.
         const bool ownSettings = !options.settings.empty();
-        const std::filesystem::path settings = ownSettings ? options.settings : std::filesystem::path(GRINTAX_DEFAULT_SETTINGS);
+        const std::filesystem::path settings =
+            ownSettings ? options.settings : std::filesystem::path(GRINTAX_DEFAULT_SETTINGS);
         devserver::ABTestEndpoints::Keys abKeys;
         try {
             abKeys = devserver::ABTestEndpoints::KeysFromSettingsFile(settings);
@@ -109,7 +110,8 @@ int main(int argc, char** argv) {
         // Written before the ports are printed, so whoever waits for them finds the file.
         if (!options.writeSettings.empty()) {
             devserver::ClientSettingsTarget target{server.Port(), server.WebSocketPort(), {}};
-            if (!options.server.content.empty()) target.contentPublicKey = devserver::ContentPublicKey(options.server.content);
+            if (!options.server.content.empty())
+                target.contentPublicKey = devserver::ContentPublicKey(options.server.content);
             devserver::WriteClientSettings(settings, options.writeSettings, target);
         }
         std::printf("listening on 127.0.0.1:%d\n", server.Port());

@@ -26,55 +26,56 @@ constexpr int kOpens = 50;
 constexpr int kRounds = 5;
 
 std::vector<uint8_t> Image() {
-  std::mt19937 random(7);
-  std::vector<uint8_t> data(1 << 20);
-  for (auto& b : data) b = static_cast<uint8_t>(random());
-  engine::BundleWriter w("big.bundle");
-  w.Add("Assets/Bundle/Big/Data.bytes", engine::AssetKind::Text, std::move(data));
-  return w.Finish();
+    std::mt19937 random(7);
+    std::vector<uint8_t> data(1 << 20);
+    for (auto& b : data) b = static_cast<uint8_t>(random());
+    engine::BundleWriter w("big.bundle");
+    w.Add("Assets/Bundle/Big/Data.bytes", engine::AssetKind::Text, std::move(data));
+    return w.Finish();
 }
 
 double MicrosPerOpen(const std::vector<uint8_t>& image, bool checkTrailer) {
-  std::vector<std::vector<uint8_t>> copies(kOpens, image);
-  size_t opened = 0;
-  const auto start = Clock::now();
-  for (auto& copy : copies) opened += engine::BundleReader::OpenMemory(std::move(copy), checkTrailer) ? 1 : 0;
-  const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
-  if (opened != kOpens) std::fprintf(stderr, "bundle_bench: %zu of %d opens failed\n", kOpens - opened, kOpens);
-  return us / kOpens;
+    std::vector<std::vector<uint8_t>> copies(kOpens, image);
+    size_t opened = 0;
+    const auto start = Clock::now();
+    for (auto& copy : copies) opened += engine::BundleReader::OpenMemory(std::move(copy), checkTrailer) ? 1 : 0;
+    const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+    if (opened != kOpens) std::fprintf(stderr, "bundle_bench: %zu of %d opens failed\n", kOpens - opened, kOpens);
+    return us / kOpens;
 }
 
 double MicrosPerRead(const fs::path& file, size_t size) {
-  size_t bytes = 0;
-  const auto start = Clock::now();
-  for (int i = 0; i < kOpens; ++i) {
-    std::ifstream in(file, std::ios::binary);
-    std::vector<uint8_t> data(size);
-    in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(size));
-    bytes += static_cast<size_t>(in.gcount());
-  }
-  const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
-  if (bytes != size * kOpens) std::fprintf(stderr, "bundle_bench: short reads\n");
-  return us / kOpens;
+    size_t bytes = 0;
+    const auto start = Clock::now();
+    for (int i = 0; i < kOpens; ++i) {
+        std::ifstream in(file, std::ios::binary);
+        std::vector<uint8_t> data(size);
+        in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(size));
+        bytes += static_cast<size_t>(in.gcount());
+    }
+    const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+    if (bytes != size * kOpens) std::fprintf(stderr, "bundle_bench: short reads\n");
+    return us / kOpens;
 }
 
 }  // namespace
 
 int main() {
-  if (!bench::Optimised("bundle_bench")) return bench::kNotOptimised;
-  const std::vector<uint8_t> image = Image();
-  const fs::path file = fs::temp_directory_path() / ("bundle-bench-" + std::to_string(::getpid()) + ".bundle");
-  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(image.data()),
-                                              static_cast<std::streamsize>(image.size()));
-  double checked = 1e9, verified = 1e9, read = 1e9;
-  for (int round = 0; round < kRounds; ++round) {
-    checked = std::min(checked, MicrosPerOpen(image, true));
-    verified = std::min(verified, MicrosPerOpen(image, false));
-    read = std::min(read, MicrosPerRead(file, image.size()));
-  }
-  fs::remove(file);
-  std::printf("a %.2f MB bundle opened from memory %d times, best of %d rounds\n", image.size() / 1e6, kOpens, kRounds);
-  bench::PrintTime("open, verified", "OpenMemory (hash checked)", verified, "file read", read, "us");
-  bench::PrintTime("open, unknown", "OpenMemory (trailer)", checked, "file read", read, "us");
-  return 0;
+    if (!bench::Optimised("bundle_bench")) return bench::kNotOptimised;
+    const std::vector<uint8_t> image = Image();
+    const fs::path file = fs::temp_directory_path() / ("bundle-bench-" + std::to_string(::getpid()) + ".bundle");
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+    double checked = 1e9, verified = 1e9, read = 1e9;
+    for (int round = 0; round < kRounds; ++round) {
+        checked = std::min(checked, MicrosPerOpen(image, true));
+        verified = std::min(verified, MicrosPerOpen(image, false));
+        read = std::min(read, MicrosPerRead(file, image.size()));
+    }
+    fs::remove(file);
+    std::printf("a %.2f MB bundle opened from memory %d times, best of %d rounds\n", image.size() / 1e6, kOpens,
+                kRounds);
+    bench::PrintTime("open, verified", "OpenMemory (hash checked)", verified, "file read", read, "us");
+    bench::PrintTime("open, unknown", "OpenMemory (trailer)", checked, "file read", read, "us");
+    return 0;
 }

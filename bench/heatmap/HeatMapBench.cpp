@@ -61,7 +61,8 @@ void BuildScene() {
     menu->AddComponent<engine::Canvas>();
     menu->AddComponent<engine::GraphicRaycaster>();
     for (int i = 0; i < 8; ++i) {
-        auto button = engine::GameObject::Create("Button" + std::to_string(i), menu->transform(), engine::TransformKind::Rect);
+        auto button =
+            engine::GameObject::Create("Button" + std::to_string(i), menu->transform(), engine::TransformKind::Rect);
         auto rt = std::dynamic_pointer_cast<engine::RectTransform>(button->transform());
         rt->setSizeDelta({240, 100});
         rt->setAnchoredPosition({-1050.0f + 300.0f * i, 300});
@@ -138,7 +139,8 @@ int main() {
     });
 
     std::printf("frame, no press:  tracker on %8.1f ns   empty behaviour (peer) %8.1f ns   (+%.1f ns)\n",
-                trackedFrames / kFrames * 1e9, peerFrames / kFrames * 1e9, (trackedFrames - peerFrames) / kFrames * 1e9);
+                trackedFrames / kFrames * 1e9, peerFrames / kFrames * 1e9,
+                (trackedFrames - peerFrames) / kFrames * 1e9);
     std::printf("one reported tap: tracker     %8.2f us   bare ReportEvent (peer) %7.2f us   (x%.2f)\n",
                 trackedTaps / kTaps * 1e6, peerTaps / kTaps * 1e6, trackedTaps / peerTaps);
     zantrel::tolvadb::HeatMapService::ResetForTests();

@@ -84,17 +84,18 @@ Result RunTransport(const devserver::Server& server, const std::vector<std::stri
     while (next < paths.size() && inFlight < kInFlight) sendNext();
     while (result.files < static_cast<int>(paths.size())) queue.RunOne();
     result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    if (failed != 0 || result.bytes != expected) std::fprintf(stderr, "HttpTransport: %d failed, %llu of %llu bytes\n", failed,
-                                                          static_cast<unsigned long long>(result.bytes),
-                                                          static_cast<unsigned long long>(expected));
+    if (failed != 0 || result.bytes != expected)
+        std::fprintf(stderr, "HttpTransport: %d failed, %llu of %llu bytes\n", failed,
+                     static_cast<unsigned long long>(result.bytes), static_cast<unsigned long long>(expected));
     return result;
 }
 
 Result RunCurl(const fs::path& config, std::uint64_t expected) {
     Result result;
     auto start = Clock::now();
-    std::string command = "curl --silent --show-error --no-progress-meter --parallel --parallel-max " + std::to_string(kInFlight) +
-                          " --write-out '%{http_code} %{size_download}\\n' --config " + config.string();
+    std::string command = "curl --silent --show-error --no-progress-meter --parallel --parallel-max " +
+                          std::to_string(kInFlight) + " --write-out '%{http_code} %{size_download}\\n' --config " +
+                          config.string();
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) return result;
     int status = 0;
@@ -159,7 +160,8 @@ int main() {
         if (bestCurl.files == 0 || curl.seconds < bestCurl.seconds) bestCurl = curl;
     }
 
-    std::printf("%d files (%.2f MB) from 127.0.0.1, %d in flight, best of %d rounds\n", kFiles, total / 1e6, kInFlight, kRounds);
+    std::printf("%d files (%.2f MB) from 127.0.0.1, %d in flight, best of %d rounds\n", kFiles, total / 1e6, kInFlight,
+                kRounds);
     std::printf("%-28s %6s %10s %9s %10s %8s\n", "client", "files", "MB", "seconds", "files/s", "MB/s");
     Print("net::HttpTransport", bestTransport);
     Print("curl --parallel-max 6", bestCurl);

@@ -86,12 +86,13 @@ int main() {
     engine::Player player;
     auto& clock = *player.manualClock();
     // The configuration closes switch 4: the logic step runs on this thread.
-    pa::PerfanalyzerConfigManager::SetTransportOverride([](net::HttpRequest, pa::PerfanalyzerConfigManager::Completion done) {
-        net::HttpResponse response;
-        response.status = 200;
-        response.body = R"({"feature":"4","device_level":"0","time":"0"})";
-        engine::MainThread::Post([done = std::move(done), response] { done(response); });
-    });
+    pa::PerfanalyzerConfigManager::SetTransportOverride(
+        [](net::HttpRequest, pa::PerfanalyzerConfigManager::Completion done) {
+            net::HttpResponse response;
+            response.status = 200;
+            response.body = R"({"feature":"4","device_level":"0","time":"0"})";
+            engine::MainThread::Post([done = std::move(done), response] { done(response); });
+        });
     double t = 0.0;
     const auto frameAt = [&](double at) {
         clock.Set(t = at);
@@ -146,8 +147,11 @@ int main() {
     // Traffic: 5000 events, then a period.
     constexpr int kEvents = 5000;
     const std::string sign = "move";
-    const double oursTraffic = Best([&] { for (int i = 0; i < kEvents; ++i) pa::PerfAnalyzerAgent::NetworkIn(sign, 64); },
-                                    closePeriod);
+    const double oursTraffic = Best(
+        [&] {
+            for (int i = 0; i < kEvents; ++i) pa::PerfAnalyzerAgent::NetworkIn(sign, 64);
+        },
+        closePeriod);
     std::mutex queueMutex;
     struct Message {
         std::uint8_t type;
@@ -223,8 +227,8 @@ int main() {
                 "Begin/EndSample", sampleNs, "clock read + ring write (peer)", samplePeerNs, sampleNs / samplePeerNs);
     std::printf("%-22s %-22s %10lld    | allocations in %d steady-state pairs\n", "sample allocations", "",
                 sampleAllocs, kPairs);
-    std::printf("%-22s %-22s %10.1f ns | %-30s %10.1f ns | x%.2f (target within 1.5x)\n", "traffic event",
-                "NetworkIn", trafficNs, "locked queue push (peer)", trafficPeerNs, trafficNs / trafficPeerNs);
+    std::printf("%-22s %-22s %10.1f ns | %-30s %10.1f ns | x%.2f (target within 1.5x)\n", "traffic event", "NetworkIn",
+                trafficNs, "locked queue push (peer)", trafficPeerNs, trafficNs / trafficPeerNs);
     std::printf("%-22s %-22s %10.1f us | %-30s %10.1f us | budget 167 us (1%% of 16.7 ms)\n", "plain frame",
                 "with the analyzer", plain * 1e6, "without it (peer)", bare * 1e6);
     std::printf("%-22s %-22s %10.1f us | %-30s %10.1f us | budget 167 us (1%% of 16.7 ms)\n", "period-closing frame",

@@ -106,7 +106,8 @@ int main() {
             step();
             return std::chrono::duration<double>(Clock::now() - start).count();
         };
-        oursTime = std::min(oursTime, time([&] { ours = pa::PerfAnalyzerGZIP::GZipBytes(body, static_cast<int>(body.size())); }));
+        oursTime = std::min(oursTime,
+                            time([&] { ours = pa::PerfAnalyzerGZIP::GZipBytes(body, static_cast<int>(body.size())); }));
         zlibTime = std::min(zlibTime, time([&] { zlib = ZlibGzip(body, 6); }));
         deflateTime = std::min(deflateTime, time([&] { deflate = LibdeflateGzip(compressor, body); }));
     }
@@ -131,7 +132,8 @@ int main() {
         asm volatile("" : : "r"(copy.data()) : "memory");
     });
     const double encodedMb = static_cast<double>(buffer.WriteIndex()) / 1e6;
-    bench::PrintRate("record encoding", "WriteFrameData", encodedMb / encodeTime, "memcpy", encodedMb / copyTime, "MB/s");
+    bench::PrintRate("record encoding", "WriteFrameData", encodedMb / encodeTime, "memcpy", encodedMb / copyTime,
+                     "MB/s");
     // 1 GB/s is 1 ns per byte.
     bench::PrintGoal("record encoding", "WriteFrameData", encodeTime / static_cast<double>(buffer.WriteIndex()) * 1e9,
                      "ns/B", 1.0);

@@ -68,9 +68,10 @@ std::vector<unsigned char> GzipPeer(const unsigned char* data, unsigned long siz
     return out;
 }
 
-void Report(const char* what, const char* ours, double oursSeconds, const char* peer, double peerSeconds, double target) {
-    std::printf("%-12s %-34s %10.1f us | %-30s %10.1f us | x%.2f (target within %.1fx)\n", what, ours, oursSeconds * 1e6, peer,
-                peerSeconds * 1e6, oursSeconds / peerSeconds, target);
+void Report(const char* what, const char* ours, double oursSeconds, const char* peer, double peerSeconds,
+            double target) {
+    std::printf("%-12s %-34s %10.1f us | %-30s %10.1f us | x%.2f (target within %.1fx)\n", what, ours,
+                oursSeconds * 1e6, peer, peerSeconds * 1e6, oursSeconds / peerSeconds, target);
 }
 
 }  // namespace
@@ -88,12 +89,13 @@ int main() {
     engine::Screen::Configure(screen);
     engine::Player player;
     auto& clock = *player.manualClock();
-    pa::PerfanalyzerConfigManager::SetTransportOverride([](net::HttpRequest, pa::PerfanalyzerConfigManager::Completion done) {
-        net::HttpResponse response;
-        response.status = 200;
-        response.body = R"({"feature":"4","device_level":"0","time":"0"})";
-        engine::MainThread::Post([done = std::move(done), response] { done(response); });
-    });
+    pa::PerfanalyzerConfigManager::SetTransportOverride(
+        [](net::HttpRequest, pa::PerfanalyzerConfigManager::Completion done) {
+            net::HttpResponse response;
+            response.status = 200;
+            response.body = R"({"feature":"4","device_level":"0","time":"0"})";
+            engine::MainThread::Post([done = std::move(done), response] { done(response); });
+        });
     double t = 0.0;
     const auto frameAt = [&](double at) {
         clock.Set(t = at);
@@ -132,7 +134,8 @@ int main() {
     std::size_t oursBytes = 0;
     const double oursEncode = Best(
         [&] {
-            const auto jpg = engine::ImageConversion::EncodeArrayToJPG(pixels, engine::TextureFormat::RGBA32, 1280, 720, 0, 50);
+            const auto jpg =
+                engine::ImageConversion::EncodeArrayToJPG(pixels, engine::TextureFormat::RGBA32, 1280, 720, 0, 50);
             oursBytes = pa::PerfAnalyzerGZIP::GZipBytes(jpg, static_cast<int>(jpg.size())).size();
         },
         [] {});
@@ -178,7 +181,8 @@ int main() {
     // Recorders: 10000 values over 50 keys.
     constexpr int kValues = 10000;
     std::vector<std::int32_t> keys;
-    for (int i = 0; i < 50; ++i) keys.push_back(pa::PerfAnalyzerKey::StringToHash("bench.recorder." + std::to_string(i)));
+    for (int i = 0; i < 50; ++i)
+        keys.push_back(pa::PerfAnalyzerKey::StringToHash("bench.recorder." + std::to_string(i)));
     const double oursRecorder = Best(
         [&] {
             for (int i = 0; i < kValues; ++i)
@@ -197,7 +201,8 @@ int main() {
     pa::PerfAnalyzerAgent::Dispose();
 
     Report("screenshot", "capture + read-back + JPEG + GZip", oursShot, "tjCompress2 + zlib (peer)", peerShot, 1.1);
-    std::printf("%-12s %-34s %10zu B  | %-30s %10zu B\n", "", "packed size", oursBytes, "packed size (peer)", peerBytes);
+    std::printf("%-12s %-34s %10zu B  | %-30s %10zu B\n", "", "packed size", oursBytes, "packed size (peer)",
+                peerBytes);
     Report("log line", "threaded log handler (x20)", oursLog, "bounded locked queue (peer)", peerLog, 1.5);
     Report("recorder", "SetCustomRecorder (x10000)", oursRecorder, "hash-map maximum (peer)", peerRecorder, 1.5);
     return 0;

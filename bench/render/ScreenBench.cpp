@@ -56,7 +56,8 @@ double MedianMs(int rounds, F&& f) {
 void DropBehaviours(runtime::Json& node) {
     if (auto it = node.find("components"); it != node.end()) {
         auto& list = *it;
-        list.erase(std::remove_if(list.begin(), list.end(), [](const runtime::Json& c) { return c.value("type", "") == "GameLaunchInfo"; }),
+        list.erase(std::remove_if(list.begin(), list.end(),
+                                  [](const runtime::Json& c) { return c.value("type", "") == "GameLaunchInfo"; }),
                    list.end());
     }
     if (auto it = node.find("children"); it != node.end()) {
@@ -109,9 +110,11 @@ int main() {
         return 1;
     }
     auto fill = [&](int i) {
-        loading->setText(fmt::format("下载资源并缓存本地 速度: {}.{:02d} KB/s - 尺寸:{}/12MB", 900 + i % 97, i % 100, i / 50));
+        loading->setText(
+            fmt::format("下载资源并缓存本地 速度: {}.{:02d} KB/s - 尺寸:{}/12MB", 900 + i % 97, i % 100, i / 50));
         percent->setText(fmt::format("剩余时间:{}秒 进度:{}%", 600 - i, i / 6));
-        task->setText(fmt::format("B.demo => D.demo【{:08x}.bundle - {}/60】", 0x2a323708u + static_cast<unsigned>(i / 10), i / 10));
+        task->setText(fmt::format("B.demo => D.demo【{:08x}.bundle - {}/60】",
+                                  0x2a323708u + static_cast<unsigned>(i / 10), i / 10));
     };
     tip->setText("  V.4.3.11 U.1798397178-79604d0fe78a419 T.1798397178");
     // A launch-like run first, from an empty glyph cache.
@@ -142,7 +145,8 @@ int main() {
     std::printf("screen %d x %d, the launch screen with its status and progress texts\n", fb.width(), fb.height());
     bench::PrintTime("full redraw", "ScreenRenderer::Redraw", fullMs / 1000.0, "memset + memcpy", floorMs / 1000.0);
     bench::PrintTime("text-only change", "changed area redrawn", textMs / 1000.0, "memset + memcpy", floorMs / 1000.0);
-    std::printf("per frame: full redraw %.3f ms (target under 8 ms), text-only change %.3f ms (target under 2 ms)\n", fullMs, textMs);
+    std::printf("per frame: full redraw %.3f ms (target under 8 ms), text-only change %.3f ms (target under 2 ms)\n",
+                fullMs, textMs);
     std::printf("glyph cache over 600 frames from empty: hit rate %.2f%% (%llu hits, %llu misses)\n",
                 lookups > 0 ? 100.0 * static_cast<double>(stats.glyphHits) / lookups : 0.0,
                 static_cast<unsigned long long>(stats.glyphHits), static_cast<unsigned long long>(stats.glyphMisses));

@@ -121,7 +121,8 @@ Result RunLauncher(devserver::Server& server, const fs::path& work, const std::s
         screen->Init([&] { ended = true; });
         player.AddPhaseHook(engine::FramePhase::FrameEnd, [&] {
             if (engine::IsAlive(screen)) screen->Step();
-            if (ended || screen->lastErrorType() != zantrel::GameLaunchInfo::LanuchErrorEnum::None) engine::Application::Quit();
+            if (ended || screen->lastErrorType() != zantrel::GameLaunchInfo::LanuchErrorEnum::None)
+                engine::Application::Quit();
         });
         engine::RunLimits limits;
         limits.maxSeconds = 120;
@@ -146,9 +147,10 @@ Result RunAria(const fs::path& work, const std::vector<std::string>& urls) {
         int n = 0;
         for (const auto& url : urls) list << url << "\n  out=" << n++ << "\n";
     }
-    const std::string command = "aria2c --quiet=true -j 6 --max-connection-per-server=6 --split=1 --allow-overwrite=true "
-                                "--auto-file-renaming=false --dir " + (work / "aria").string() + " -i " +
-                                (work / "urls.txt").string();
+    const std::string command =
+        "aria2c --quiet=true -j 6 --max-connection-per-server=6 --split=1 --allow-overwrite=true "
+        "--auto-file-renaming=false --dir " +
+        (work / "aria").string() + " -i " + (work / "urls.txt").string();
     const auto start = Clock::now();
     const int status = std::system(command.c_str());
     Result result;
@@ -219,9 +221,10 @@ int main() {
     Print("launcher sync (60 fps)", bestLauncher);
     Print("aria2c -j 6", bestAria);
     bench::PrintTime("cold sync", "launcher sync (60 fps)", bestLauncher.seconds, "aria2c -j 6", bestAria.seconds);
-    std::printf("(both made the same %zu CDN requests: the files above are the cache files the sync saved, plus the\n"
-                " path-hash table, its signature and the bundle manifest, which aria2c counts as files too)\n",
-                requests);
+    std::printf(
+        "(both made the same %zu CDN requests: the files above are the cache files the sync saved, plus the\n"
+        " path-hash table, its signature and the bundle manifest, which aria2c counts as files too)\n",
+        requests);
     fs::remove_all(work);
     return 0;
 }

@@ -134,8 +134,10 @@ int main(int argc, char** argv) {
     devserver::Server server;
     devserver::WebSocketEndpoint echo;
     echo.onMessage = [](const std::shared_ptr<devserver::WebSocketSession>& session, bool binary, std::string data) {
-        if (binary) session->SendBinary(std::move(data));
-        else session->SendText(std::move(data));
+        if (binary)
+            session->SendBinary(std::move(data));
+        else
+            session->SendText(std::move(data));
     };
     server.RouteWebSocket("/echo", echo);
     server.Start();

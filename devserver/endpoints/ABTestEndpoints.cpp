@@ -57,9 +57,9 @@ std::string DeviceIdOf(const std::string& body) {
 ABTestEndpoints::ABTestEndpoints(Keys keys, Clock now, std::int64_t windowMs)
     : keys_(std::move(keys)),
       now_(now ? std::move(now) : Clock([] {
-          return static_cast<std::int64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                               std::chrono::system_clock::now().time_since_epoch())
-                                               .count());
+          return static_cast<std::int64_t>(
+              std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+                  .count());
       })),
       windowMs_(windowMs) {}
 
@@ -95,8 +95,8 @@ std::string ABTestEndpoints::Sign(const std::string& keyId, const std::string& s
     const std::string message = std::string("POST") + kPath + keyId + nonce + timestamp + body;
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
-    HMAC(EVP_sha256(), secret.data(), static_cast<int>(secret.size()), reinterpret_cast<const unsigned char*>(message.data()),
-         message.size(), digest, &length);
+    HMAC(EVP_sha256(), secret.data(), static_cast<int>(secret.size()),
+         reinterpret_cast<const unsigned char*>(message.data()), message.size(), digest, &length);
     return Base64(digest, length);
 }
 
@@ -135,7 +135,8 @@ Response ABTestEndpoints::Refuse(int code, const std::string& message, const std
 Response ABTestEndpoints::Handle(const Request& request) {
     const std::string deviceId = DeviceIdOf(request.body);
     std::string contentType = request.Header("Content-Type");
-    std::transform(contentType.begin(), contentType.end(), contentType.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(contentType.begin(), contentType.end(), contentType.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     if (contentType.rfind("application/json", 0) != 0) return Refuse(kNotJson, "需要 JSON 请求", deviceId);
 
     const std::string timestamp = request.Header("X-Timestamp");
@@ -148,7 +149,8 @@ Response ABTestEndpoints::Handle(const Request& request) {
     if (!AllDigits(timestamp, 15)) return Refuse(kBadTimestamp, "时间戳格式不正确", deviceId);
     const std::int64_t when = std::stoll(timestamp);
     const std::int64_t now = now_();
-    if (when < now - windowMs_ || when > now + windowMs_) return Refuse(kStaleTimestamp, "时间戳超出允许范围", deviceId);
+    if (when < now - windowMs_ || when > now + windowMs_)
+        return Refuse(kStaleTimestamp, "时间戳超出允许范围", deviceId);
 
     if (!AllDigits(nonce, 6) || std::stoi(nonce) < 100000 || std::stoi(nonce) > 999998)
         return Refuse(kBadNonce, "nonce 格式不正确", deviceId);

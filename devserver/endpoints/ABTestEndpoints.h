@@ -40,7 +40,7 @@ public:
     static constexpr int kNonceReused = 40108;
     static constexpr int kBadBody = 40109;
 
-    using Clock = std::function<std::int64_t()>;  // milliseconds since 1970, UTC
+    using Clock = std::function<std::int64_t()>;      // milliseconds since 1970, UTC
     using Keys = std::map<std::string, std::string>;  // key id -> secret
 
     explicit ABTestEndpoints(Keys keys, Clock now = {}, std::int64_t windowMs = 300000);
@@ -74,6 +74,7 @@ private:
 };
 
 // Mounts the endpoint at prefix + kPath (prefix "" or "/something" without a trailing slash).
-void RegisterABTestEndpoints(Server& server, std::shared_ptr<ABTestEndpoints> endpoints, const std::string& prefix = "");
+void RegisterABTestEndpoints(Server& server, std::shared_ptr<ABTestEndpoints> endpoints,
+                             const std::string& prefix = "");
 
 }  // namespace devserver

@@ -27,11 +27,11 @@ struct AccountBook {
         std::string password;  // in clear in the file; kept as its MD5
         std::string userId;    // empty: one is made
         bool guest = false;
-        int limit = 1;                  // the limit check's "ret_code"
-        std::int64_t unblockedAt = 0;   // end of a ban, Unix seconds; -1 for ever
-        std::int64_t deadline = 0;      // end of a deletion cooldown, Unix seconds
-        bool bindAccount = false;       // logins ask for a phone bind first
-        std::int64_t tokenTtl = 7200;   // access token lifetime, seconds
+        int limit = 1;                 // the limit check's "ret_code"
+        std::int64_t unblockedAt = 0;  // end of a ban, Unix seconds; -1 for ever
+        std::int64_t deadline = 0;     // end of a deletion cooldown, Unix seconds
+        bool bindAccount = false;      // logins ask for a phone bind first
+        std::int64_t tokenTtl = 7200;  // access token lifetime, seconds
         int nppaStatus = 1;
         bool adult = true;
         std::int64_t remainTime = -1;

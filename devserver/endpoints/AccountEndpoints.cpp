@@ -49,8 +49,7 @@ std::optional<int> Integer(const nlohmann::json& params, const char* key) {
             std::size_t used = 0;
             const int value = std::stoi(it->get<std::string>(), &used);
             if (used == it->get<std::string>().size()) return value;
-        } catch (const std::exception&) {
-        }
+        } catch (const std::exception&) {}
     }
     return std::nullopt;
 }
@@ -133,7 +132,8 @@ AccountEndpoints::AccountEndpoints(AccountSettings settings)
 
 std::int64_t AccountEndpoints::Now() const {
     if (now_) return now_();
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
 }
 
 AccountEndpoints::User& AccountEndpoints::NewUserLocked(const std::string& userId) {
@@ -144,7 +144,8 @@ AccountEndpoints::User& AccountEndpoints::NewUserLocked(const std::string& userI
     return user;
 }
 
-AccountEndpoints::User* AccountEndpoints::FindLocked(const std::map<std::string, std::string>& index, const std::string& key) {
+AccountEndpoints::User* AccountEndpoints::FindLocked(const std::map<std::string, std::string>& index,
+                                                     const std::string& key) {
     auto it = index.find(key);
     return it == index.end() ? nullptr : UserLocked(it->second);
 }
@@ -154,7 +155,8 @@ AccountEndpoints::User* AccountEndpoints::UserLocked(const std::string& userId) 
     return it == users_.end() ? nullptr : &it->second;
 }
 
-bool AccountEndpoints::TakeCodeLocked(const std::string& account, const std::set<int>& actions, const std::string& code) {
+bool AccountEndpoints::TakeCodeLocked(const std::string& account, const std::set<int>& actions,
+                                      const std::string& code) {
     if (code.empty()) return false;
     if (!book_.smsCode.empty() && code == book_.smsCode) return true;
     const std::int64_t now = Now();
@@ -188,7 +190,8 @@ nlohmann::json AccountEndpoints::IssueLocked(const User& user, int category) {
 }
 
 nlohmann::json AccountEndpoints::LoginAnswerLocked(const User& user, int category, bool isRegister) {
-    nlohmann::json answer = {{"bind_account", user.bindAccount}, {"bind_account_code", ""}, {"is_register", isRegister}};
+    nlohmann::json answer = {
+        {"bind_account", user.bindAccount}, {"bind_account_code", ""}, {"is_register", isRegister}};
     if (user.bindAccount) {
         const std::string bindCode = RandomHex(16);
         bindCodes_[bindCode] = user.userId;
@@ -220,7 +223,8 @@ nlohmann::json AccountEndpoints::ProfileLocked(const User& user) const {
 std::optional<std::string> AccountEndpoints::Bearer(const Request& request) const {
     const std::string authorization = request.Header("Authorization");
     const std::string prefix = "Bearer ";
-    if (authorization.size() <= prefix.size() || authorization.compare(0, prefix.size(), prefix) != 0) return std::nullopt;
+    if (authorization.size() <= prefix.size() || authorization.compare(0, prefix.size(), prefix) != 0)
+        return std::nullopt;
     return UserOfToken(authorization.substr(prefix.size()));
 }
 
@@ -238,26 +242,27 @@ void AccountEndpoints::Add(SdkRoutes& routes, const std::string& method, const s
                            Handler handler) {
     // The route keeps the endpoints alive as long as the server has it.
     auto self = shared_from_this();
-    routes.Json(method, path, [this, self, flags, handler](const Request& request, const nlohmann::json& params) -> SdkReply {
-        if (flags & kApp) {
-            const std::string appId = Text(params, "app_id");
-            if (appId.empty()) return Missing("app_id");
-            if (request.Header("app_id") != appId)
-                return SdkReply::Fail(400, SdkRoutes::kBadRequest, "请求头 app_id 与参数不一致");
-            if (!apps_->Find(appId)) return SdkReply::Fail(404, kUnknownApp, "应用不存在");
-        }
-        if (flags & kDevice) {
-            if (Text(params, "device_id").empty()) return Missing("device_id");
-            if (!params.contains("device_name")) return Missing("device_name");
-        }
-        Call call{request, params, {}};
-        if (flags & kToken) {
-            auto user = Bearer(request);
-            if (!user) return Expired();
-            call.userId = *user;
-        }
-        return handler(call);
-    });
+    routes.Json(method, path,
+                [this, self, flags, handler](const Request& request, const nlohmann::json& params) -> SdkReply {
+                    if (flags & kApp) {
+                        const std::string appId = Text(params, "app_id");
+                        if (appId.empty()) return Missing("app_id");
+                        if (request.Header("app_id") != appId)
+                            return SdkReply::Fail(400, SdkRoutes::kBadRequest, "请求头 app_id 与参数不一致");
+                        if (!apps_->Find(appId)) return SdkReply::Fail(404, kUnknownApp, "应用不存在");
+                    }
+                    if (flags & kDevice) {
+                        if (Text(params, "device_id").empty()) return Missing("device_id");
+                        if (!params.contains("device_name")) return Missing("device_name");
+                    }
+                    Call call{request, params, {}};
+                    if (flags & kToken) {
+                        auto user = Bearer(request);
+                        if (!user) return Expired();
+                        call.userId = *user;
+                    }
+                    return handler(call);
+                });
 }
 
 SdkReply AccountEndpoints::ProviderLogin(int category, const std::string& identity, const std::string& nickname) {
@@ -283,7 +288,8 @@ SdkReply AccountEndpoints::ProviderBind(const std::string& userId, int category,
     auto owner = byIdentity_.find({category, identity});
     if (owner != byIdentity_.end() && owner->second != userId)
         return SdkReply::Fail(400, kBoundElsewhere, "该第三方账号已绑定其他账号");
-    if (auto old = user->binds.find(category); old != user->binds.end()) byIdentity_.erase({category, old->second.identity});
+    if (auto old = user->binds.find(category); old != user->binds.end())
+        byIdentity_.erase({category, old->second.identity});
     user->binds[category] = User::Bind{userId + "-" + std::to_string(category), identity, nickname};
     byIdentity_[{category, identity}] = userId;
     user->guest = false;
@@ -371,7 +377,8 @@ void AccountEndpoints::Register(Server& server) {
         Add(routes, "POST", provider.loginPath, kApp | kDevice, [this, provider](Call& call) {
             const std::string identity = Text(call.params, provider.loginKey);
             if (identity.empty()) return Missing(provider.loginKey);
-            return ProviderLogin(provider.category, identity, *provider.nickKey ? Text(call.params, provider.nickKey) : "");
+            return ProviderLogin(provider.category, identity,
+                                 *provider.nickKey ? Text(call.params, provider.nickKey) : "");
         });
         Add(routes, "POST", provider.bindPath, kApp | kDevice | kToken, [this, provider](Call& call) {
             const std::string identity = Text(call.params, provider.bindKey);
@@ -433,18 +440,21 @@ void AccountEndpoints::Register(Server& server) {
         }
         // A test account's token outlives any test (the client keeps it for 9999999999 s).
         const std::int64_t now = Now();
-        const std::string token =
-            jwt_.Sign({{"sub", user->userId}, {"login_category", -1}, {"iat", now}, {"exp", now + 10LL * 365 * 24 * 3600}});
-        return SdkReply::Ok(
-            {{"sandbox_account_category", "inner"}, {"token", token}, {"user_id", user->userId}, {"sandbox_account", name}});
+        const std::string token = jwt_.Sign(
+            {{"sub", user->userId}, {"login_category", -1}, {"iat", now}, {"exp", now + 10LL * 365 * 24 * 3600}});
+        return SdkReply::Ok({{"sandbox_account_category", "inner"},
+                             {"token", token},
+                             {"user_id", user->userId},
+                             {"sandbox_account", name}});
     });
 
     Add(routes, "POST", "/v1/native/verify_limits", kApp | kToken, [this](Call& call) {
         std::lock_guard lock(mutex_);
         User* user = UserLocked(call.userId);
         if (!user) return Expired();
-        nlohmann::json answer = {{"ret_code", user->limit}, {"ret_message", user->limit == 1 ? "" : "账号受限"},
-                                 {"oauth_access_token", ""}, {"expires_in", 0}, {"union_id", ""}, {"open_id", ""}};
+        nlohmann::json answer = {{"ret_code", user->limit},  {"ret_message", user->limit == 1 ? "" : "账号受限"},
+                                 {"oauth_access_token", ""}, {"expires_in", 0},
+                                 {"union_id", ""},           {"open_id", ""}};
         if (user->limit == 1) {
             answer["oauth_access_token"] = RandomHex(24);
             answer["expires_in"] = user->tokenTtl;
@@ -596,7 +606,8 @@ void AccountEndpoints::Register(Server& server) {
         std::lock_guard lock(mutex_);
         User* user = UserLocked(call.userId);
         if (!user) return Expired();
-        return SdkReply::Ok({{"nppa_status", user->nppaStatus}, {"adult", user->adult}, {"remain_time", user->remainTime}});
+        return SdkReply::Ok(
+            {{"nppa_status", user->nppaStatus}, {"adult", user->adult}, {"remain_time", user->remainTime}});
     });
 
     // The name and the number are personal data: checked, never printed or kept.
@@ -612,13 +623,14 @@ void AccountEndpoints::Register(Server& server) {
         user->nppaStatus = user->realnameWaiting ? 2 : 1;
         user->adult = adult;
         if (adult) user->remainTime = -1;
-        return SdkReply::Ok({{"nppa_status", user->nppaStatus}, {"adult", user->adult}, {"remain_time", user->remainTime}});
+        return SdkReply::Ok(
+            {{"nppa_status", user->nppaStatus}, {"adult", user->adult}, {"remain_time", user->remainTime}});
     });
 
     Add(routes, "POST", "/v1/native/token_2_work_order", kToken, [](Call& call) {
         const std::string host = call.request.Header("Host");
-        return SdkReply::Ok({{"url", "http://" + (host.empty() ? std::string("127.0.0.1") : host) + "/work_order?ticket=" +
-                                         RandomHex(16)}});
+        return SdkReply::Ok({{"url", "http://" + (host.empty() ? std::string("127.0.0.1") : host) +
+                                         "/work_order?ticket=" + RandomHex(16)}});
     });
 }
 

@@ -110,7 +110,8 @@ private:
     enum Flags : unsigned { kApp = 1, kDevice = 2, kToken = 4 };
     using Handler = std::function<SdkReply(Call&)>;
 
-    void Add(class SdkRoutes& routes, const std::string& method, const std::string& path, unsigned flags, Handler handler);
+    void Add(class SdkRoutes& routes, const std::string& method, const std::string& path, unsigned flags,
+             Handler handler);
     // The bearer's user, when the token is this server's, unexpired and its user known.
     std::optional<std::string> Bearer(const Request& request) const;
 
@@ -123,7 +124,8 @@ private:
     nlohmann::json LoginAnswerLocked(const User& user, int category, bool isRegister);
     nlohmann::json ProfileLocked(const User& user) const;
     SdkReply ProviderLogin(int category, const std::string& identity, const std::string& nickname);
-    SdkReply ProviderBind(const std::string& userId, int category, const std::string& identity, const std::string& nickname);
+    SdkReply ProviderBind(const std::string& userId, int category, const std::string& identity,
+                          const std::string& nickname);
 
     const std::shared_ptr<SdkAppTable> apps_;
     const std::shared_ptr<SdkSignatureCheck> signatures_;
@@ -132,12 +134,12 @@ private:
     const SdkJwt jwt_;
 
     mutable std::mutex mutex_;
-    std::map<std::string, User> users_;                    // by user id
-    std::map<std::string, std::string> byAccount_;         // account -> user id
-    std::map<std::string, std::string> byGuest_;           // guest id -> user id
+    std::map<std::string, User> users_;                              // by user id
+    std::map<std::string, std::string> byAccount_;                   // account -> user id
+    std::map<std::string, std::string> byGuest_;                     // guest id -> user id
     std::map<std::pair<int, std::string>, std::string> byIdentity_;  // (provider, identity) -> user id
     std::map<std::string, Refresh> refresh_;
-    std::map<std::string, std::string> bindCodes_;         // bind_account_code -> user id
+    std::map<std::string, std::string> bindCodes_;  // bind_account_code -> user id
     std::vector<Code> codes_;
     long nextUserId_ = 100001;
 };

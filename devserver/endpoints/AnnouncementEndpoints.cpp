@@ -8,15 +8,16 @@ namespace devserver {
 
 nlohmann::json AnnouncementEndpoints::Item(const std::string& id, const std::string& title, const std::string& content,
                                            std::int64_t updated, std::int64_t begin, std::int64_t end) {
-    return {{"id", id}, {"title", title}, {"content", content}, {"updated_unix", updated}, {"begin_unix", begin}, {"end_unix", end}};
+    return {{"id", id},       {"title", title}, {"content", content}, {"updated_unix", updated}, {"begin_unix", begin},
+            {"end_unix", end}};
 }
 
 AnnouncementEndpoints::ListReply AnnouncementEndpoints::DemoReply() {
     ListReply reply;
     reply.popUpBegin = 1704067200;  // 2024-01-01T00:00:00Z
     reply.popUpEnd = 1735689599;    // 2024-12-31T23:59:59Z
-    reply.list = nlohmann::json::array(
-        {Item("1", "欢迎", "欢迎来到游戏，祝您游戏愉快！", 1704067200, 1704067200, 4102444800)});
+    reply.list =
+        nlohmann::json::array({Item("1", "欢迎", "欢迎来到游戏，祝您游戏愉快！", 1704067200, 1704067200, 4102444800)});
     return reply;
 }
 

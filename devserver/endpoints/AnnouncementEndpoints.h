@@ -52,8 +52,8 @@ private:
     ListReply reply_;
 };
 
-void RegisterAnnouncementEndpoints(Server& server,
-                                   std::shared_ptr<AnnouncementEndpoints> endpoints = std::make_shared<AnnouncementEndpoints>(),
-                                   std::shared_ptr<SdkSignatureCheck> signatures = nullptr);
+void RegisterAnnouncementEndpoints(
+    Server& server, std::shared_ptr<AnnouncementEndpoints> endpoints = std::make_shared<AnnouncementEndpoints>(),
+    std::shared_ptr<SdkSignatureCheck> signatures = nullptr);
 
 }  // namespace devserver

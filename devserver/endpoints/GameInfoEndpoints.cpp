@@ -63,7 +63,8 @@ std::shared_ptr<GameInfoEndpoints> GameInfoEndpoints::ForContent(const std::file
     if (auto build = ReadJson(content / "content-build.json"); build && build->is_object()) {
         std::string base = "base";
         std::string diff;
-        if (auto it = build->find("baseTable"); it != build->end() && it->is_string()) base = FileName(it->get<std::string>());
+        if (auto it = build->find("baseTable"); it != build->end() && it->is_string())
+            base = FileName(it->get<std::string>());
         if (auto it = build->find("diffTable"); it != build->end() && it->is_string()) {
             const std::string name = FileName(it->get<std::string>());
             if (name.size() > base.size() + 1 && name.rfind(base + "-", 0) == 0) diff = name.substr(base.size() + 1);

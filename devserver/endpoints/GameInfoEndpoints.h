@@ -75,7 +75,7 @@ private:
 };
 
 // Adds the game-info and server-list endpoints to the server.
-void RegisterGameInfoEndpoints(Server& server, std::shared_ptr<GameInfoEndpoints> endpoints =
-                                                   std::make_shared<GameInfoEndpoints>());
+void RegisterGameInfoEndpoints(Server& server,
+                               std::shared_ptr<GameInfoEndpoints> endpoints = std::make_shared<GameInfoEndpoints>());
 
 }  // namespace devserver

@@ -5,13 +5,13 @@
 
 namespace devserver {
 
-std::string GameSocketEndpoints::WelcomeText() {
-    return R"({"type":"welcome","server":"grintax-devserver"})";
-}
+std::string GameSocketEndpoints::WelcomeText() { return R"({"type":"welcome","server":"grintax-devserver"})"; }
 
 void RegisterGameSocketEndpoints(Server& server) {
     WebSocketEndpoint endpoint;
-    endpoint.onOpen = [](const std::shared_ptr<WebSocketSession>& session) { session->SendText(GameSocketEndpoints::WelcomeText()); };
+    endpoint.onOpen = [](const std::shared_ptr<WebSocketSession>& session) {
+        session->SendText(GameSocketEndpoints::WelcomeText());
+    };
     endpoint.onMessage = [](const std::shared_ptr<WebSocketSession>& session, bool binary, std::string data) {
         if (binary) {
             session->SendBinary(std::move(data));

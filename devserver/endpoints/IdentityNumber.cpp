@@ -17,18 +17,21 @@ std::optional<IdentityNumber> IdentityNumber::Parse(const std::string& text) {
     if (last != kCheck[sum % 11]) return std::nullopt;
     auto number = [&](std::size_t at, std::size_t n) { return std::stoi(text.substr(at, n)); };
     IdentityNumber id{number(6, 4), number(10, 2), number(12, 2)};
-    const std::chrono::year_month_day date{std::chrono::year(id.year), std::chrono::month(static_cast<unsigned>(id.month)),
+    const std::chrono::year_month_day date{std::chrono::year(id.year),
+                                           std::chrono::month(static_cast<unsigned>(id.month)),
                                            std::chrono::day(static_cast<unsigned>(id.day))};
     if (id.year < 1900 || !date.ok()) return std::nullopt;
     return id;
 }
 
 int IdentityNumber::AgeAt(std::int64_t now) const {
-    const std::chrono::sys_days days{std::chrono::floor<std::chrono::days>(std::chrono::sys_seconds{std::chrono::seconds{now}})};
+    const std::chrono::sys_days days{
+        std::chrono::floor<std::chrono::days>(std::chrono::sys_seconds{std::chrono::seconds{now}})};
     const std::chrono::year_month_day today{days};
     int age = static_cast<int>(today.year()) - year;
     const unsigned m = static_cast<unsigned>(today.month()), d = static_cast<unsigned>(today.day());
-    if (m < static_cast<unsigned>(month) || (m == static_cast<unsigned>(month) && d < static_cast<unsigned>(day))) --age;
+    if (m < static_cast<unsigned>(month) || (m == static_cast<unsigned>(month) && d < static_cast<unsigned>(day)))
+        --age;
     return age;
 }
 

@@ -115,7 +115,8 @@ void LiveLinkEndpoint::OnMessage(const std::shared_ptr<WebSocketSession>& sessio
             }
             return;
         }
-        case Step::Closing: return;
+        case Step::Closing:
+            return;
     }
 }
 

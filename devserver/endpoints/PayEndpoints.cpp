@@ -21,7 +21,8 @@ namespace {
 
 std::string RandomHex(std::size_t bytes) {
     std::vector<unsigned char> buffer(bytes);
-    if (RAND_bytes(buffer.data(), static_cast<int>(buffer.size())) != 1) throw std::runtime_error("random generator failed");
+    if (RAND_bytes(buffer.data(), static_cast<int>(buffer.size())) != 1)
+        throw std::runtime_error("random generator failed");
     static constexpr char kHex[] = "0123456789abcdef";
     std::string text;
     for (unsigned char b : buffer) {
@@ -46,12 +47,14 @@ std::optional<std::int64_t> Integer(const nlohmann::json& params, const char* ke
     auto it = params.find(key);
     if (it == params.end()) return std::nullopt;
     if (it->is_number_integer()) {
-        if (it->is_number_unsigned() && it->get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX)) return std::nullopt;
+        if (it->is_number_unsigned() && it->get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX))
+            return std::nullopt;
         return it->get<std::int64_t>();
     }
     if (!it->is_string()) return std::nullopt;
     const std::string text = it->get<std::string>();
-    if (text.empty() || !std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); })) return std::nullopt;
+    if (text.empty() || !std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); }))
+        return std::nullopt;
     std::int64_t value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
@@ -82,7 +85,8 @@ void PayEndpoints::LoadOrders() {
     std::ifstream in(settings_.ordersFile);
     if (!in) return;  // none yet
     const nlohmann::json list = nlohmann::json::parse(in, nullptr, false);
-    if (!list.is_array()) throw std::runtime_error("pay orders file is not a JSON array: " + settings_.ordersFile.string());
+    if (!list.is_array())
+        throw std::runtime_error("pay orders file is not a JSON array: " + settings_.ordersFile.string());
     for (const auto& item : list) {
         Order order;
         order.id = item.value("id", "");
@@ -104,9 +108,15 @@ void PayEndpoints::SaveOrdersLocked() const {
     if (settings_.ordersFile.empty()) return;
     nlohmann::json list = nlohmann::json::array();
     for (const auto& [id, order] : orders_)
-        list.push_back({{"id", order.id}, {"appId", order.appId}, {"userId", order.userId}, {"productId", order.productId},
-                        {"quantity", order.quantity}, {"category", order.category}, {"sandbox", order.sandbox},
-                        {"txId", order.txId}, {"deliveries", order.deliveries}});
+        list.push_back({{"id", order.id},
+                        {"appId", order.appId},
+                        {"userId", order.userId},
+                        {"productId", order.productId},
+                        {"quantity", order.quantity},
+                        {"category", order.category},
+                        {"sandbox", order.sandbox},
+                        {"txId", order.txId},
+                        {"deliveries", order.deliveries}});
     const std::filesystem::path temporary = settings_.ordersFile.string() + ".tmp";
     {
         std::ofstream out(temporary, std::ios::trunc);
@@ -129,8 +139,8 @@ void PayEndpoints::Print(const std::string& line) const {
 std::string PayEndpoints::Sign(const std::string& text) const {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int size = 0;
-    HMAC(EVP_sha256(), secret_.data(), static_cast<int>(secret_.size()), reinterpret_cast<const unsigned char*>(text.data()),
-         text.size(), digest, &size);
+    HMAC(EVP_sha256(), secret_.data(), static_cast<int>(secret_.size()),
+         reinterpret_cast<const unsigned char*>(text.data()), text.size(), digest, &size);
     static constexpr char kHex[] = "0123456789abcdef";
     std::string hex;
     for (unsigned int i = 0; i < size; ++i) {
@@ -171,7 +181,8 @@ SdkReply PayEndpoints::Create(const Request& request, const nlohmann::json& para
     bool enabled = sandbox && *category == kSandboxCategory;
     if (*category != kSandboxCategory)
         for (const auto& item : app->initInfo.value("app_pay_item", nlohmann::json::array()))
-            if (item.is_object() && item.value("category", -1) == *category && item.value("enable", false)) enabled = true;
+            if (item.is_object() && item.value("category", -1) == *category && item.value("enable", false))
+                enabled = true;
     if (!enabled) return Bad("支付方式未开启");
     if (product->limited) return SdkReply::Fail(400, kLimited, "您本月的充值金额已达上限，请下月再试");
 
@@ -188,7 +199,8 @@ SdkReply PayEndpoints::Create(const Request& request, const nlohmann::json& para
         orders_[order.id] = order;
         SaveOrdersLocked();
     }
-    Print("[pay] created order " + order.id + " product " + order.productId + " category " + std::to_string(order.category));
+    Print("[pay] created order " + order.id + " product " + order.productId + " category " +
+          std::to_string(order.category));
 
     nlohmann::ordered_json answer;
     answer["order_id"] = order.id;
@@ -230,10 +242,12 @@ SdkReply PayEndpoints::Verify(const Request& request, const nlohmann::json& para
     {
         std::lock_guard lock(mutex_);
         auto it = orders_.find(*orderId);
-        if (it == orders_.end() || it->second.sandbox != sandbox) return SdkReply::Fail(404, kUnknownOrder, "订单不存在");
+        if (it == orders_.end() || it->second.sandbox != sandbox)
+            return SdkReply::Fail(404, kUnknownOrder, "订单不存在");
         Order& order = it->second;
         if (!userId->empty() && order.userId != *userId) return SdkReply::Fail(403, kForbidden, "订单不属于该用户");
-        if (const auto productId = Text(params, "product_id"); productId && !productId->empty() && *productId != order.productId)
+        if (const auto productId = Text(params, "product_id");
+            productId && !productId->empty() && *productId != order.productId)
             return Bad("product_id 与订单不符");
         if (!sandbox) {
             auto taken = txOrders_.find(*txId);
@@ -268,7 +282,8 @@ std::vector<PayEndpoints::Order> PayEndpoints::Orders() const {
     return all;
 }
 
-void RegisterPayEndpoints(Server& server, std::shared_ptr<PayEndpoints> endpoints, std::shared_ptr<SdkSignatureCheck> signatures) {
+void RegisterPayEndpoints(Server& server, std::shared_ptr<PayEndpoints> endpoints,
+                          std::shared_ptr<SdkSignatureCheck> signatures) {
     SdkRoutes routes(server, std::move(signatures));
     SdkRoutes::RouteOptions signedOnly;
     signedOnly.signedRequest = true;

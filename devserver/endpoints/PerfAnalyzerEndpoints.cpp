@@ -55,7 +55,8 @@ std::optional<std::string> Gunzip(const std::string& packed, std::size_t limit) 
 
 bool IsJpeg(const std::string& bytes) {
     const auto b = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
-    return bytes.size() >= 4 && b(0) == 0xFF && b(1) == 0xD8 && b(bytes.size() - 2) == 0xFF && b(bytes.size() - 1) == 0xD9;
+    return bytes.size() >= 4 && b(0) == 0xFF && b(1) == 0xD8 && b(bytes.size() - 2) == 0xFF &&
+           b(bytes.size() - 1) == 0xD9;
 }
 
 bool SafeFileName(const std::string& name) {
@@ -97,9 +98,8 @@ Response PerfAnalyzerEndpoints::AnswerGetConfig(const Request& request) const {
     const ConfigReply reply = GetConfigReply();
     if (reply.rawBody) return Response::Text(*reply.rawBody);
 
-    const std::int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
-                                 std::chrono::system_clock::now().time_since_epoch())
-                                 .count();
+    const std::int64_t now =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
     nlohmann::json body = nlohmann::json::object();
     body["feature"] = Value(reply.feature, reply.valuesAsNumbers);
     body["device_level"] = Value(reply.deviceLevel, reply.valuesAsNumbers);
@@ -206,7 +206,8 @@ Response PerfAnalyzerEndpoints::AnswerUploadImage(const Request& request) const 
     const Request::FormPart* image = request.Part("image");
     if (!image) return Response::Json({{"code", 400}, {"message", "no image part"}}, 400);
     const std::optional<std::string> jpeg = Gunzip(image->content, kMaxImageBytes);
-    if (!jpeg || !IsJpeg(*jpeg)) return Response::Json({{"code", 400}, {"message", "image is not a gzipped JPEG"}}, 400);
+    if (!jpeg || !IsJpeg(*jpeg))
+        return Response::Json({{"code", 400}, {"message", "image is not a gzipped JPEG"}}, 400);
 
     std::filesystem::path dir;
     std::function<void(const std::string&)> log;

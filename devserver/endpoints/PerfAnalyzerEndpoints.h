@@ -34,8 +34,8 @@ public:
 
     // One report taken by the upload endpoint.
     struct Upload {
-        std::string file;        // stored name ("report-0001.json"), empty without a report folder
-        std::string type;        // "Normal" or "AppKill"
+        std::string file;  // stored name ("report-0001.json"), empty without a report folder
+        std::string type;  // "Normal" or "AppKill"
         std::size_t records = 0;
         unsigned frameIndex = 0;
         std::size_t bytes = 0;
@@ -44,10 +44,10 @@ public:
     };
 
     struct ConfigReply {
-        std::string feature;                // ids to close, comma-separated, or "-1"
-        std::string deviceLevel = "0";      // 0: the client keeps its own estimate
+        std::string feature;            // ids to close, comma-separated, or "-1"
+        std::string deviceLevel = "0";  // 0: the client keeps its own estimate
         std::optional<std::string> highFrameRateStatus;
-        std::optional<std::int64_t> time;   // server Unix seconds; none: now
+        std::optional<std::int64_t> time;  // server Unix seconds; none: now
         // Integers go out as JSON numbers instead of strings (the client reads both).
         bool valuesAsNumbers = false;
         // Sent as the whole body instead of the above (malformed replies).
@@ -96,7 +96,7 @@ private:
 };
 
 // Adds the analysis server's endpoints to the server.
-void RegisterPerfAnalyzerEndpoints(Server& server, std::shared_ptr<PerfAnalyzerEndpoints> endpoints =
-                                                       std::make_shared<PerfAnalyzerEndpoints>());
+void RegisterPerfAnalyzerEndpoints(
+    Server& server, std::shared_ptr<PerfAnalyzerEndpoints> endpoints = std::make_shared<PerfAnalyzerEndpoints>());
 
 }  // namespace devserver

@@ -34,7 +34,8 @@ SdkReply PrivacyEndpoints::Answer(const Request& request, const nlohmann::json& 
     const auto appId = text("app_id");
     if (!appId || appId->empty()) return SdkReply::Fail(400, SdkRoutes::kBadRequest, "缺少参数 app_id");
     if (!text("channel")) return SdkReply::Fail(400, SdkRoutes::kBadRequest, "缺少参数 channel");
-    if (request.Header("app_id") != *appId) return SdkReply::Fail(400, SdkRoutes::kBadRequest, "请求头 app_id 与参数不一致");
+    if (request.Header("app_id") != *appId)
+        return SdkReply::Fail(400, SdkRoutes::kBadRequest, "请求头 app_id 与参数不一致");
 
     const AgreementReply reply = Reply();
     if (reply.answer) return *reply.answer;

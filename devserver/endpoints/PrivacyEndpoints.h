@@ -49,7 +49,8 @@ private:
     AgreementReply reply_;
 };
 
-void RegisterPrivacyEndpoints(Server& server, std::shared_ptr<PrivacyEndpoints> endpoints = std::make_shared<PrivacyEndpoints>(),
+void RegisterPrivacyEndpoints(Server& server,
+                              std::shared_ptr<PrivacyEndpoints> endpoints = std::make_shared<PrivacyEndpoints>(),
                               std::shared_ptr<SdkSignatureCheck> signatures = nullptr);
 
 }  // namespace devserver

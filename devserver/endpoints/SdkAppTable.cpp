@@ -13,7 +13,8 @@ std::shared_ptr<SdkAppTable> SdkAppTable::WithDemoApp() {
          nlohmann::json::array({{{"category", 1}, {"enable", true}, {"minigame_union_enable", false}},
                                 {{"category", 2}, {"enable", true}, {"minigame_union_enable", false}},
                                 {{"category", 3}, {"enable", true}, {"minigame_union_enable", false}}})},
-        {"app_pay_item", nlohmann::json::array({{{"category", 3}, {"enable", true}}, {{"category", 4}, {"enable", true}}})},
+        {"app_pay_item",
+         nlohmann::json::array({{{"category", 3}, {"enable", true}}, {{"category", 4}, {"enable", true}}})},
     };
     table->Put(kDemoAppId, std::move(demo));
     // The demo channel's account apps (development and release): phone and password logins on.
@@ -23,9 +24,11 @@ std::shared_ptr<SdkAppTable> SdkAppTable::WithDemoApp() {
         app.initInfo = {
             {"nppa_enable", true},
             {"provide_user_info_enable", false},
-            {"app_auth_item", nlohmann::json::array({{{"category", 9}, {"enable", true}, {"minigame_union_enable", false}},
-                                                     {{"category", 15}, {"enable", true}, {"minigame_union_enable", false}}})},
-            {"app_pay_item", nlohmann::json::array({{{"category", 3}, {"enable", true}}, {{"category", 4}, {"enable", true}}})},
+            {"app_auth_item",
+             nlohmann::json::array({{{"category", 9}, {"enable", true}, {"minigame_union_enable", false}},
+                                    {{"category", 15}, {"enable", true}, {"minigame_union_enable", false}}})},
+            {"app_pay_item",
+             nlohmann::json::array({{{"category", 3}, {"enable", true}}, {{"category", 4}, {"enable", true}}})},
         };
         table->Put(appId, std::move(app));
     }

@@ -23,7 +23,8 @@ void RegisterSdkCoreEndpoints(Server& server, SdkCoreSettings settings) {
         const std::string appId = text("app_id");
         for (const char* key : {"app_id", "device_category", "package_name"})
             if (text(key).empty()) return SdkReply::Fail(400, SdkRoutes::kBadRequest, std::string("缺少参数 ") + key);
-        if (request.Header("app_id") != appId) return SdkReply::Fail(400, SdkRoutes::kBadRequest, "请求头 app_id 与参数不一致");
+        if (request.Header("app_id") != appId)
+            return SdkReply::Fail(400, SdkRoutes::kBadRequest, "请求头 app_id 与参数不一致");
         auto app = apps->Find(appId);
         if (!app) return SdkReply::Fail(404, kUnknownApp, "应用不存在");
         if (text("package_name") != app->packageName)

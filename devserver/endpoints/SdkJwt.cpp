@@ -36,7 +36,8 @@ std::string RandomHex(std::size_t size) {
 std::string Md5Hex(const std::string& bytes) {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int size = 0;
-    if (EVP_Digest(bytes.data(), bytes.size(), digest, &size, EVP_md5(), nullptr) != 1) throw std::runtime_error("MD5 failed");
+    if (EVP_Digest(bytes.data(), bytes.size(), digest, &size, EVP_md5(), nullptr) != 1)
+        throw std::runtime_error("MD5 failed");
     return Hex(digest, size);
 }
 

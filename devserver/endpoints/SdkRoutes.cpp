@@ -50,12 +50,14 @@ void SdkRoutes::Json(const std::string& method, const std::string& path, RouteOp
             if (options.authorize) {
                 const std::string authorization = request.Header("Authorization");
                 const std::string prefix = "Bearer ";
-                if (authorization.size() <= prefix.size() || !EqualsIgnoreCase(authorization.substr(0, prefix.size()), prefix) ||
+                if (authorization.size() <= prefix.size() ||
+                    !EqualsIgnoreCase(authorization.substr(0, prefix.size()), prefix) ||
                     !options.authorize(authorization.substr(prefix.size())))
                     return Answer(SdkReply::Fail(401, kUnauthorized, "Unauthorized"));
             }
             nlohmann::json params = nlohmann::json::object();
-            const bool queryForm = EqualsIgnoreCase(request.method, "GET") || EqualsIgnoreCase(request.method, "HEAD") ||
+            const bool queryForm = EqualsIgnoreCase(request.method, "GET") ||
+                                   EqualsIgnoreCase(request.method, "HEAD") ||
                                    EqualsIgnoreCase(request.method, "DELETE");
             if (queryForm) {
                 for (const auto& [key, value] : request.params) params[key] = value;

@@ -13,7 +13,8 @@ namespace devserver {
 SdkSignatureCheck::SdkSignatureCheck(std::chrono::seconds window, Clock now)
     : window_(window.count()), now_(now ? std::move(now) : Clock([] {
           return static_cast<std::int64_t>(
-              std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count());
+              std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+                  .count());
       })) {}
 
 std::string SdkSignatureCheck::Sign(const std::string& timestamp, const std::string& nonce, const std::string& body) {
@@ -35,11 +36,13 @@ std::optional<SdkReply> SdkSignatureCheck::Check(const Request& request) {
     const std::string sign = request.Header("sign");
     if (nonce.empty() || timestamp.empty() || sign.empty()) return SdkReply::Fail(403, kMissing, "缺少签名参数");
 
-    const bool nonceWellFormed = nonce.size() >= 16 && nonce.size() <= 64 &&
-                                 std::all_of(nonce.begin(), nonce.end(), [](unsigned char c) { return std::isalnum(c) != 0; });
+    const bool nonceWellFormed =
+        nonce.size() >= 16 && nonce.size() <= 64 &&
+        std::all_of(nonce.begin(), nonce.end(), [](unsigned char c) { return std::isalnum(c) != 0; });
     if (!nonceWellFormed) return SdkReply::Fail(403, kMissing, "nonce 格式不正确");
 
-    if (timestamp.size() > 12 || !std::all_of(timestamp.begin(), timestamp.end(), [](unsigned char c) { return std::isdigit(c) != 0; }))
+    if (timestamp.size() > 12 ||
+        !std::all_of(timestamp.begin(), timestamp.end(), [](unsigned char c) { return std::isdigit(c) != 0; }))
         return SdkReply::Fail(403, kTimestamp, "时间戳格式不正确");
     const std::int64_t when = std::stoll(timestamp);
     const std::int64_t now = now_();

@@ -75,12 +75,14 @@ void GameMain::OnTable(const std::shared_ptr<const std::vector<zantrel::CsvRow>>
         engine::Debug::Log("[Game] 配置表 " + table_ + ": " + std::to_string(rows->size()) + " 行 (" + columns + ")");
         // One record by its key, as the game looks things up.
         const zantrel::AssetCsvManager::Conditions second{{"id", 2}};
-        zantrel::AssetCsvManager::GetCsvRow(table_, second, [table = table_](std::shared_ptr<const zantrel::CsvRow> row) {
-            if (!row) return;  // the manager logged why
-            const auto name = zantrel::AssetCsvManager::GetCsvRowValue(*row, "name");
-            const auto id = zantrel::AssetCsvManager::ParseValue<int32_t>(zantrel::AssetCsvManager::GetCsvRowValue(*row, "id"));
-            engine::Debug::Log("[Game] " + table + " id=" + std::to_string(id) + ": " + name.value_or(""));
-        });
+        zantrel::AssetCsvManager::GetCsvRow(
+            table_, second, [table = table_](std::shared_ptr<const zantrel::CsvRow> row) {
+                if (!row) return;  // the manager logged why
+                const auto name = zantrel::AssetCsvManager::GetCsvRowValue(*row, "name");
+                const auto id =
+                    zantrel::AssetCsvManager::ParseValue<int32_t>(zantrel::AssetCsvManager::GetCsvRowValue(*row, "id"));
+                engine::Debug::Log("[Game] " + table + " id=" + std::to_string(id) + ": " + name.value_or(""));
+            });
     }
     auto self = WeakSelf(this);
     zantrel::AssetManager::LoadUIRoot([self](std::shared_ptr<engine::Template> root) {
@@ -112,7 +114,8 @@ void GameMain::OnLobby(const std::shared_ptr<engine::Template>& lobby) {
     std::shared_ptr<engine::GameObject> view;
     if (lobby) {
         view = Sampled("[Game]Lobby", [&] {
-            return uiRoot_ ? engine::Template::Instantiate(lobby, uiRoot_->transform()) : engine::Template::Instantiate(lobby);
+            return uiRoot_ ? engine::Template::Instantiate(lobby, uiRoot_->transform())
+                           : engine::Template::Instantiate(lobby);
         });
     }
     if (!view) engine::Debug::LogError("[Game] 大厅界面实例化失败");
@@ -136,7 +139,8 @@ void GameMain::Login() {
     account.Login([](zantrel::AccountLoginResult result) {
         // The token stays with the game: only the outcome is logged.
         std::string text = "[Game] 账号登录: " + std::string(zantrel::to_string(result.status));
-        if (result.status == zantrel::AccountLoginStatus::Failed || result.status == zantrel::AccountLoginStatus::Cancelled)
+        if (result.status == zantrel::AccountLoginStatus::Failed ||
+            result.status == zantrel::AccountLoginStatus::Cancelled)
             text += " " + std::to_string(result.errorCode) + " " + result.errorMsg.value_or("");
         else if (result.status == zantrel::AccountLoginStatus::Frozen)
             text += " " + result.frozenMsg.value_or("");

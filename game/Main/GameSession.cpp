@@ -111,8 +111,9 @@ void GameSession::ReportFrame() {
         if (!censuses.empty()) {
             censusTold_ = true;
             const auto& c = censuses.front();
-            engine::Debug::Log("[Game] 资源统计: 纹理 " + std::to_string(c.texture.count) + ", 字体 " + std::to_string(c.font.count) +
-                               ", 音频 " + std::to_string(c.audio.count) + ", 文本 " + std::to_string(c.textAsset.count));
+            engine::Debug::Log("[Game] 资源统计: 纹理 " + std::to_string(c.texture.count) + ", 字体 " +
+                               std::to_string(c.font.count) + ", 音频 " + std::to_string(c.audio.count) + ", 文本 " +
+                               std::to_string(c.textAsset.count));
         }
     }
 }
@@ -149,14 +150,15 @@ void GameSession::PoolHitEffect() {
         engine::Debug::Log("[Game] 模板池取出 " + first->name());
         zantrel::TemplatePoolManager::OnReturnInstance(kHitEffect, first);
         // A parked instance is handed out again inside the call.
-        zantrel::TemplatePoolManager::OnGetInstance(kHitEffect, nullptr, [first](std::shared_ptr<engine::GameObject> again) {
-            if (again && again == first) {
-                engine::Debug::Log("[Game] 模板池复用 " + again->name());
-            } else {
-                engine::Debug::LogError("[Game] 模板池没有复用归还的实例");
-            }
-            if (again) zantrel::TemplatePoolManager::OnReturnInstance(kHitEffect, again);
-        });
+        zantrel::TemplatePoolManager::OnGetInstance(
+            kHitEffect, nullptr, [first](std::shared_ptr<engine::GameObject> again) {
+                if (again && again == first) {
+                    engine::Debug::Log("[Game] 模板池复用 " + again->name());
+                } else {
+                    engine::Debug::LogError("[Game] 模板池没有复用归还的实例");
+                }
+                if (again) zantrel::TemplatePoolManager::OnReturnInstance(kHitEffect, again);
+            });
     });
 }
 
@@ -192,7 +194,8 @@ void GameSession::ConnectGameServer() {
         });
     });
     socket_->OnError().Add([self](zantrel::IWebSocketClient::Sender, const zantrel::WebSocketError& error) {
-        OnMainThread(self, [message = error.Message()] { engine::Debug::LogWarning("[Game] 游戏服务器连接失败: " + message); });
+        OnMainThread(
+            self, [message = error.Message()] { engine::Debug::LogWarning("[Game] 游戏服务器连接失败: " + message); });
     });
     socket_->OnClose().Add([self] {
         OnMainThread(self, [self] {
@@ -202,7 +205,8 @@ void GameSession::ConnectGameServer() {
     });
     socket_->Connect(url, std::string(kHello));
     Perf::NetworkOut("hello", static_cast<int>(std::string_view(kHello).size()));
-    outside::NetworkDiagnostics::OnSend({AsNetworkMessage("hello", true), static_cast<int>(std::string_view(kHello).size())});
+    outside::NetworkDiagnostics::OnSend(
+        {AsNetworkMessage("hello", true), static_cast<int>(std::string_view(kHello).size())});
     lastPing_ = Now();
 }
 

@@ -122,11 +122,13 @@ void UILobbyView::WireCapture() {
     button->onClick().AddListener([] {
         auto& wx = zantrel::WXSDKAgent::Instance();
         auto fail = [](const std::string& error) { engine::Debug::LogError("[Game] 截图失败: " + error); };
-        wx.CaptureCenterTempFile({400, 300}, 1.0f, [fail](const std::string& path, std::shared_ptr<engine::Texture2D> texture) {
-            zantrel::WXSDKAgent::Instance().SaveImageToPhotosAlbum(path, texture, [] {
-                engine::Debug::Log("[Game] 截图已保存到相册");
-            }, fail);
-        }, fail);
+        wx.CaptureCenterTempFile(
+            {400, 300}, 1.0f,
+            [fail](const std::string& path, std::shared_ptr<engine::Texture2D> texture) {
+                zantrel::WXSDKAgent::Instance().SaveImageToPhotosAlbum(
+                    path, texture, [] { engine::Debug::Log("[Game] 截图已保存到相册"); }, fail);
+            },
+            fail);
     });
 }
 
@@ -143,9 +145,11 @@ void UILobbyView::WireInvite() {
             return;
         }
         auto& wx = zantrel::WXSDKAgent::Instance();
-        wx.SaveImageToPhotosAlbum("", code, [] { engine::Debug::Log("[Game] 邀请二维码已保存到相册"); },
-                                  [](const std::string& error) { engine::Debug::LogError("[Game] 邀请二维码保存失败: " + error); });
-        engine::Debug::Log("[Game] 邀请二维码: " + zantrel::QRCodeAgent::DecodeQRCode(code->GetPixels32(), kSide, kSide));
+        wx.SaveImageToPhotosAlbum(
+            "", code, [] { engine::Debug::Log("[Game] 邀请二维码已保存到相册"); },
+            [](const std::string& error) { engine::Debug::LogError("[Game] 邀请二维码保存失败: " + error); });
+        engine::Debug::Log("[Game] 邀请二维码: " +
+                           zantrel::QRCodeAgent::DecodeQRCode(code->GetPixels32(), kSide, kSide));
         wx.SetClipboardData(link);
     });
 }
@@ -158,7 +162,8 @@ void UILobbyView::OpenShop() {
         auto lobby = self.lock();
         if (!engine::IsAlive(lobby)) return;
         lobby->shopOpening_ = false;
-        if (!shop || !engine::Template::Instantiate(shop, lobby->transform())) engine::Debug::LogError("[Game] 商城实例化失败");
+        if (!shop || !engine::Template::Instantiate(shop, lobby->transform()))
+            engine::Debug::LogError("[Game] 商城实例化失败");
     });
 }
 
@@ -178,8 +183,9 @@ void UILobbyView::FetchTheme() {
         engine::Debug::Log(std::string("[Game] A/B ") + kExperiment + " color = " + color);
         // The second read is answered from the cache the first one filled.
         TolvaABTest::FetchVariable<int>(kExperiment, "discount", 0, std::function<void(int)>([](int discount) {
-            engine::Debug::Log(std::string("[Game] A/B ") + kExperiment + " discount = " + std::to_string(discount));
-        }));
+                                            engine::Debug::Log(std::string("[Game] A/B ") + kExperiment +
+                                                               " discount = " + std::to_string(discount));
+                                        }));
     });
 }
 

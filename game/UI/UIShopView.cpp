@@ -31,7 +31,8 @@ std::string UIShopView::PriceText(int price) {
     return "￥" + std::to_string(price / 100) + "." + cents;
 }
 
-std::shared_ptr<zantrel::OrderContext> UIShopView::MakeOrder(const std::string& id, const std::string& name, int price) {
+std::shared_ptr<zantrel::OrderContext> UIShopView::MakeOrder(const std::string& id, const std::string& name,
+                                                             int price) {
     auto context = std::make_shared<zantrel::OrderContext>();
     auto& info = *context->OrderInfo;
     info.playerId = zantrel::PaymentHandler::Instance().PlayerId();
@@ -41,7 +42,9 @@ std::shared_ptr<zantrel::OrderContext> UIShopView::MakeOrder(const std::string& 
     info.productName = name;
     info.productPrice = price;
     auto log = [](const char* stage) {
-        return [stage](zantrel::OrderInfo& order) { engine::Debug::Log(std::string("[Game] 支付") + stage + ": " + order.ToString()); };
+        return [stage](zantrel::OrderInfo& order) {
+            engine::Debug::Log(std::string("[Game] 支付") + stage + ": " + order.ToString());
+        };
     };
     context->OnPaymentTrigger = log("触发");
     context->OnPaymentCreatedOrder = log("已下单");
@@ -55,13 +58,16 @@ void UIShopView::Start() {
     auto self = WeakSelf(this);
     const std::string table = table_;
     zantrel::AssetManager::LoadUI("ShopItem", [self, table](std::shared_ptr<engine::Template> item) {
-        zantrel::AssetCsvManager::GetAllCsvRows(table, [self, item](std::shared_ptr<const std::vector<zantrel::CsvRow>> rows) {
-            if (auto shop = self.lock(); engine::IsAlive(shop)) shop->OnRows(rows, item);
-        });
+        zantrel::AssetCsvManager::GetAllCsvRows(table,
+                                                [self, item](std::shared_ptr<const std::vector<zantrel::CsvRow>> rows) {
+                                                    if (auto shop = self.lock(); engine::IsAlive(shop))
+                                                        shop->OnRows(rows, item);
+                                                });
     });
 }
 
-void UIShopView::OnRows(const std::shared_ptr<const std::vector<zantrel::CsvRow>>& rows, const std::shared_ptr<engine::Template>& item) {
+void UIShopView::OnRows(const std::shared_ptr<const std::vector<zantrel::CsvRow>>& rows,
+                        const std::shared_ptr<engine::Template>& item) {
     auto products = transform()->Find("Products");
     if (!rows || !item || !products) {
         engine::Debug::LogError("[Game] 商城加载失败: " + table_);
@@ -70,7 +76,8 @@ void UIShopView::OnRows(const std::shared_ptr<const std::vector<zantrel::CsvRow>
     for (const auto& row : *rows) {
         const std::string id = zantrel::AssetCsvManager::GetCsvRowValue(row, "id").value_or("");
         const std::string name = zantrel::AssetCsvManager::GetCsvRowValue(row, "name").value_or(id);
-        const int price = zantrel::AssetCsvManager::ParseValue<int32_t>(zantrel::AssetCsvManager::GetCsvRowValue(row, "price"));
+        const int price =
+            zantrel::AssetCsvManager::ParseValue<int32_t>(zantrel::AssetCsvManager::GetCsvRowValue(row, "price"));
         if (id.empty() || price <= 0) continue;
         auto go = engine::Template::Instantiate(item, products);
         if (!go) continue;

@@ -34,7 +34,8 @@ protected:
     void Start() override;
 
 private:
-    void OnRows(const std::shared_ptr<const std::vector<zantrel::CsvRow>>& rows, const std::shared_ptr<engine::Template>& item);
+    void OnRows(const std::shared_ptr<const std::vector<zantrel::CsvRow>>& rows,
+                const std::shared_ptr<engine::Template>& item);
 
     std::string table_ = "Assets/Bundle/Configs/Game/Shop";
 };

@@ -185,9 +185,12 @@ std::string AnalyzerDeviceInfo::getOperatorName() { return {}; }
 
 int AnalyzerDeviceInfo::getCurrentNetType() {
     switch (engine::Application::internetReachability()) {
-        case engine::NetworkReachability::ReachableViaLocalAreaNetwork: return 1;
-        case engine::NetworkReachability::ReachableViaCarrierDataNetwork: return 4;
-        default: return 0;
+        case engine::NetworkReachability::ReachableViaLocalAreaNetwork:
+            return 1;
+        case engine::NetworkReachability::ReachableViaCarrierDataNetwork:
+            return 4;
+        default:
+            return 0;
     }
 }
 

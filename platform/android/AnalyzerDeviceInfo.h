@@ -33,17 +33,17 @@ public:
     // Percent of one processor the process used since the last call (since its start at the
     // first call).
     float getCpuRate();
-    std::int64_t getJavaHeap();    // KB (no Java heap: 0)
-    std::int64_t getNativeHeap();  // KB in use by the allocator
+    std::int64_t getJavaHeap();             // KB (no Java heap: 0)
+    std::int64_t getNativeHeap();           // KB in use by the allocator
     std::int64_t getTotalMemory_meminfo();  // bytes
     std::string getSoC();
     std::string getOperatorName();
     // 1 WiFi (local network), 4 carrier data, 0 none.
     int getCurrentNetType();
-    std::int64_t getSDCardStorage();        // MB (no card: 0)
-    std::int64_t getSystemStorage();        // MB of the data folder's file system
-    std::int64_t getSDCardStorage_avail();  // MB
-    std::int64_t getSystemStorage_avail();  // MB
+    std::int64_t getSDCardStorage();           // MB (no card: 0)
+    std::int64_t getSystemStorage();           // MB of the data folder's file system
+    std::int64_t getSDCardStorage_avail();     // MB
+    std::int64_t getSystemStorage_avail();     // MB
     std::int64_t getMemoryInfoThrottleTime();  // ms; no throttle here: 0
     std::vector<int> getSupportedRefreshRates();
     int getCurrentRefreshRate();

@@ -40,9 +40,7 @@ std::string DeviceInfoReader::Manufacturer() const {
     return FirstLine(roots_.sys / "devices/virtual/dmi/id/sys_vendor").value_or("");
 }
 
-std::string DeviceInfoReader::OsVersion() const {
-    return FirstLine(roots_.proc / "sys/kernel/osrelease").value_or("");
-}
+std::string DeviceInfoReader::OsVersion() const { return FirstLine(roots_.proc / "sys/kernel/osrelease").value_or(""); }
 
 int DeviceInfoReader::CpuCount() const {
     std::ifstream cpu(roots_.proc / "cpuinfo");

@@ -83,7 +83,8 @@ std::array<std::uint8_t, kMasterKeySize> LoadOrCreateKey(const std::filesystem::
     {
         Fd file{::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600)};
         if (file.fd < 0) FailErrno("cannot create key file");
-        const bool ok = ::fchmod(file.fd, 0600) == 0 && WriteAll(file.fd, key.data(), key.size()) && ::fsync(file.fd) == 0;
+        const bool ok =
+            ::fchmod(file.fd, 0600) == 0 && WriteAll(file.fd, key.data(), key.size()) && ::fsync(file.fd) == 0;
         if (!ok) {
             const int saved = errno;
             ::unlink(temp.c_str());
@@ -109,8 +110,9 @@ std::array<std::uint8_t, kMasterKeySize> LoadOrCreateKey(const std::filesystem::
 }
 
 std::array<std::uint8_t, 32> Derive(const std::array<std::uint8_t, kMasterKeySize>& master, std::string_view label) {
-    return runtime::HmacSha256(std::span<const std::uint8_t>(master.data(), master.size()),
-                               std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(label.data()), label.size()));
+    return runtime::HmacSha256(
+        std::span<const std::uint8_t>(master.data(), master.size()),
+        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(label.data()), label.size()));
 }
 
 // The map key of a folder: "a/b", "a/./b/" and the absolute spelling name one store.
@@ -163,8 +165,9 @@ void EncryptedStore::OpenLocked() {
     try {
         runtime::SqliteDb db = runtime::SqliteDb::Open(file, true);
         ::chmod(file.c_str(), 0600);
-        db.Exec("PRAGMA journal_mode=WAL;"
-                "CREATE TABLE IF NOT EXISTS store (id TEXT PRIMARY KEY NOT NULL, value BLOB NOT NULL) WITHOUT ROWID;");
+        db.Exec(
+            "PRAGMA journal_mode=WAL;"
+            "CREATE TABLE IF NOT EXISTS store (id TEXT PRIMARY KEY NOT NULL, value BLOB NOT NULL) WITHOUT ROWID;");
         db_ = std::move(db);
     } catch (const runtime::SqliteError& e) {
         Fail(file.string() + ": " + e.what());
@@ -202,8 +205,9 @@ std::string EncryptedStore::Seal(const std::string& rowId, const std::string& va
               EVP_EncryptInit_ex(c.ctx, nullptr, nullptr, encryptionKey_.data(), nonce.data()) == 1 &&
               EVP_EncryptUpdate(c.ctx, nullptr, &len, reinterpret_cast<const unsigned char*>(rowId.data()),
                                 static_cast<int>(rowId.size())) == 1;
-    ok = ok && EVP_EncryptUpdate(c.ctx, out.data() + 1 + kNonceSize, &len,
-                                 reinterpret_cast<const unsigned char*>(value.data()), static_cast<int>(value.size())) == 1;
+    ok = ok &&
+         EVP_EncryptUpdate(c.ctx, out.data() + 1 + kNonceSize, &len,
+                           reinterpret_cast<const unsigned char*>(value.data()), static_cast<int>(value.size())) == 1;
     total = len;
     ok = ok && EVP_EncryptFinal_ex(c.ctx, out.data() + 1 + kNonceSize + total, &len) == 1;
     total += len;

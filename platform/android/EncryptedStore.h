@@ -10,7 +10,6 @@
 
 #include "Sqlite.h"
 
-
 namespace android {
 
 // The platform's key-value store: an SQLite file whose rows are

@@ -34,7 +34,9 @@ void Deliver(const std::shared_ptr<NativeCallback>& callback, const std::string&
     }
 }
 
-std::string Compact(const runtime::Json& json) { return json.dump(-1, ' ', false, runtime::Json::error_handler_t::replace); }
+std::string Compact(const runtime::Json& json) {
+    return json.dump(-1, ' ', false, runtime::Json::error_handler_t::replace);
+}
 
 }  // namespace
 
@@ -49,8 +51,10 @@ LinuxAccountScript LinuxAccountScript::FromFile(const std::filesystem::path& fil
         engine::Debug::LogError("NativeAccount: " + file.string() + " is not a JSON object; the default answers hold");
         return script;
     }
-    if (auto code = document.find("carrierCode"); code != document.end() && code->is_string()) script.carrierCode = *code;
-    if (auto phone = document.find("carrierPhone"); phone != document.end() && phone->is_string()) script.carrierPhone = *phone;
+    if (auto code = document.find("carrierCode"); code != document.end() && code->is_string())
+        script.carrierCode = *code;
+    if (auto phone = document.find("carrierPhone"); phone != document.end() && phone->is_string())
+        script.carrierPhone = *phone;
     return script;
 }
 
@@ -137,17 +141,41 @@ void LinuxAccountWrapper::Authorize(std::int32_t provider, std::shared_ptr<Nativ
         const std::string id = provider == kGuest ? std::string() : Identity(provider);
         const std::string nick = "玩家" + id.substr(0, 4);
         switch (provider) {
-            case kGuest: answer = {{"guest_id", GuestId()}, {"channel", kGuestChannel}}; break;
-            case 1: answer = {{"accessToken", "fb-" + id}, {"nickName", nick}}; break;
-            case 2: answer = {{"userId", "tw-" + id}, {"nickName", nick}}; break;
-            case 3: answer = {{"idToken", "gp-" + id}, {"email", "player-" + id.substr(0, 8) + "@example.com"}, {"nickName", nick}}; break;
+            case kGuest:
+                answer = {{"guest_id", GuestId()}, {"channel", kGuestChannel}};
+                break;
+            case 1:
+                answer = {{"accessToken", "fb-" + id}, {"nickName", nick}};
+                break;
+            case 2:
+                answer = {{"userId", "tw-" + id}, {"nickName", nick}};
+                break;
+            case 3:
+                answer = {{"idToken", "gp-" + id},
+                          {"email", "player-" + id.substr(0, 8) + "@example.com"},
+                          {"nickName", nick}};
+                break;
             // One id for both keys: the login names the player by "user", the bind by "idToken".
-            case 4: answer = {{"user", "ap-" + id}, {"idToken", "ap-" + id}, {"authCode", runtime::Guid::NewGuid().ToString('N')}, {"nickName", nick}}; break;
-            case 7: answer = {{"code", "wx-" + id}}; break;
-            case 8: answer = {{"accessToken", "qq-" + id}}; break;
-            case 10: answer = {{"kid", "qu-" + id}, {"mac_key", runtime::Guid::NewGuid().ToString('N')}}; break;
-            case 14: answer = {{"code", "dy-" + id}}; break;
-            default: break;
+            case 4:
+                answer = {{"user", "ap-" + id},
+                          {"idToken", "ap-" + id},
+                          {"authCode", runtime::Guid::NewGuid().ToString('N')},
+                          {"nickName", nick}};
+                break;
+            case 7:
+                answer = {{"code", "wx-" + id}};
+                break;
+            case 8:
+                answer = {{"accessToken", "qq-" + id}};
+                break;
+            case 10:
+                answer = {{"kid", "qu-" + id}, {"mac_key", runtime::Guid::NewGuid().ToString('N')}};
+                break;
+            case 14:
+                answer = {{"code", "dy-" + id}};
+                break;
+            default:
+                break;
         }
     } catch (const std::exception& e) {
         looper_.Post([once, text = std::string(e.what())] { once->Failure(-1, text); });
@@ -196,7 +224,8 @@ void LinuxAccountWrapper::ReportAnalysisEvent(const std::string& eventName, cons
         if (!analysisEnabled_) return;
     }
     const auto millis =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
     const std::string line = Compact({{"event", eventName}, {"params", params}, {"time", millis}}) + "\n";
     const auto file = analysisFile();
     std::error_code ec;
@@ -215,7 +244,8 @@ void LinuxAccountWrapper::OpenWeChatMiniGame(const std::string& configJson) {
 
 void LinuxAccountWrapper::OpenUserCenter(std::shared_ptr<NativeUserCenter> handler) {
     Record("OpenUserCenter", runtime::Json::array());
-    if (!LinuxUserCenterKit::Instance().Open(std::move(handler))) throw std::runtime_error("the user centre is open already");
+    if (!LinuxUserCenterKit::Instance().Open(std::move(handler)))
+        throw std::runtime_error("the user centre is open already");
 }
 
 void NativeAccountWrapper::OpenUserCenter(std::shared_ptr<NativeUserCenter>) {

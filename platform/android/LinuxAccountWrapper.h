@@ -24,7 +24,7 @@ struct LinuxAccountScript {
     static constexpr const char* kEnvironmentVariable = "GRINTAX_ACCOUNTS_FILE";
     static constexpr const char* kSuccessCode = "600000";
 
-    std::string carrierCode = kSuccessCode;  // the carrier kit's outcome
+    std::string carrierCode = kSuccessCode;    // the carrier kit's outcome
     std::string carrierPhone = "13800138000";  // the number a successful one-tap vouches for
 
     // Defaults when the file is absent or unreadable (a broken file is logged).
@@ -48,8 +48,8 @@ public:
     static constexpr const char* kGuestChannel = "android";
 
     struct Options {
-        std::filesystem::path dataFolder;       // empty: "<persistentDataPath>/NativeSdk"
-        std::function<std::string()> deviceId;  // seed of provider identities; empty: the SDK wrapper's id
+        std::filesystem::path dataFolder;          // empty: "<persistentDataPath>/NativeSdk"
+        std::function<std::string()> deviceId;     // seed of provider identities; empty: the SDK wrapper's id
         std::optional<LinuxAccountScript> script;  // none: LinuxAccountScript::FromEnvironment()
     };
     struct Call {

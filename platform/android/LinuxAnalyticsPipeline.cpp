@@ -120,8 +120,7 @@ int32_t LinuxAnalyticsPipeline::Initialize(const std::string& accessKeyId, const
         listener = listener_;
     }
     if (listener) {
-        const std::string value =
-            runtime::Json{{"code", options_.initCode}, {"message", options_.initMessage}}.dump();
+        const std::string value = runtime::Json{{"code", options_.initCode}, {"message", options_.initMessage}}.dump();
         looper_.Post([listener, value] { listener->Post(kInitCompleteNotice, value); });
     }
     return 0;

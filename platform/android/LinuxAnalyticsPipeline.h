@@ -67,8 +67,8 @@ public:
     void SetPresetData(const std::string& json);
     void InitNtpServer();
 
-    int32_t Initialize(const std::string& accessKeyId, const std::string& accessKeySecret,
-                       const std::string& endPoint, int64_t subSystemInitTimeMillis) override;
+    int32_t Initialize(const std::string& accessKeyId, const std::string& accessKeySecret, const std::string& endPoint,
+                       int64_t subSystemInitTimeMillis) override;
     void SetOAIDCerAssetName(const std::string& name) override;
     void SetOAIDCerInfo(const std::string& data) override;
     void Flush() override;

@@ -47,7 +47,8 @@ std::string LinuxGallerySaver::SaveImageToAlbum(std::span<const uint8_t> png, co
         chosen = stem + "_" + std::to_string(n) + extension;
     }
     std::string error;
-    if (!runtime::AtomicFile::Write(folder / chosen, png, &error)) throw std::runtime_error("cannot save the image: " + error);
+    if (!runtime::AtomicFile::Write(folder / chosen, png, &error))
+        throw std::runtime_error("cannot save the image: " + error);
     return chosen;
 }
 

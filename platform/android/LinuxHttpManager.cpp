@@ -18,9 +18,11 @@ LinuxHttpManager::LinuxHttpManager(Options options)
     : options_(options),
       looper_("NativeHttpManager"),
       // Completions run on the transport's worker: that is the platform's reply thread.
-      transport_(std::make_unique<net::HttpTransport>(
-          [](net::HttpTransport::Task task) { task(); },
-          [](std::string_view line) { engine::Debug::LogError(std::string("NativeHttpManager: ") + std::string(line)); })) {}
+      transport_(std::make_unique<net::HttpTransport>([](net::HttpTransport::Task task) { task(); },
+                                                      [](std::string_view line) {
+                                                          engine::Debug::LogError(std::string("NativeHttpManager: ") +
+                                                                                  std::string(line));
+                                                      })) {}
 
 LinuxHttpManager::~LinuxHttpManager() { transport_.reset(); }
 
@@ -108,8 +110,10 @@ std::string LinuxHttpManager::ReplyJson(const net::HttpResponse& response) {
     nlohmann::ordered_json headers = nlohmann::ordered_json::object();
     for (const auto& [name, value] : response.headers) {
         auto it = headers.find(name);
-        if (it == headers.end()) headers[name] = value;
-        else *it = it->get<std::string>() + ", " + value;  // repeated headers fold into one
+        if (it == headers.end())
+            headers[name] = value;
+        else
+            *it = it->get<std::string>() + ", " + value;  // repeated headers fold into one
     }
     nlohmann::ordered_json reply;
     reply["statusCode"] = response.status;

@@ -42,7 +42,7 @@ private:
     void Refuse(std::shared_ptr<NativeCallbackOnce> answer, std::string reason);
 
     const Options options_;
-    NativeLooper looper_;                       // declared first: outlives the transport's answers
+    NativeLooper looper_;  // declared first: outlives the transport's answers
     std::unique_ptr<net::HttpTransport> transport_;
 };
 

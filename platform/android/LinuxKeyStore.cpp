@@ -26,7 +26,8 @@ const unsigned char* U(const std::string& s) { return reinterpret_cast<const uns
 
 }  // namespace
 
-LinuxKeyStore::LinuxKeyStore() : folder_(std::filesystem::path(engine::Application::persistentDataPath()) / "NativeSdk") {}
+LinuxKeyStore::LinuxKeyStore()
+    : folder_(std::filesystem::path(engine::Application::persistentDataPath()) / "NativeSdk") {}
 LinuxKeyStore::LinuxKeyStore(std::filesystem::path folder) : folder_(std::move(folder)) {}
 
 std::array<std::uint8_t, 32> LinuxKeyStore::KeyFor(const std::string& alias) {
@@ -40,7 +41,8 @@ std::array<std::uint8_t, 32> LinuxKeyStore::KeyFor(const std::string& alias) {
         std::copy(bytes->begin(), bytes->end(), key.begin());
         return key;
     }
-    if (RAND_bytes(key.data(), static_cast<int>(key.size())) != 1) throw std::runtime_error("NativeKeyStore: no random bytes");
+    if (RAND_bytes(key.data(), static_cast<int>(key.size())) != 1)
+        throw std::runtime_error("NativeKeyStore: no random bytes");
     store->Set(name, runtime::Base64::Encode(std::span<const std::uint8_t>(key.data(), key.size())));
     return key;
 }

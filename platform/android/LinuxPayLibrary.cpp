@@ -54,7 +54,8 @@ std::optional<PayOutcome> PayOutcome::Parse(std::string_view text) {
     const std::string_view number = text.substr(prefix.size());
     std::int32_t code = 0;
     const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), code);
-    if (number.empty() || error != std::errc() || end != number.data() + number.size() || code == 0) return std::nullopt;
+    if (number.empty() || error != std::errc() || end != number.data() + number.size() || code == 0)
+        return std::nullopt;
     return PayOutcome{Kind::Fail, code};
 }
 
@@ -201,8 +202,10 @@ void LinuxPayLibrary::ExecutePayment(std::int32_t paymentType, const std::string
             case PayOutcome::Kind::Silent:
                 return;
             case PayOutcome::Kind::Cancel:
-                if (paymentType == 3) answer->Failure(kAlipayCancelled, "用户中途取消");
-                else answer->Failure(kCancelled, "用户取消支付");
+                if (paymentType == 3)
+                    answer->Failure(kAlipayCancelled, "用户中途取消");
+                else
+                    answer->Failure(kCancelled, "用户取消支付");
                 return;
             case PayOutcome::Kind::Fail:
                 answer->Failure(outcome.code, "支付失败");

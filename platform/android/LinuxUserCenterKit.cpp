@@ -22,7 +22,8 @@ void SayConfig(const std::string& text) {
     const auto accounts = config.find("accounts");
     const std::size_t count = accounts != config.end() && accounts->is_array() ? accounts->size() : 0;
     std::string current = "none";
-    if (const auto role = config.find("gameRoleId"); role != config.end() && role->is_string()) current = role->get<std::string>();
+    if (const auto role = config.find("gameRoleId"); role != config.end() && role->is_string())
+        current = role->get<std::string>();
     Say("config accounts=" + std::to_string(count) + " current=" + current);
 }
 
@@ -110,7 +111,8 @@ void LinuxUserCenterKit::Stop() {
     }
 }
 
-void LinuxUserCenterKit::Run(std::stop_token stop, std::shared_ptr<NativeUserCenter> handler, std::vector<std::string> steps) {
+void LinuxUserCenterKit::Run(std::stop_token stop, std::shared_ptr<NativeUserCenter> handler,
+                             std::vector<std::string> steps) {
     auto& broadcaster = NativeBroadcaster::Instance();
     broadcaster.Broadcast(NativeUserCenterNotifier::kOpenMessage);
     // The page's own calls go out after the open message has been handed on.
@@ -132,14 +134,22 @@ void LinuxUserCenterKit::Run(std::stop_token stop, std::shared_ptr<NativeUserCen
                 SayConfig(handler->GetWebConfig());
                 continue;
             }
-            if (step == "update") handler->UpdateUserProfile(withAnswer());
-            else if (auto name = Argument(step, "bind")) handler->BindProviderAccount(withAnswer(), *name);
-            else if (auto id = Argument(step, "unbind")) handler->UnBind(withAnswer(), *id);
-            else if (auto uid = Argument(step, "switch")) handler->SwitchAccount(withAnswer(), *uid);
-            else if (auto record = Argument(step, "delete")) handler->DeleteLoginRecord(*record);
-            else if (step == "logout") handler->Logout();
-            else if (step == "switch-other") handler->SwitchOtherAccount();
-            else if (step == "deregister") handler->AccountDidDeregister();
+            if (step == "update")
+                handler->UpdateUserProfile(withAnswer());
+            else if (auto name = Argument(step, "bind"))
+                handler->BindProviderAccount(withAnswer(), *name);
+            else if (auto id = Argument(step, "unbind"))
+                handler->UnBind(withAnswer(), *id);
+            else if (auto uid = Argument(step, "switch"))
+                handler->SwitchAccount(withAnswer(), *uid);
+            else if (auto record = Argument(step, "delete"))
+                handler->DeleteLoginRecord(*record);
+            else if (step == "logout")
+                handler->Logout();
+            else if (step == "switch-other")
+                handler->SwitchOtherAccount();
+            else if (step == "deregister")
+                handler->AccountDidDeregister();
             else {
                 Say(step + ": unknown step");
                 continue;

@@ -35,8 +35,10 @@ void NativeBroadcaster::Broadcast(const std::string& identifier, std::optional<s
     looper_.Post([this, identifier, rawValue = std::move(rawValue)] {
         auto target = listener();
         if (!target) return;
-        if (rawValue) target->Post(identifier, *rawValue);
-        else target->Post(identifier);
+        if (rawValue)
+            target->Post(identifier, *rawValue);
+        else
+            target->Post(identifier);
     });
 }
 

@@ -13,8 +13,10 @@ NativeClassFactory::NativeClassFactory() { RegisterBuiltInClasses(*this); }
 
 void NativeClassFactory::Register(const std::string& className, Maker maker) {
     std::lock_guard lock(mutex_);
-    if (maker) makers_[className] = std::move(maker);
-    else makers_.erase(className);
+    if (maker)
+        makers_[className] = std::move(maker);
+    else
+        makers_.erase(className);
 }
 
 void NativeClassFactory::Unregister(const std::string& className) {

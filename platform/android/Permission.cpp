@@ -78,15 +78,19 @@ void Permission::RequestUserPermission(const std::string& permission, Permission
         choice = state().choice;
     }
     const auto doc = LoadStore();
-    if (Holds(doc, kGranted, permission)) choice = Choice::Grant;
-    else if (Holds(doc, kDeniedForGood, permission)) choice = Choice::DenyAlways;
+    if (Holds(doc, kGranted, permission))
+        choice = Choice::Grant;
+    else if (Holds(doc, kDeniedForGood, permission))
+        choice = Choice::DenyAlways;
     engine::MainThread::Post([permission, choice, callbacks = std::move(callbacks)] {
         switch (choice) {
             case Choice::Grant:
                 Keep(kGranted, permission);
                 Run(callbacks.PermissionGranted, permission);
                 return;
-            case Choice::Deny: Run(callbacks.PermissionDenied, permission); return;
+            case Choice::Deny:
+                Run(callbacks.PermissionDenied, permission);
+                return;
             case Choice::DenyAlways:
                 Keep(kDeniedForGood, permission);
                 Run(callbacks.PermissionDeniedAndDontAskAgain, permission);

@@ -22,7 +22,7 @@ public:
 
     static RuntimePlatform platform();
     static bool isEditor();
-    static bool isMobilePlatform();  // Android, IPhonePlayer
+    static bool isMobilePlatform();           // Android, IPhonePlayer
     static std::string persistentDataPath();  // created on first use
     static std::string streamingAssetsPath();
     static std::string dataPath();

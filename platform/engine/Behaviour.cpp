@@ -26,7 +26,8 @@ RoutineHandle Behaviour::StartRoutine(Routine routine) {
     World& world = World::Require("StartRoutine");
     auto go = gameObject();
     if (destroyed() || !go || !go->activeInHierarchy()) {
-        Debug::LogError("StartRoutine: routine not started because the game object '" + name() + "' is inactive or destroyed");
+        Debug::LogError("StartRoutine: routine not started because the game object '" + name() +
+                        "' is inactive or destroyed");
         return {};
     }
     return world.routines().Start(std::move(routine), std::static_pointer_cast<Behaviour>(shared_from_this()));

@@ -16,7 +16,7 @@ struct Color {
 
     constexpr Color() = default;
     constexpr Color(float r_, float g_, float b_, float a_ = 1.0f) : r(r_), g(g_), b(b_), a(a_) {}
-    Color(const Color32& c);  // NOLINT: implicit by design, component / 255
+    Color(const Color32& c);   // NOLINT: implicit by design, component / 255
     operator Color32() const;  // NOLINT: implicit by design, clamp, * 255, round half to even
 
     static constexpr Color white() { return {1, 1, 1, 1}; }

@@ -29,8 +29,7 @@ std::ptrdiff_t Resolve(From* from) {
         if (e.type == type) return e.offset;
     }
     auto* to = dynamic_cast<T*>(from);
-    const std::ptrdiff_t offset =
-        to ? reinterpret_cast<const char*>(to) - reinterpret_cast<const char*>(from) : kNotA;
+    const std::ptrdiff_t offset = to ? reinterpret_cast<const char*>(to) - reinterpret_cast<const char*>(from) : kNotA;
     table.push_back({type, offset});
     return offset;
 }

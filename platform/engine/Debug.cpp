@@ -40,11 +40,16 @@ thread_local int tLogDepth = 0;
 
 char Prefix(LogType type) {
     switch (type) {
-        case LogType::Error: return 'E';
-        case LogType::Assert: return 'A';
-        case LogType::Warning: return 'W';
-        case LogType::Log: return 'I';
-        case LogType::Exception: return 'X';
+        case LogType::Error:
+            return 'E';
+        case LogType::Assert:
+            return 'A';
+        case LogType::Warning:
+            return 'W';
+        case LogType::Log:
+            return 'I';
+        case LogType::Exception:
+            return 'X';
     }
     return '?';
 }
@@ -61,8 +66,7 @@ namespace detail {
 void ReportHandlerException(std::exception_ptr error) noexcept {
     try {
         Debug::LogException(error);
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 }  // namespace detail
 
@@ -124,8 +128,8 @@ void Debug::Write(LogType type, std::string_view message, std::string_view stack
 Debug::SinkToken Debug::AddSink(Sink sink) {
     DebugState& state = State();
     std::lock_guard list(state.list);
-    auto next = std::make_shared<std::vector<std::pair<SinkToken, Sink>>>(state.sinks ? *state.sinks
-                                                                                      : std::vector<std::pair<SinkToken, Sink>>{});
+    auto next = std::make_shared<std::vector<std::pair<SinkToken, Sink>>>(
+        state.sinks ? *state.sinks : std::vector<std::pair<SinkToken, Sink>>{});
     SinkToken token = ++state.lastToken;
     next->emplace_back(token, std::move(sink));
     state.sinks = std::move(next);

@@ -25,7 +25,8 @@ std::shared_ptr<GameObject> FindDown(const std::shared_ptr<GameObject>& object, 
 }
 
 template <class F>
-void CollectDown(const std::shared_ptr<GameObject>& object, const F& match, std::vector<std::shared_ptr<GameObject>>& out) {
+void CollectDown(const std::shared_ptr<GameObject>& object, const F& match,
+                 std::vector<std::shared_ptr<GameObject>>& out) {
     if (!object || object->destroyed() || !object->activeSelf()) return;
     if (match(*object)) out.push_back(object);
     for (const auto& child : object->transform()->children()) CollectDown(child->gameObject(), match, out);
@@ -38,7 +39,8 @@ std::vector<std::shared_ptr<Scene>> SearchedScenes(World& world) { return {world
 GameObject::GameObject(Key, std::string name) : Object(std::move(name)) {}
 GameObject::~GameObject() = default;
 
-std::shared_ptr<GameObject> GameObject::Create(std::string name, const std::shared_ptr<Transform>& parent, TransformKind kind) {
+std::shared_ptr<GameObject> GameObject::Create(std::string name, const std::shared_ptr<Transform>& parent,
+                                               TransformKind kind) {
     return CreateWithTransform(std::move(name), parent, Transform::CreateOfKind(kind));
 }
 
@@ -46,7 +48,8 @@ std::shared_ptr<GameObject> GameObject::CreateWithTransform(std::string name, co
                                                             std::shared_ptr<Transform> transform) {
     World& world = World::Require("GameObject::Create");
     if (!transform) throw std::logic_error("GameObject::Create: no transform");
-    if (!transform->gameObject_.expired()) throw std::logic_error("GameObject::Create: the transform belongs to another object");
+    if (!transform->gameObject_.expired())
+        throw std::logic_error("GameObject::Create: the transform belongs to another object");
     auto go = std::make_shared<GameObject>(Key{}, std::move(name));
     go->attachTransform(std::move(transform));
 
@@ -143,7 +146,8 @@ std::shared_ptr<GameObject> GameObject::Find(std::string_view nameOrPath) {
     if (nameOrPath.find('/') == std::string_view::npos) {
         for (const auto& scene : SearchedScenes(world)) {
             for (const auto& root : scene->roots_) {
-                if (auto found = FindDown(root, [&](const GameObject& g) { return g.name() == nameOrPath; })) return found;
+                if (auto found = FindDown(root, [&](const GameObject& g) { return g.name() == nameOrPath; }))
+                    return found;
             }
         }
         return nullptr;
@@ -181,7 +185,9 @@ std::vector<std::shared_ptr<GameObject>> GameObject::FindGameObjectsWithTag(std:
     World& world = World::Require("GameObject::FindGameObjectsWithTag");
     std::vector<std::shared_ptr<GameObject>> out;
     for (const auto& scene : SearchedScenes(world)) {
-        for (const auto& root : scene->roots_) CollectDown(root, [&](const GameObject& g) { return g.tag() == tag; }, out);
+        for (const auto& root : scene->roots_)
+            CollectDown(
+                root, [&](const GameObject& g) { return g.tag() == tag; }, out);
     }
     return out;
 }

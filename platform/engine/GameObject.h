@@ -33,7 +33,8 @@ public:
                                               TransformKind kind = TransformKind::Plain);
     // Same with a given transform type (e.g. CreateWith<RectTransform>).
     template <class TTransform>
-    static std::shared_ptr<GameObject> CreateWith(std::string name, const std::shared_ptr<Transform>& parent = nullptr) {
+    static std::shared_ptr<GameObject> CreateWith(std::string name,
+                                                  const std::shared_ptr<Transform>& parent = nullptr) {
         static_assert(std::is_base_of_v<Transform, TTransform>);
         return CreateWithTransform(std::move(name), parent, std::make_shared<TTransform>());
     }
@@ -73,7 +74,8 @@ public:
     }
     template <class T>
     std::shared_ptr<T> GetComponentInChildren(bool includeInactive = false) const {
-        return ComponentPointerCast<T>(Component::Search(this, SearchScope::Children, includeInactive, Component::IsA<T>));
+        return ComponentPointerCast<T>(
+            Component::Search(this, SearchScope::Children, includeInactive, Component::IsA<T>));
     }
     template <class T>
     std::vector<std::shared_ptr<T>> GetComponentsInChildren(bool includeInactive = false) const {
@@ -81,7 +83,8 @@ public:
     }
     template <class T>
     std::shared_ptr<T> GetComponentInParent(bool includeInactive = false) const {
-        return ComponentPointerCast<T>(Component::Search(this, SearchScope::Parents, includeInactive, Component::IsA<T>));
+        return ComponentPointerCast<T>(
+            Component::Search(this, SearchScope::Parents, includeInactive, Component::IsA<T>));
     }
     template <class T>
     std::vector<std::shared_ptr<T>> GetComponentsInParent(bool includeInactive = false) const {

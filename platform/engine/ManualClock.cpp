@@ -10,8 +10,7 @@ void ManualClock::Advance(double seconds) {
 
 void ManualClock::Set(double seconds) {
     double current = now_.load();
-    while (seconds > current && !now_.compare_exchange_weak(current, seconds)) {
-    }
+    while (seconds > current && !now_.compare_exchange_weak(current, seconds)) {}
 }
 
 }  // namespace engine

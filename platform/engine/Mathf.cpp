@@ -21,9 +21,7 @@ float Mathf::SmoothStep(float from, float to, float t) {
     return to * t + from * (1.0f - t);
 }
 
-float Mathf::Repeat(float t, float length) {
-    return Clamp(t - std::floor(t / length) * length, 0.0f, length);
-}
+float Mathf::Repeat(float t, float length) { return Clamp(t - std::floor(t / length) * length, 0.0f, length); }
 
 float Mathf::PingPong(float t, float length) {
     t = Repeat(t, length * 2.0f);
@@ -36,9 +34,7 @@ float Mathf::DeltaAngle(float current, float target) {
     return d;
 }
 
-bool Mathf::Approximately(float a, float b) {
-    return Abs(b - a) < Max(1e-06f * Max(Abs(a), Abs(b)), Epsilon * 8.0f);
-}
+bool Mathf::Approximately(float a, float b) { return Abs(b - a) < Max(1e-06f * Max(Abs(a), Abs(b)), Epsilon * 8.0f); }
 
 float Mathf::Sqrt(float v) { return std::sqrt(v); }
 float Mathf::Pow(float v, float p) { return std::pow(v, p); }

@@ -25,14 +25,16 @@ public:
         if (want == failedPath_) return false;
         try {
             db_ = runtime::SqliteDb::Open(want);
-            db_.Exec("PRAGMA journal_mode=WAL;"
-                     "PRAGMA synchronous=NORMAL;"
-                     "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value);");
+            db_.Exec(
+                "PRAGMA journal_mode=WAL;"
+                "PRAGMA synchronous=NORMAL;"
+                "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value);");
             get_ = runtime::SqliteStatement(db_, "SELECT kind, value FROM prefs WHERE key = ?1", true);
-            set_ = runtime::SqliteStatement(db_,
-                                            "INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3) "
-                                            "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
-                                            true);
+            set_ =
+                runtime::SqliteStatement(db_,
+                                         "INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3) "
+                                         "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
+                                         true);
             del_ = runtime::SqliteStatement(db_, "DELETE FROM prefs WHERE key = ?1", true);
             delAll_ = runtime::SqliteStatement(db_, "DELETE FROM prefs", true);
         } catch (const runtime::SqliteError& e) {
@@ -168,9 +170,8 @@ int PlayerPrefs::GetInt(std::string_view key, int defaultValue) {
 
 void PlayerPrefs::SetFloat(std::string_view key, float value) {
     std::lock_guard lock(S().mutex);
-    S().write(key, kFloat, [value](runtime::SqliteStatement& s, int i) {
-        s.BindDouble(i, static_cast<double>(value));
-    });
+    S().write(key, kFloat,
+              [value](runtime::SqliteStatement& s, int i) { s.BindDouble(i, static_cast<double>(value)); });
 }
 
 float PlayerPrefs::GetFloat(std::string_view key, float defaultValue) {

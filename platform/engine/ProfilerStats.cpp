@@ -35,8 +35,8 @@ std::int64_t NowNs() {
 
 const std::vector<std::string>& ProfilerStats::MarkerNames() {
     static const std::vector<std::string> names = {
-        "routinesDelayedCalls", "behaviourUpdate",    "lateBehaviourUpdate",      "fixedBehaviourUpdate",
-        "guiRepaint",           "uiRenderingUpdateBatches", "logStringToConsole", "waitForTargetFps",
+        "routinesDelayedCalls", "behaviourUpdate",          "lateBehaviourUpdate", "fixedBehaviourUpdate",
+        "guiRepaint",           "uiRenderingUpdateBatches", "logStringToConsole",  "waitForTargetFps",
     };
     return names;
 }

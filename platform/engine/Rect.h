@@ -19,7 +19,9 @@ struct Rect {
     constexpr Rect(Vector2 position, Vector2 size) : x(position.x), y(position.y), width(size.x), height(size.y) {}
 
     static constexpr Rect zero() { return {}; }
-    static Rect MinMaxRect(float xmin, float ymin, float xmax, float ymax) { return {xmin, ymin, xmax - xmin, ymax - ymin}; }
+    static Rect MinMaxRect(float xmin, float ymin, float xmax, float ymax) {
+        return {xmin, ymin, xmax - xmin, ymax - ymin};
+    }
 
     Vector2 position() const { return {x, y}; }
     Vector2 size() const { return {width, height}; }

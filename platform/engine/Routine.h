@@ -103,8 +103,8 @@ struct RoutineFinalAwaiter {
 };
 
 struct Routine::promise_type {
-    RoutineTask* task = nullptr;             // the started routine this frame runs for
-    std::coroutine_handle<> continuation;    // the awaiting routine, when nested
+    RoutineTask* task = nullptr;           // the started routine this frame runs for
+    std::coroutine_handle<> continuation;  // the awaiting routine, when nested
     std::exception_ptr exception;
 
     Routine get_return_object() noexcept { return Routine(Handle::from_promise(*this)); }
@@ -143,8 +143,9 @@ struct Routine::promise_type {
         return {std::move(wait), !instruction.keepWaiting()};
     }
     template <class T>
-        requires std::is_base_of_v<CustomYieldInstruction, T>
-    RoutineYieldAwaiter await_transform(std::shared_ptr<T> instruction) const {
+    requires std::is_base_of_v<CustomYieldInstruction, T> RoutineYieldAwaiter
+    await_transform(std::shared_ptr<T> instruction)
+    const {
         bool ready = !instruction || !instruction->keepWaiting();
         RoutineWait wait{RoutineWait::Kind::Custom};
         wait.custom = instruction.get();

@@ -18,7 +18,9 @@ std::vector<std::string> SceneManager::RegisteredScenes() {
 
 void SceneManager::LoadScene(std::string_view name) { World::Require("SceneManager::LoadScene").loadScene(name); }
 
-std::shared_ptr<Scene> SceneManager::GetActiveScene() { return World::Require("SceneManager::GetActiveScene").activeScene(); }
+std::shared_ptr<Scene> SceneManager::GetActiveScene() {
+    return World::Require("SceneManager::GetActiveScene").activeScene();
+}
 
 std::shared_ptr<Scene> SceneManager::GetDontDestroyOnLoadScene() {
     return World::Require("SceneManager::GetDontDestroyOnLoadScene").keptScene();

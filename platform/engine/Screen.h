@@ -13,7 +13,7 @@ namespace engine {
 class Screen {
 public:
     static void Configure(const ScreenSettings& settings);  // also drops a SetResolution
-    static void Reset();                                     // default settings
+    static void Reset();                                    // default settings
 
     static int width();
     static int height();

@@ -81,19 +81,32 @@ namespace engine {
 
 std::string_view to_string(SystemLanguage language) {
     switch (language) {
-        case SystemLanguage::Chinese: return "Chinese";
-        case SystemLanguage::English: return "English";
-        case SystemLanguage::French: return "French";
-        case SystemLanguage::German: return "German";
-        case SystemLanguage::Italian: return "Italian";
-        case SystemLanguage::Japanese: return "Japanese";
-        case SystemLanguage::Korean: return "Korean";
-        case SystemLanguage::Portuguese: return "Portuguese";
-        case SystemLanguage::Russian: return "Russian";
-        case SystemLanguage::Spanish: return "Spanish";
-        case SystemLanguage::ChineseSimplified: return "ChineseSimplified";
-        case SystemLanguage::ChineseTraditional: return "ChineseTraditional";
-        case SystemLanguage::Unknown: break;
+        case SystemLanguage::Chinese:
+            return "Chinese";
+        case SystemLanguage::English:
+            return "English";
+        case SystemLanguage::French:
+            return "French";
+        case SystemLanguage::German:
+            return "German";
+        case SystemLanguage::Italian:
+            return "Italian";
+        case SystemLanguage::Japanese:
+            return "Japanese";
+        case SystemLanguage::Korean:
+            return "Korean";
+        case SystemLanguage::Portuguese:
+            return "Portuguese";
+        case SystemLanguage::Russian:
+            return "Russian";
+        case SystemLanguage::Spanish:
+            return "Spanish";
+        case SystemLanguage::ChineseSimplified:
+            return "ChineseSimplified";
+        case SystemLanguage::ChineseTraditional:
+            return "ChineseTraditional";
+        case SystemLanguage::Unknown:
+            break;
     }
     return "Unknown";
 }
@@ -103,14 +116,15 @@ SystemLanguage SystemLanguageFromLocale(std::string_view locale) {
     const std::string_view language = name.substr(0, name.find_first_of("_-"));
     const std::string_view region = language.size() < name.size() ? name.substr(language.size() + 1) : "";
     if (language == "zh") {
-        if (region == "TW" || region == "HK" || region == "MO" || region == "Hant") return SystemLanguage::ChineseTraditional;
+        if (region == "TW" || region == "HK" || region == "MO" || region == "Hant")
+            return SystemLanguage::ChineseTraditional;
         if (region.empty()) return SystemLanguage::Chinese;
         return SystemLanguage::ChineseSimplified;
     }
     static constexpr std::pair<std::string_view, SystemLanguage> kCodes[] = {
-        {"en", SystemLanguage::English},    {"fr", SystemLanguage::French},  {"de", SystemLanguage::German},
+        {"en", SystemLanguage::English},    {"fr", SystemLanguage::French},   {"de", SystemLanguage::German},
         {"it", SystemLanguage::Italian},    {"ja", SystemLanguage::Japanese}, {"ko", SystemLanguage::Korean},
-        {"pt", SystemLanguage::Portuguese}, {"ru", SystemLanguage::Russian}, {"es", SystemLanguage::Spanish},
+        {"pt", SystemLanguage::Portuguese}, {"ru", SystemLanguage::Russian},  {"es", SystemLanguage::Spanish},
     };
     for (const auto& [code, value] : kCodes) {
         if (language == code) return value;

@@ -20,7 +20,9 @@ std::map<TransformKind, Transform::Factory>& Factories() {
 }
 
 float SafeDiv(float v, float d) { return d == 0.0f ? 0.0f : v / d; }
-Vector3 SafeDiv(const Vector3& v, const Vector3& d) { return {SafeDiv(v.x, d.x), SafeDiv(v.y, d.y), SafeDiv(v.z, d.z)}; }
+Vector3 SafeDiv(const Vector3& v, const Vector3& d) {
+    return {SafeDiv(v.x, d.x), SafeDiv(v.y, d.y), SafeDiv(v.z, d.z)};
+}
 
 }  // namespace
 
@@ -170,7 +172,8 @@ std::shared_ptr<Transform> Transform::Find(std::string_view path) const {
     std::size_t pos = 0;
     while (pos <= path.size()) {
         std::size_t slash = path.find('/', pos);
-        std::string_view segment = path.substr(pos, slash == std::string_view::npos ? std::string_view::npos : slash - pos);
+        std::string_view segment =
+            path.substr(pos, slash == std::string_view::npos ? std::string_view::npos : slash - pos);
         pos = slash == std::string_view::npos ? path.size() + 1 : slash + 1;
         if (segment.empty()) continue;
         std::shared_ptr<Transform> next;
@@ -202,7 +205,8 @@ std::string Transform::GetPath() const {
 }
 
 void Transform::setLocalPosition(const Vector3& value) {
-    if (value.x != localPosition_.x || value.y != localPosition_.y || value.z != localPosition_.z) SceneRevision::Bump();
+    if (value.x != localPosition_.x || value.y != localPosition_.y || value.z != localPosition_.z)
+        SceneRevision::Bump();
     localPosition_ = value;
     OnLocalChanged();
 }

@@ -34,7 +34,7 @@ private:
 #define ENGINE_REGISTRATION_CONCAT(a, b) ENGINE_REGISTRATION_CONCAT_(a, b)
 // At namespace scope in the type's source file. A static library drops object files nothing
 // refers to, so types in static libraries are better registered by an explicit call.
-#define ENGINE_REGISTER_COMPONENT_AS(T, NAME)                                                        \
+#define ENGINE_REGISTER_COMPONENT_AS(T, NAME)                                                              \
     static const ::engine::TypeRegistration ENGINE_REGISTRATION_CONCAT(engineTypeRegistration_, __LINE__)( \
         NAME, std::type_index(typeid(T)), [] { return std::shared_ptr<::engine::Component>(std::make_shared<T>()); })
 #define ENGINE_REGISTER_COMPONENT(T) ENGINE_REGISTER_COMPONENT_AS(T, #T)

@@ -25,7 +25,8 @@ public:
     template <class T>
     static void Register(std::string name) {
         static_assert(std::is_base_of_v<Component, T> && std::is_default_constructible_v<T>);
-        Register(std::move(name), std::type_index(typeid(T)), [] { return std::shared_ptr<Component>(std::make_shared<T>()); });
+        Register(std::move(name), std::type_index(typeid(T)),
+                 [] { return std::shared_ptr<Component>(std::make_shared<T>()); });
     }
     static bool Unregister(std::string_view name);
     static bool Contains(std::string_view name);

@@ -70,8 +70,7 @@ World& World::Require(std::string_view what) {
 void World::LogCurrentException() noexcept {
     try {
         Debug::LogException(std::current_exception());
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 // Frame ------------------------------------------------------------------------------------------
@@ -164,7 +163,8 @@ void World::runStarts() {
         auto b = weak.lock();
         if (!b || b->destroyed() || b->started_) continue;
         auto go = b->gameObject();
-        bool due = b->addedFrame_ < frame && b->enableCalled_ && !b->destroyPending() && go && !go->destroyPendingInHierarchy();
+        bool due = b->addedFrame_ < frame && b->enableCalled_ && !b->destroyPending() && go &&
+                   !go->destroyPendingInHierarchy();
         if (!due) {
             later.push_back(weak);
             continue;
@@ -179,7 +179,8 @@ void World::runStarts() {
 
 void World::runFixedSteps() {
     TimeState& ts = TimeState::Get();
-    int maxSteps = std::max(1, static_cast<int>(std::ceil(ts.maximumDeltaTime * std::max(1.0, ts.timeScale) / ts.fixedDeltaTime)));
+    int maxSteps =
+        std::max(1, static_cast<int>(std::ceil(ts.maximumDeltaTime * std::max(1.0, ts.timeScale) / ts.fixedDeltaTime)));
     int steps = 0;
     while (ts.fixedTime + ts.fixedDeltaTime <= ts.time + 1e-9 && steps < maxSteps) {
         ts.fixedTime += ts.fixedDeltaTime;

@@ -101,7 +101,6 @@ private:
     void tick();
     void teardown();
 
-
     std::shared_ptr<Clock> clock_;
     bool inFrame_ = false;
     bool paused_ = false;

@@ -24,11 +24,16 @@ State& S() {
 
 std::string_view to_string(MetadataResult result) {
     switch (result) {
-        case MetadataResult::Ok: return "Ok";
-        case MetadataResult::NotADescriptor: return "NotADescriptor";
-        case MetadataResult::AbiMismatch: return "AbiMismatch";
-        case MetadataResult::UnsupportedVersion: return "UnsupportedVersion";
-        case MetadataResult::InvalidMode: return "InvalidMode";
+        case MetadataResult::Ok:
+            return "Ok";
+        case MetadataResult::NotADescriptor:
+            return "NotADescriptor";
+        case MetadataResult::AbiMismatch:
+            return "AbiMismatch";
+        case MetadataResult::UnsupportedVersion:
+            return "UnsupportedVersion";
+        case MetadataResult::InvalidMode:
+            return "InvalidMode";
     }
     return "Unknown";
 }
@@ -46,12 +51,13 @@ MetadataResult RuntimeApi::LoadMetadataForAOTAssembly(std::span<const uint8_t> b
     auto descriptor = AotDescriptor::Parse(bytes, &problem);
     if (!descriptor) {
         return problem == AotDescriptor::Problem::UnsupportedVersion ? MetadataResult::UnsupportedVersion
-                                                                      : MetadataResult::NotADescriptor;
+                                                                     : MetadataResult::NotADescriptor;
     }
     if (descriptor->abi != Abi::Current()) return MetadataResult::AbiMismatch;
     std::lock_guard lock(S().mutex);
     auto& loaded = S().loaded;
-    if (std::find(loaded.begin(), loaded.end(), descriptor->assembly) == loaded.end()) loaded.push_back(descriptor->assembly);
+    if (std::find(loaded.begin(), loaded.end(), descriptor->assembly) == loaded.end())
+        loaded.push_back(descriptor->assembly);
     return MetadataResult::Ok;
 }
 

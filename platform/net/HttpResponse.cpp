@@ -8,12 +8,18 @@ namespace net {
 
 std::string_view to_string(HttpError error) {
     switch (error) {
-        case HttpError::None: return "None";
-        case HttpError::InvalidRequest: return "InvalidRequest";
-        case HttpError::Connection: return "Connection";
-        case HttpError::Timeout: return "Timeout";
-        case HttpError::TooLarge: return "TooLarge";
-        case HttpError::Aborted: return "Aborted";
+        case HttpError::None:
+            return "None";
+        case HttpError::InvalidRequest:
+            return "InvalidRequest";
+        case HttpError::Connection:
+            return "Connection";
+        case HttpError::Timeout:
+            return "Timeout";
+        case HttpError::TooLarge:
+            return "TooLarge";
+        case HttpError::Aborted:
+            return "Aborted";
     }
     return "Unknown";
 }

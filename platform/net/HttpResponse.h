@@ -14,8 +14,8 @@ enum class HttpError {
     InvalidRequest,  // bad method, URL or header; nothing was sent
     Connection,      // refused, reset, truncated, TLS failure, or abandoned at shutdown
     Timeout,
-    TooLarge,        // body above the request's cap
-    Aborted,         // HttpTransfer::Abort
+    TooLarge,  // body above the request's cap
+    Aborted,   // HttpTransfer::Abort
 };
 
 std::string_view to_string(HttpError error);

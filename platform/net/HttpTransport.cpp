@@ -23,8 +23,21 @@ namespace {
 bool IsTokenChar(unsigned char c) {
     if (std::isalnum(c)) return true;
     switch (c) {
-        case '!': case '#': case '$': case '%': case '&': case '\'': case '*': case '+':
-        case '-': case '.': case '^': case '_': case '`': case '|': case '~':
+        case '!':
+        case '#':
+        case '$':
+        case '%':
+        case '&':
+        case '\'':
+        case '*':
+        case '+':
+        case '-':
+        case '.':
+        case '^':
+        case '_':
+        case '`':
+        case '|':
+        case '~':
             return true;
         default:
             return false;
@@ -212,7 +225,8 @@ struct HttpTransport::Core : std::enable_shared_from_this<HttpTransport::Core> {
         }
         for (auto& entry : started) {
             std::string problem = SetUp(*entry);
-            if (problem.empty() && curl_multi_add_handle(multi, entry->easy) != CURLM_OK) problem = "cannot start the transfer";
+            if (problem.empty() && curl_multi_add_handle(multi, entry->easy) != CURLM_OK)
+                problem = "cannot start the transfer";
             if (!problem.empty()) {
                 Fail(std::move(entry), HttpError::InvalidRequest, problem);
                 continue;
@@ -240,8 +254,10 @@ struct HttpTransport::Core : std::enable_shared_from_this<HttpTransport::Core> {
             const auto limit = entry->request.stallTimeout;
             if (limit.count() <= 0) continue;
             const auto idle = std::chrono::duration_cast<std::chrono::milliseconds>(now - entry->lastProgress);
-            if (idle >= limit) stalled.push_back(id);
-            else wait = std::min<long long>(wait, (limit - idle).count() + 1);
+            if (idle >= limit)
+                stalled.push_back(id);
+            else
+                wait = std::min<long long>(wait, (limit - idle).count() + 1);
         }
         for (std::uint64_t id : stalled) {
             auto found = active.find(id);
@@ -250,7 +266,8 @@ struct HttpTransport::Core : std::enable_shared_from_this<HttpTransport::Core> {
             // The connection is mid-answer: it must not carry the next request.
             curl_easy_setopt(entry->easy, CURLOPT_FORBID_REUSE, 1L);
             curl_multi_remove_handle(multi, entry->easy);
-            const std::string text = "no data received for " + std::to_string(entry->request.stallTimeout.count()) + " ms";
+            const std::string text =
+                "no data received for " + std::to_string(entry->request.stallTimeout.count()) + " ms";
             Fail(std::move(entry), HttpError::Timeout, text);
         }
         return static_cast<int>(wait);
@@ -296,7 +313,8 @@ struct HttpTransport::Core : std::enable_shared_from_this<HttpTransport::Core> {
             std::string_view rest = line.substr(std::min(line.size(), line.find(' ')));  // " 404 Not Found"
             rest = Trim(rest);
             size_t space = rest.find(' ');
-            entry->response.reason = space == std::string_view::npos ? std::string() : std::string(Trim(rest.substr(space)));
+            entry->response.reason =
+                space == std::string_view::npos ? std::string() : std::string(Trim(rest.substr(space)));
             entry->response.headers.clear();
             entry->transfer->expectedBytes_.store(0, std::memory_order_relaxed);
             return total;
@@ -365,7 +383,9 @@ struct HttpTransport::Core : std::enable_shared_from_this<HttpTransport::Core> {
             return std::any_of(request.headers.begin(), request.headers.end(),
                                [&](const auto& header) { return runtime::EqualsIgnoreCaseAscii(header.first, name); });
         };
-        auto add = [&](const std::string& line) { entry.headerList = curl_slist_append(entry.headerList, line.c_str()); };
+        auto add = [&](const std::string& line) {
+            entry.headerList = curl_slist_append(entry.headerList, line.c_str());
+        };
         for (const auto& [name, value] : request.headers) {
             // libcurl reads "Name;" as a header with an empty value and "Name:" as a removal.
             add(value.empty() ? name + ";" : name + ": " + value);

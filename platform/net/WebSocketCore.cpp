@@ -36,7 +36,7 @@ using SecureStream = websocket::stream<beast::ssl_stream<beast::tcp_stream>>;
 
 struct ParsedUrl {
     bool secure = false;
-    std::string host;        // without brackets
+    std::string host;  // without brackets
     std::string port;
     std::string target;      // path and query
     std::string hostHeader;  // as the Host header carries it
@@ -53,8 +53,10 @@ ParsedUrl ParseUrl(const std::string& url) {
     if (schemeEnd == std::string::npos) BadUrl(url, "not absolute");
     const std::string scheme = runtime::ToLowerInvariant(url.substr(0, schemeEnd));
     ParsedUrl parsed;
-    if (scheme == "wss") parsed.secure = true;
-    else if (scheme != "ws") BadUrl(url, "scheme is not ws or wss");
+    if (scheme == "wss")
+        parsed.secure = true;
+    else if (scheme != "ws")
+        BadUrl(url, "scheme is not ws or wss");
 
     std::string rest = url.substr(schemeEnd + 3);
     size_t authorityEnd = rest.find_first_of("/?#");
@@ -85,7 +87,8 @@ ParsedUrl ParseUrl(const std::string& url) {
     if (portText.empty()) {
         parsed.port = defaultPort;
     } else {
-        if (portText.size() > 5 || !std::all_of(portText.begin(), portText.end(), [](unsigned char c) { return std::isdigit(c); }))
+        if (portText.size() > 5 ||
+            !std::all_of(portText.begin(), portText.end(), [](unsigned char c) { return std::isdigit(c); }))
             BadUrl(url, "bad port");
         int number = std::stoi(portText);
         if (number < 1 || number > 65535) BadUrl(url, "bad port");
@@ -111,13 +114,20 @@ std::string FitDescription(std::string text) {
 
 std::string_view to_string(WebSocketState state) {
     switch (state) {
-        case WebSocketState::None: return "None";
-        case WebSocketState::Connecting: return "Connecting";
-        case WebSocketState::Open: return "Open";
-        case WebSocketState::CloseSent: return "CloseSent";
-        case WebSocketState::CloseReceived: return "CloseReceived";
-        case WebSocketState::Closed: return "Closed";
-        case WebSocketState::Aborted: return "Aborted";
+        case WebSocketState::None:
+            return "None";
+        case WebSocketState::Connecting:
+            return "Connecting";
+        case WebSocketState::Open:
+            return "Open";
+        case WebSocketState::CloseSent:
+            return "CloseSent";
+        case WebSocketState::CloseReceived:
+            return "CloseReceived";
+        case WebSocketState::Closed:
+            return "Closed";
+        case WebSocketState::Aborted:
+            return "Aborted";
     }
     return "Unknown";
 }
@@ -132,8 +142,7 @@ public:
           resolver_(strand_),
           events_(std::move(events)),
           options_(std::move(options)) {
-        if (!options_.log)
-            options_.log = [](std::string_view line) { net::Log(line); };
+        if (!options_.log) options_.log = [](std::string_view line) { net::Log(line); };
     }
 
     WebSocketState State() const { return state_.load(); }
@@ -174,9 +183,12 @@ public:
         // Not open: say why on the worker, once the state there has settled.
         asio::post(strand_, [self = shared_from_this(), done = std::move(done)]() mutable {
             std::string why;
-            if (self->finished_ && self->closed_.clean) why.clear();
-            else if (self->state_.load() == WebSocketState::CloseSent) why = "a close is already in progress";
-            else why = "the connection is not open";
+            if (self->finished_ && self->closed_.clean)
+                why.clear();
+            else if (self->state_.load() == WebSocketState::CloseSent)
+                why = "a close is already in progress";
+            else
+                why = "the connection is not open";
             self->Complete(done, why);
         });
     }
@@ -186,8 +198,7 @@ public:
         abortRequested_.store(true);
         WebSocketState current = state_.load();
         while (current != WebSocketState::Closed && current != WebSocketState::Aborted &&
-               !state_.compare_exchange_weak(current, WebSocketState::Aborted)) {
-        }
+               !state_.compare_exchange_weak(current, WebSocketState::Aborted)) {}
         asio::post(strand_, [self = shared_from_this()] { self->DoAbort(); });
     }
 
@@ -207,8 +218,10 @@ private:
 
     template <class F>
     void WithStream(F&& f) {
-        if (secure_) f(*secure_);
-        else if (plain_) f(*plain_);
+        if (secure_)
+            f(*secure_);
+        else if (plain_)
+            f(*plain_);
     }
 
     void Queue(Outgoing out) {
@@ -259,8 +272,10 @@ private:
 
     void DoResolve() {
         if (abortRequested_.load()) return Finish();
-        if (url_.secure) secure_ = std::make_unique<SecureStream>(strand_, service_.Tls());
-        else plain_ = std::make_unique<PlainStream>(strand_);
+        if (url_.secure)
+            secure_ = std::make_unique<SecureStream>(strand_, service_.Tls());
+        else
+            plain_ = std::make_unique<PlainStream>(strand_);
         WithStream([&](auto& ws) {
             ws.read_message_max(options_.maxMessageBytes);
             ws.auto_fragment(false);
@@ -278,7 +293,9 @@ private:
         if (abortRequested_.load()) return FailConnect("aborted");
         WithStream([&](auto& ws) {
             beast::get_lowest_layer(ws).async_connect(
-                results, [self = shared_from_this()](beast::error_code error, const tcp::endpoint&) { self->OnConnected(error); });
+                results, [self = shared_from_this()](beast::error_code error, const tcp::endpoint&) {
+                    self->OnConnected(error);
+                });
         });
     }
 
@@ -314,7 +331,9 @@ private:
             return Finish();
         }
         opened_ = true;
-        if (auto thrown = Raise([](WebSocketEvents& e) { if (e.onOpen) e.onOpen(); })) {
+        if (auto thrown = Raise([](WebSocketEvents& e) {
+                if (e.onOpen) e.onOpen();
+            })) {
             RaiseError(*thrown);
             CloseSocket();
             return Finish();
@@ -332,7 +351,8 @@ private:
     void DoRead() {
         reading_ = true;
         WithStream([&](auto& ws) {
-            ws.async_read(buffer_, [self = shared_from_this()](beast::error_code ec, std::size_t) { self->OnRead(ec); });
+            ws.async_read(buffer_,
+                          [self = shared_from_this()](beast::error_code ec, std::size_t) { self->OnRead(ec); });
         });
     }
 
@@ -343,7 +363,9 @@ private:
             WithStream([&](auto& ws) { message.binary = !ws.got_text(); });
             message.data = beast::buffers_to_string(buffer_.data());
             buffer_.consume(buffer_.size());
-            if (auto thrown = Raise([&](WebSocketEvents& e) { if (e.onMessage) e.onMessage(std::move(message)); })) {
+            if (auto thrown = Raise([&](WebSocketEvents& e) {
+                    if (e.onMessage) e.onMessage(std::move(message));
+                })) {
                 RaiseError(*thrown);
                 CloseSocket();
                 return TryFinish();
@@ -442,7 +464,9 @@ private:
     void RaiseError(const std::string& why) {
         if (errorRaised_ || abortRequested_.load()) return;
         errorRaised_ = true;
-        RaiseQuietly("error", [&](WebSocketEvents& e) { if (e.onError) e.onError(why); });
+        RaiseQuietly("error", [&](WebSocketEvents& e) {
+            if (e.onError) e.onError(why);
+        });
     }
 
     // The connection ends once nothing is pending on it any more.
@@ -457,16 +481,21 @@ private:
         service_.Unregister(registration_);
         CloseSocket();
         WebSocketState ending = WebSocketState::Closed;
-        if (abortRequested_.load()) ending = WebSocketState::Aborted;
-        else if (!closed_.clean && opened_) ending = WebSocketState::Aborted;
+        if (abortRequested_.load())
+            ending = WebSocketState::Aborted;
+        else if (!closed_.clean && opened_)
+            ending = WebSocketState::Aborted;
         state_.store(ending);
         for (Outgoing& out : queue_) {
-            if (out.kind == Outgoing::Close) Complete(out.done, closed_.clean ? "" : "the connection ended before the close completed");
+            if (out.kind == Outgoing::Close)
+                Complete(out.done, closed_.clean ? "" : "the connection ended before the close completed");
         }
         queue_.clear();
         writing_ = false;
         WebSocketClosed closed = closed_;
-        RaiseQuietly("close", [&](WebSocketEvents& e) { if (e.onClosed) e.onClosed(closed); });
+        RaiseQuietly("close", [&](WebSocketEvents& e) {
+            if (e.onClosed) e.onClosed(closed);
+        });
     }
 
     WebSocketService& service_;

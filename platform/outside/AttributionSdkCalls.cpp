@@ -27,7 +27,8 @@ void AttributionSdkCalls::Start(const std::string&, const std::string& clientId,
 }
 
 void AttributionSdkCalls::Init(const std::string& clientId, const std::string& nickName, int version,
-                               const std::string& openId, bool enableSyncAttribution, AttributionInitCallback callback) {
+                               const std::string& openId, bool enableSyncAttribution,
+                               AttributionInitCallback callback) {
     auto call = Call("init");
     call["clientId"] = clientId;
     call["nickName"] = nickName;
@@ -52,8 +53,12 @@ void AttributionSdkCalls::Track(const std::string& eventName, const runtime::Jso
 
 void AttributionSdkCalls::TrackPay(int amount, const std::string& payType, const std::string& orderId,
                                    const std::string& payReason, const std::string& payMethod) {
-    Write({{"call", "trackPay"}, {"amount", amount}, {"payType", payType}, {"orderId", orderId},
-           {"payReason", payReason}, {"payMethod", payMethod}});
+    Write({{"call", "trackPay"},
+           {"amount", amount},
+           {"payType", payType},
+           {"orderId", orderId},
+           {"payReason", payReason},
+           {"payMethod", payMethod}});
 }
 
 void AttributionSdkCalls::TrackMiniGameAdShow(const std::string& adType, const std::string& adUnitId,

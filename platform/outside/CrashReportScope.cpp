@@ -24,9 +24,12 @@ void CrashReportScope::SetUser(const std::optional<std::string>& id) {
 
 const char* to_string(CrashReportScope::Kind kind) {
     switch (kind) {
-        case CrashReportScope::Kind::Extra: return "extra";
-        case CrashReportScope::Kind::Tag: return "tag";
-        case CrashReportScope::Kind::User: return "user";
+        case CrashReportScope::Kind::Extra:
+            return "extra";
+        case CrashReportScope::Kind::Tag:
+            return "tag";
+        case CrashReportScope::Kind::User:
+            return "user";
     }
     return "unknown";
 }

@@ -30,8 +30,8 @@ public:
                       bool enableSyncAttribution, AttributionInitCallback callback) = 0;
     virtual void Track(const std::string& eventName) = 0;
     virtual void Track(const std::string& eventName, const runtime::Json& properties) = 0;
-    virtual void TrackPay(int amount, const std::string& payType, const std::string& orderId, const std::string& payReason,
-                          const std::string& payMethod) = 0;
+    virtual void TrackPay(int amount, const std::string& payType, const std::string& orderId,
+                          const std::string& payReason, const std::string& payMethod) = 0;
     virtual void TrackMiniGameAdShow(const std::string& adType, const std::string& adUnitId,
                                      const runtime::Json& otherProperties) = 0;
     virtual void TrackMPRegister() = 0;

@@ -25,9 +25,15 @@ void LocalCrashReportClient::ConfigureScope(const std::function<void(CrashReport
     configure(scope);
     for (const auto& entry : scope.entries()) {
         switch (entry.kind) {
-            case CrashReportScope::Kind::Extra: extras_[entry.key] = entry.value; break;
-            case CrashReportScope::Kind::Tag: tags_[entry.key] = entry.value; break;
-            case CrashReportScope::Kind::User: user_ = runtime::Json{{"id", entry.value}}; break;
+            case CrashReportScope::Kind::Extra:
+                extras_[entry.key] = entry.value;
+                break;
+            case CrashReportScope::Kind::Tag:
+                tags_[entry.key] = entry.value;
+                break;
+            case CrashReportScope::Kind::User:
+                user_ = runtime::Json{{"id", entry.value}};
+                break;
         }
     }
     Write();

@@ -15,18 +15,26 @@ constexpr std::uint16_t kAbnormalClosure = 1006;
 
 LocalMiniGameSocket::LocalMiniGameSocket(std::string url) : url_(std::move(url)) {
     net::WebSocketEvents events;
-    events.onOpen = [this] { Raise([](MiniGameSocketCallbacks& cb) { if (cb.onOpen) cb.onOpen(); }); };
+    events.onOpen = [this] {
+        Raise([](MiniGameSocketCallbacks& cb) {
+            if (cb.onOpen) cb.onOpen();
+        });
+    };
     events.onMessage = [this](net::WebSocketMessage message) {
         Raise([&](MiniGameSocketCallbacks& cb) {
             if (cb.onMessage) cb.onMessage(MiniGameSocketMessage{message.binary, std::move(message.data)});
         });
     };
     events.onError = [this](std::string error) {
-        Raise([&](MiniGameSocketCallbacks& cb) { if (cb.onError) cb.onError(std::move(error)); });
+        Raise([&](MiniGameSocketCallbacks& cb) {
+            if (cb.onError) cb.onError(std::move(error));
+        });
     };
     events.onClosed = [this](net::WebSocketClosed closed) {
         const std::uint16_t code = closed.status != 0 ? closed.status : kAbnormalClosure;
-        Raise([&](MiniGameSocketCallbacks& cb) { if (cb.onClose) cb.onClose(code, std::move(closed.description)); });
+        Raise([&](MiniGameSocketCallbacks& cb) {
+            if (cb.onClose) cb.onClose(code, std::move(closed.description));
+        });
     };
     core_ = std::make_unique<net::WebSocketCore>(std::move(events));
 }
@@ -34,7 +42,9 @@ LocalMiniGameSocket::LocalMiniGameSocket(std::string url) : url_(std::move(url))
 LocalMiniGameSocket::~LocalMiniGameSocket() { core_.reset(); }
 
 MiniGameSocketFactory LocalMiniGameSocket::Factory() {
-    return [](const std::string& url) -> std::shared_ptr<IMiniGameSocket> { return std::make_shared<LocalMiniGameSocket>(url); };
+    return [](const std::string& url) -> std::shared_ptr<IMiniGameSocket> {
+        return std::make_shared<LocalMiniGameSocket>(url);
+    };
 }
 
 template <class F>
@@ -60,12 +70,16 @@ void LocalMiniGameSocket::Connect() { core_->Connect(url_); }
 MiniGameSocketState LocalMiniGameSocket::State() const {
     switch (core_->State()) {
         case net::WebSocketState::None:
-        case net::WebSocketState::Connecting: return MiniGameSocketState::Connecting;
-        case net::WebSocketState::Open: return MiniGameSocketState::Open;
+        case net::WebSocketState::Connecting:
+            return MiniGameSocketState::Connecting;
+        case net::WebSocketState::Open:
+            return MiniGameSocketState::Open;
         case net::WebSocketState::CloseSent:
-        case net::WebSocketState::CloseReceived: return MiniGameSocketState::Closing;
+        case net::WebSocketState::CloseReceived:
+            return MiniGameSocketState::Closing;
         case net::WebSocketState::Closed:
-        case net::WebSocketState::Aborted: return MiniGameSocketState::Closed;
+        case net::WebSocketState::Aborted:
+            return MiniGameSocketState::Closed;
     }
     return MiniGameSocketState::Closed;
 }

@@ -12,7 +12,8 @@ std::vector<std::string> RecordingAttributionSdk::Events() const {
 void RecordingAttributionSdk::AnswerInit(AttributionInitCallback callback) {
     const runtime::Json response = {{"code", 0}};
     switch (answer) {
-        case InitAnswer::None: return;
+        case InitAnswer::None:
+            return;
         case InitAnswer::SuccessTwice:
             if (callback.onSuccess) callback.onSuccess(response);
             [[fallthrough]];

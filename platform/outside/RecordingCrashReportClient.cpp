@@ -2,7 +2,8 @@
 
 namespace outside {
 
-void RecordingCrashReportClient::SetOptionConfiguration(std::shared_ptr<ICrashReportOptionConfiguration> configuration) {
+void RecordingCrashReportClient::SetOptionConfiguration(
+    std::shared_ptr<ICrashReportOptionConfiguration> configuration) {
     configuration_ = std::move(configuration);
 }
 

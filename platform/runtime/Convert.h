@@ -44,4 +44,4 @@ std::optional<float> TryParseFloat(std::string_view text);
 // bool.Parse: "True" / "False" in any case, white space around allowed.
 std::optional<bool> TryParseBool(std::string_view text);
 
-} // namespace runtime
+}  // namespace runtime

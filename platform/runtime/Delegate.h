@@ -17,71 +17,69 @@ class Delegate;
 template <class R, class... Args>
 class Delegate<R(Args...)> {
 public:
-  Delegate() = default;
+    Delegate() = default;
 
-  Delegate(R (*function)(Args...)) { // NOLINT(implicit): a free function converts as in C#
-    if (!function) return;
-    Store(function);
-    invoker_ = &InvokeFree;
-  }
+    Delegate(R (*function)(Args...)) {  // NOLINT(implicit): a free function converts as in C#
+        if (!function) return;
+        Store(function);
+        invoker_ = &InvokeFree;
+    }
 
-  // `target` may be of a class derived from the method's class.
-  template <class T, class C>
-    requires std::derived_from<T, C>
-  Delegate(T* target, R (C::*method)(Args...)) {
-    if (!target || !method) return;
-    target_ = static_cast<C*>(target);
-    Store(method);
-    invoker_ = &InvokeMember<C, R (C::*)(Args...)>;
-  }
+    // `target` may be of a class derived from the method's class.
+    template <class T, class C>
+    requires std::derived_from<T, C> Delegate(T* target, R (C::*method)(Args...)) {
+        if (!target || !method) return;
+        target_ = static_cast<C*>(target);
+        Store(method);
+        invoker_ = &InvokeMember<C, R (C::*)(Args...)>;
+    }
 
-  template <class T, class C>
-    requires std::derived_from<T, C>
-  Delegate(const T* target, R (C::*method)(Args...) const) {
-    if (!target || !method) return;
-    target_ = const_cast<C*>(static_cast<const C*>(target));
-    Store(method);
-    invoker_ = &InvokeMember<const C, R (C::*)(Args...) const>;
-  }
+    template <class T, class C>
+    requires std::derived_from<T, C> Delegate(const T* target, R (C::*method)(Args...) const) {
+        if (!target || !method) return;
+        target_ = const_cast<C*>(static_cast<const C*>(target));
+        Store(method);
+        invoker_ = &InvokeMember<const C, R (C::*)(Args...) const>;
+    }
 
-  // Throws std::bad_function_call when empty (a null delegate).
-  R operator()(Args... args) const {
-    if (!invoker_) throw std::bad_function_call();
-    return invoker_(*this, std::forward<Args>(args)...);
-  }
+    // Throws std::bad_function_call when empty (a null delegate).
+    R operator()(Args... args) const {
+        if (!invoker_) throw std::bad_function_call();
+        return invoker_(*this, std::forward<Args>(args)...);
+    }
 
-  explicit operator bool() const { return invoker_ != nullptr; }
-  const void* Target() const { return target_; }
+    explicit operator bool() const { return invoker_ != nullptr; }
+    const void* Target() const { return target_; }
 
-  friend bool operator==(const Delegate& a, const Delegate& b) {
-    return a.target_ == b.target_ && a.method_ == b.method_ && (a.invoker_ == nullptr) == (b.invoker_ == nullptr);
-  }
+    friend bool operator==(const Delegate& a, const Delegate& b) {
+        return a.target_ == b.target_ && a.method_ == b.method_ && (a.invoker_ == nullptr) == (b.invoker_ == nullptr);
+    }
 
 private:
-  using Invoker = R (*)(const Delegate&, Args...);
+    using Invoker = R (*)(const Delegate&, Args...);
 
-  template <class M>
-  void Store(M m) {
-    static_assert(sizeof(M) <= sizeof(method_), "method pointer larger than expected");
-    std::memcpy(method_.data(), &m, sizeof(M));
-  }
+    template <class M>
+    void Store(M m) {
+        static_assert(sizeof(M) <= sizeof(method_), "method pointer larger than expected");
+        std::memcpy(method_.data(), &m, sizeof(M));
+    }
 
-  static R InvokeFree(const Delegate& d, Args... args) {
-    R (*f)(Args...) = nullptr;
-    std::memcpy(&f, d.method_.data(), sizeof(f));
-    return f(std::forward<Args>(args)...);
-  }
+    static R InvokeFree(const Delegate& d, Args... args) {
+        R (*f)(Args...) = nullptr;
+        std::memcpy(&f, d.method_.data(), sizeof(f));
+        return f(std::forward<Args>(args)...);
+    }
 
-  template <class C, class M>
-  static R InvokeMember(const Delegate& d, Args... args) {
-    M m;
-    std::memcpy(&m, d.method_.data(), sizeof(M));
-    return (static_cast<C*>(d.target_)->*m)(std::forward<Args>(args)...);
-  }
+    template <class C, class M>
+    static R InvokeMember(const Delegate& d, Args... args) {
+        M m;
+        std::memcpy(&m, d.method_.data(), sizeof(M));
+        return (static_cast<C*>(d.target_)->*m)(std::forward<Args>(args)...);
+    }
 
-  void* target_ = nullptr;
-  std::array<unsigned char, 2 * sizeof(void*)> method_{};
-  Invoker invoker_ = nullptr;
+    void* target_ = nullptr;
+    std::array<unsigned char, 2 * sizeof(void*)> method_{};
+    Invoker invoker_ = nullptr;
 };
 
-} // namespace runtime
+}  // namespace runtime

@@ -35,8 +35,8 @@ std::string FormatArgs(std::string_view format, std::span<const FormatArg> args)
 
 template <class... Args>
 std::string Format(std::string_view format, const Args&... args) {
-  const std::array<FormatArg, sizeof...(Args)> list{FormatArg(args)...};
-  return FormatArgs(format, list);
+    const std::array<FormatArg, sizeof...(Args)> list{FormatArg(args)...};
+    return FormatArgs(format, list);
 }
 
 // One integer as C# Int64/UInt64 ToString(format); `bits` is the width of the original type,
@@ -49,12 +49,13 @@ std::string ToString(float value, std::string_view format = {});
 inline std::string ToString(bool value) { return value ? "True" : "False"; }
 
 template <class T>
-  requires(std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char> &&
-           !std::is_same_v<T, char8_t> && !std::is_same_v<T, char16_t> && !std::is_same_v<T, char32_t> &&
-           !std::is_same_v<T, wchar_t>)
-std::string ToString(T value, std::string_view format = {}) {
-  if constexpr (std::is_signed_v<T>) return FormatSigned(value, static_cast<int>(sizeof(T) * 8), format);
-  else return FormatUnsigned(value, static_cast<int>(sizeof(T) * 8), format);
+requires(std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char> && !std::is_same_v<T, char8_t> &&
+         !std::is_same_v<T, char16_t> && !std::is_same_v<T, char32_t> && !std::is_same_v<T, wchar_t>) std::string
+    ToString(T value, std::string_view format = {}) {
+    if constexpr (std::is_signed_v<T>)
+        return FormatSigned(value, static_cast<int>(sizeof(T) * 8), format);
+    else
+        return FormatUnsigned(value, static_cast<int>(sizeof(T) * 8), format);
 }
 
-} // namespace runtime
+}  // namespace runtime

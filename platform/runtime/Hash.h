@@ -34,4 +34,4 @@ std::string ToHex(std::span<const uint8_t> data);
 // Accepts either case; nullopt on odd length or a non-hex character.
 std::optional<Bytes> FromHex(std::string_view hex);
 
-} // namespace runtime
+}  // namespace runtime

@@ -7,4 +7,4 @@ namespace runtime {
 // Ordered so that written documents keep the key order they were built with.
 using Json = nlohmann::ordered_json;
 
-} // namespace runtime
+}  // namespace runtime

@@ -21,4 +21,4 @@ std::optional<bool> GetBool(const Json& obj, std::string_view key);
 // nullopt on malformed text (no exception escapes).
 std::optional<Json> ParseJson(std::string_view text);
 
-} // namespace runtime
+}  // namespace runtime

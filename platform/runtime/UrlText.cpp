@@ -35,9 +35,12 @@ std::string UrlForLog(std::string_view url) {
     out.reserve(shown.size());
     for (char c : shown) {
         const auto u = static_cast<unsigned char>(c);
-        if (c == '\r') out += "\\r";
-        else if (c == '\n') out += "\\n";
-        else if (c == '\t') out += "\\t";
+        if (c == '\r')
+            out += "\\r";
+        else if (c == '\n')
+            out += "\\n";
+        else if (c == '\t')
+            out += "\\t";
         else if (u < 0x20 || u == 0x7f) {
             static constexpr char kHex[] = "0123456789abcdef";
             out += "\\x";

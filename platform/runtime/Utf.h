@@ -45,4 +45,4 @@ std::string TrimEnd(std::string_view s);
 
 // ToLowerInvariant, ToUpperInvariant and the ASCII case-insensitive compares live in AsciiText.h.
 
-} // namespace runtime
+}  // namespace runtime

@@ -32,7 +32,8 @@ void AddCooldownHook(IRevokeDeleteAccount& api, const std::string& cooldown) {
                 if (continueLogin) continueLogin();
             },
             [breakLogin](const RevokeDeleteAccountError& error) {
-                engine::Debug::LogWarning("[account] api login: 撤销注销失败 " + std::to_string(error.Code()) + " " + error.Message());
+                engine::Debug::LogWarning("[account] api login: 撤销注销失败 " + std::to_string(error.Code()) + " " +
+                                          error.Message());
                 if (breakLogin) breakLogin();
             }));
     };
@@ -61,7 +62,8 @@ std::shared_ptr<ILoginApiClass> MakeFlow(const ApiLoginOption& login, const std:
             AddCooldownHook(*flow, cooldown);
             return flow;
         }
-        case ApiLoginOption::Kind::Guest: break;
+        case ApiLoginOption::Kind::Guest:
+            break;
     }
     return api.CreateLoginWithGuestFlow();
 }
@@ -73,8 +75,10 @@ void ApiLoginRunner::Install(ApiLoginOption login, std::string cooldown) {
     auto privacy = seams.privacyInit;
     seams.privacyInit = [privacy, login, cooldown](bool isRelease, std::function<void()> onCompleted) {
         auto afterPrivacy = [login, cooldown, isRelease, onCompleted] { Run(login, cooldown, isRelease, onCompleted); };
-        if (privacy) privacy(isRelease, afterPrivacy);
-        else afterPrivacy();
+        if (privacy)
+            privacy(isRelease, afterPrivacy);
+        else
+            afterPrivacy();
     };
 }
 
@@ -96,8 +100,8 @@ void ApiLoginRunner::Run(const ApiLoginOption& login, const std::string& cooldow
                                           complete();
                                       },
                                       [complete](const LoginApiError& error) {
-                                          engine::Debug::Log(std::string(kPrefix) + "Failed " + std::to_string(error.Code()) +
-                                                             " " + error.Message());
+                                          engine::Debug::Log(std::string(kPrefix) + "Failed " +
+                                                             std::to_string(error.Code()) + " " + error.Message());
                                           complete();
                                       }));
     } catch (const std::exception& e) {

@@ -19,7 +19,8 @@ public:
     static void Install(ApiLoginOption login, std::string cooldown);
 
     // The login itself, then done() (the privacy step's completion).
-    static void Run(const ApiLoginOption& login, const std::string& cooldown, bool isRelease, std::function<void()> done);
+    static void Run(const ApiLoginOption& login, const std::string& cooldown, bool isRelease,
+                    std::function<void()> done);
 };
 
 }  // namespace zantrel

@@ -80,7 +80,8 @@ void Step() {
             if (!handler.CanStartPayment()) return;
             if (auto product = Active("Buy_" + step.product)) {
                 if (!step.outcome.empty())
-                    if (auto outcome = android::PayOutcome::Parse(step.outcome)) android::LinuxPayLibrary::Script(*outcome);
+                    if (auto outcome = android::PayOutcome::Parse(step.outcome))
+                        android::LinuxPayLibrary::Script(*outcome);
                 if (Tap(product, "商品")) Advance(state, Phase::Started);
                 return;
             }
@@ -123,7 +124,8 @@ void Step() {
         case Phase::Commit: {
             auto page = Active("PaySelectPage");
             if (!page) return Advance(state, Phase::End);
-            if (Tap(engine::GameObject::Find(page->transform()->GetPath() + "/Panel/Commit"), "确认支付")) Advance(state, Phase::End);
+            if (Tap(engine::GameObject::Find(page->transform()->GetPath() + "/Panel/Commit"), "确认支付"))
+                Advance(state, Phase::End);
             return;
         }
         case Phase::End:

@@ -16,8 +16,8 @@ namespace {
 constexpr const char* kRoot = "[Perfanalyzer]UI_Root/BaseLayer/UIDebugConsole(Clone)";
 
 struct Step {
-    std::string path;   // the control to tap
-    std::string what;   // for the log
+    std::string path;  // the control to tap
+    std::string what;  // for the log
 };
 
 struct DriverState {
@@ -66,10 +66,15 @@ void Frame() {
 std::string ConsoleDriver::ConsolePath() { return kRoot; }
 
 std::string ConsoleDriver::TabOf(const std::string& page) {
-    static const std::vector<std::pair<std::string, std::string>> tabs = {
-        {"Self", "BtnSelf"},     {"Memory", "BtnMemory"},         {"Render", "BtnRender"},
-        {"Log", "BtnLog"},       {"Network", "BtnNetwork"},       {"SaveReport", "BtnSaveReport"},
-        {"ClosePerfAnalyzer", "BtnClose"}, {"Information", "BtnInformation"}, {"Hide", "BtnHideConsloe"}};
+    static const std::vector<std::pair<std::string, std::string>> tabs = {{"Self", "BtnSelf"},
+                                                                          {"Memory", "BtnMemory"},
+                                                                          {"Render", "BtnRender"},
+                                                                          {"Log", "BtnLog"},
+                                                                          {"Network", "BtnNetwork"},
+                                                                          {"SaveReport", "BtnSaveReport"},
+                                                                          {"ClosePerfAnalyzer", "BtnClose"},
+                                                                          {"Information", "BtnInformation"},
+                                                                          {"Hide", "BtnHideConsloe"}};
     for (const auto& [name, button] : tabs)
         if (name == page) return std::string(kRoot) + "/ConsoleBox/Tabs/" + button;
     return {};

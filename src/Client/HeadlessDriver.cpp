@@ -184,7 +184,8 @@ void DriveLogin(State& state) {
                     state.waitingTold = true;
                     return;
                 }
-                if (Do(engine::UiDriver::Click(sw->transform()->GetPath()), "切换为密码登录 passwordSwitchButton")) ++state.loginStep;
+                if (Do(engine::UiDriver::Click(sw->transform()->GetPath()), "切换为密码登录 passwordSwitchButton"))
+                    ++state.loginStep;
                 return;
             }
             ++state.loginStep;
@@ -200,7 +201,8 @@ void DriveLogin(State& state) {
             [[fallthrough]];
         case 3:
             if (password) {
-                if (Do(engine::UiDriver::Type(base + "pwdRow/pwdInputField", a.loginPassword), "输入密码")) state.loginStep = 6;
+                if (Do(engine::UiDriver::Type(base + "pwdRow/pwdInputField", a.loginPassword), "输入密码"))
+                    state.loginStep = 6;
                 return;
             }
             if (!Ready(LoginPart("codeRow/sendCodeButton"))) return;
@@ -220,7 +222,8 @@ void DriveLogin(State& state) {
             return;
         }
         case 5:
-            if (Do(engine::UiDriver::Type(base + "codeRow/codeInputField", a.loginCode), "输入验证码")) ++state.loginStep;
+            if (Do(engine::UiDriver::Type(base + "codeRow/codeInputField", a.loginCode), "输入验证码"))
+                ++state.loginStep;
             return;
         case 6:
             if (!tick()) return;
@@ -230,10 +233,10 @@ void DriveLogin(State& state) {
             if (!Ready(LoginPart("commitButton"))) return;
             if (Do(engine::UiDriver::Click(base + "commitButton"), "点击 commitButton")) ++state.loginStep;
             return;
-        default: return;
+        default:
+            return;
     }
 }
-
 
 void NamedTaps(State& state) {
     const double now = engine::Time::realtimeSinceStartupAsDouble();
@@ -256,10 +259,12 @@ void DriveRealname(State& state) {
     const std::string base = kRealnameView;
     switch (state.realnameStep) {
         case 0:
-            if (Do(engine::UiDriver::Type(base + "nameInputField", state.actions.realnameName), "输入姓名")) ++state.realnameStep;
+            if (Do(engine::UiDriver::Type(base + "nameInputField", state.actions.realnameName), "输入姓名"))
+                ++state.realnameStep;
             return;
         case 1:
-            if (Do(engine::UiDriver::Type(base + "idInputField", state.actions.realnameId), "输入身份证号")) ++state.realnameStep;
+            if (Do(engine::UiDriver::Type(base + "idInputField", state.actions.realnameId), "输入身份证号"))
+                ++state.realnameStep;
             return;
         case 2: {
             auto commit = engine::GameObject::Find(base + "commitButton");
@@ -267,7 +272,8 @@ void DriveRealname(State& state) {
             if (Do(engine::UiDriver::Click(base + "commitButton"), "点击 commitButton")) ++state.realnameStep;
             return;
         }
-        default: return;
+        default:
+            return;
     }
 }
 
@@ -276,11 +282,14 @@ void OpenUserCenter(State& state) {
     if (!account || !account->Profile()) return;
     state.userCenterOpened = true;
     auto observer = std::make_shared<UserCenterObserver>();
-    auto told = [](const char* action) { return [action] { engine::Debug::Log(std::string("[driver] user center: ") + action); }; };
+    auto told = [](const char* action) {
+        return [action] { engine::Debug::Log(std::string("[driver] user center: ") + action); };
+    };
     observer->OnOpenAction = told("OnOpenAction");
     observer->OnClosedAction = told("OnClosedAction");
     observer->OnIdentityChangedAction = [](const UserProfile& profile) {
-        engine::Debug::Log("[driver] user center: OnIdentityChangedAction uid=" + profile.ID + (profile.IsGuest ? " guest" : ""));
+        engine::Debug::Log("[driver] user center: OnIdentityChangedAction uid=" + profile.ID +
+                           (profile.IsGuest ? " guest" : ""));
     };
     observer->OnLogoutAction = told("OnLogoutAction");
     observer->OnDeregisterAction = told("OnDeregisterAction");
@@ -297,9 +306,12 @@ void Step() {
     if (state.actions.openUserCenter && !state.userCenterOpened) OpenUserCenter(state);
     if (!state.actions.realnameName.empty() && state.realnameStep < 3 && engine::UiDriver::idle()) DriveRealname(state);
     if (engine::UiDriver::idle()) {
-        if (!LoginDone(state)) DriveLogin(state);
-        else if (state.nextNamedTap < state.actions.tapNames.size()) NamedTaps(state);
-        else if (state.actions.loginPhone.empty()) DriveLogin(state);  // tells once that it waits
+        if (!LoginDone(state))
+            DriveLogin(state);
+        else if (state.nextNamedTap < state.actions.tapNames.size())
+            NamedTaps(state);
+        else if (state.actions.loginPhone.empty())
+            DriveLogin(state);  // tells once that it waits
     }
     if (state.nextTap < state.actions.taps.size()) Taps(state);
     if (state.actions.tapDialogButton && !state.dialogTapped) TapDialogButton(state);
@@ -309,7 +321,8 @@ void Step() {
 }  // namespace
 
 std::shared_ptr<engine::GameObject> HeadlessDriver::FindButton(std::string_view label) {
-    for (const auto& scene : {engine::SceneManager::GetActiveScene(), engine::SceneManager::GetDontDestroyOnLoadScene()}) {
+    for (const auto& scene :
+         {engine::SceneManager::GetActiveScene(), engine::SceneManager::GetDontDestroyOnLoadScene()}) {
         if (!scene) continue;
         for (const auto& root : scene->GetRootGameObjects()) {
             if (!engine::IsAlive(root) || !root->activeInHierarchy()) continue;
@@ -324,13 +337,16 @@ std::shared_ptr<engine::GameObject> HeadlessDriver::FindButton(std::string_view 
 }
 
 std::shared_ptr<engine::GameObject> HeadlessDriver::FindNamedControl(std::string_view name) {
-    for (const auto& scene : {engine::SceneManager::GetActiveScene(), engine::SceneManager::GetDontDestroyOnLoadScene()}) {
+    for (const auto& scene :
+         {engine::SceneManager::GetActiveScene(), engine::SceneManager::GetDontDestroyOnLoadScene()}) {
         if (!scene) continue;
         for (const auto& root : scene->GetRootGameObjects()) {
             if (!engine::IsAlive(root) || !root->activeInHierarchy()) continue;
             for (const auto& control : root->GetComponentsInChildren<engine::Selectable>()) {
                 if (!control->isActiveAndEnabled() || !control->IsInteractable()) continue;
-                if (!std::dynamic_pointer_cast<engine::Button>(control) && !std::dynamic_pointer_cast<engine::Toggle>(control)) continue;
+                if (!std::dynamic_pointer_cast<engine::Button>(control) &&
+                    !std::dynamic_pointer_cast<engine::Toggle>(control))
+                    continue;
                 auto go = control->gameObject();
                 if (go && go->name() == name) return go;
             }

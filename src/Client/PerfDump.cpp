@@ -32,7 +32,9 @@ DumpFile& D() {
     return dump;
 }
 
-std::string Dump(const runtime::Json& value) { return value.dump(-1, ' ', false, runtime::Json::error_handler_t::replace); }
+std::string Dump(const runtime::Json& value) {
+    return value.dump(-1, ' ', false, runtime::Json::error_handler_t::replace);
+}
 
 }  // namespace
 
@@ -94,33 +96,58 @@ void PerfDump::WriteReport() {
     runtime::Json funcs = runtime::Json::array();
     for (const auto& func : pa::PerfAnalyzerMemory::FuncList()) {
         runtime::Json values = runtime::Json::array();
-        for (const auto& value : func.list) values.push_back({{"memoryType", value.memoryType}, {"value", value.value}});
+        for (const auto& value : func.list)
+            values.push_back({{"memoryType", value.memoryType}, {"value", value.value}});
         funcs.push_back({{"frameId", func.frameId}, {"funcName", func.funcName}, {"list", std::move(values)}});
     }
     runtime::Json shots = runtime::Json::array();
     for (const auto& shot : pa::PerfAnalyzerScreenShot::OnGetScreenShoList()) {
         shots.push_back({{"frameId", shot.frameId}, {"shotPhotoName", shot.shotPhotoName}});
     }
-    const auto float3 = [](const pa::PerfAnalyzerProtoData::Float3& v) { return runtime::Json::array({v.x, v.y, v.z}); };
+    const auto float3 = [](const pa::PerfAnalyzerProtoData::Float3& v) {
+        return runtime::Json::array({v.x, v.y, v.z});
+    };
     runtime::Json track = runtime::Json::array();
     for (const auto& p : pa::PerfAnalyzerCustomAreaTag::GetPointRotaDataList()) {
-        track.push_back({{"frameId", p.frameId}, {"frameTime", p.frameTime}, {"point", float3(p.point)},
-                         {"rota", float3(p.rota)}, {"speed", p.speed}});
+        track.push_back({{"frameId", p.frameId},
+                         {"frameTime", p.frameTime},
+                         {"point", float3(p.point)},
+                         {"rota", float3(p.rota)},
+                         {"speed", p.speed}});
     }
     runtime::Json cells = runtime::Json::array();
     for (const auto& a : pa::PerfAnalyzerCustomAreaTag::GetAreaDataList()) {
-        cells.push_back({{"tag", a.tag}, {"index", a.index}, {"xid", a.xid}, {"zid", a.zid}, {"frameIndex", a.frameIndex},
-                         {"jankCount", a.jankCount}, {"bigJankCount", a.bigJankCount}, {"avgFps", a.avgFps},
-                         {"stutter", a.stutter}, {"frameTime", a.frameTime}, {"errorCount", a.errorCount},
-                         {"drawCall", a.drawCall}, {"setPassCall", a.setPassCall}, {"batches", a.batches},
-                         {"vertices", a.vertices}, {"triangles", a.triangles}});
+        cells.push_back({{"tag", a.tag},
+                         {"index", a.index},
+                         {"xid", a.xid},
+                         {"zid", a.zid},
+                         {"frameIndex", a.frameIndex},
+                         {"jankCount", a.jankCount},
+                         {"bigJankCount", a.bigJankCount},
+                         {"avgFps", a.avgFps},
+                         {"stutter", a.stutter},
+                         {"frameTime", a.frameTime},
+                         {"errorCount", a.errorCount},
+                         {"drawCall", a.drawCall},
+                         {"setPassCall", a.setPassCall},
+                         {"batches", a.batches},
+                         {"vertices", a.vertices},
+                         {"triangles", a.triangles}});
     }
     using Census = pa::PerfAnalyzerResourceCategory;
     runtime::Json censuses = runtime::Json::array();
     for (const auto& d : Census::DataResourcesList()) {
-        const auto c = [](const pa::PerfAnalyzerProtoData::ResourceCategory& r) { return runtime::Json{{"size", r.size}, {"count", r.count}}; };
-        censuses.push_back({{"frameId", d.frameId}, {"texture", c(d.texture)}, {"mesh", c(d.mesh)}, {"material", c(d.material)},
-                            {"shader", c(d.shader)}, {"animation", c(d.animation)}, {"audio", c(d.audio)}, {"font", c(d.font)},
+        const auto c = [](const pa::PerfAnalyzerProtoData::ResourceCategory& r) {
+            return runtime::Json{{"size", r.size}, {"count", r.count}};
+        };
+        censuses.push_back({{"frameId", d.frameId},
+                            {"texture", c(d.texture)},
+                            {"mesh", c(d.mesh)},
+                            {"material", c(d.material)},
+                            {"shader", c(d.shader)},
+                            {"animation", c(d.animation)},
+                            {"audio", c(d.audio)},
+                            {"font", c(d.font)},
                             {"textAsset", c(d.textAsset)}});
     }
     runtime::Json largest = runtime::Json::array();
@@ -130,8 +157,14 @@ void PerfDump::WriteReport() {
             for (const auto& a : r.assets) assets.push_back({{"id", a.id}, {"name", a.name}, {"size", a.size}});
             return runtime::Json{{"count", r.count}, {"assets", std::move(assets)}};
         };
-        largest.push_back({{"frameId", d.frameId}, {"texture", c(d.texture)}, {"mesh", c(d.mesh)}, {"material", c(d.material)},
-                           {"shader", c(d.shader)}, {"animation", c(d.animation)}, {"audio", c(d.audio)}, {"font", c(d.font)},
+        largest.push_back({{"frameId", d.frameId},
+                           {"texture", c(d.texture)},
+                           {"mesh", c(d.mesh)},
+                           {"material", c(d.material)},
+                           {"shader", c(d.shader)},
+                           {"animation", c(d.animation)},
+                           {"audio", c(d.audio)},
+                           {"font", c(d.font)},
                            {"textAsset", c(d.textAsset)}});
     }
     WriteLine(Dump(runtime::Json{{"report",

@@ -15,22 +15,22 @@ namespace zantrel {
 // cache's hit rate. <screen> is the root object of the top canvas ("GUI"
 // when only the immediate-mode GUI draws, "blank" when nothing does). Main thread only.
 class ScreenshotWriter {
- public:
-  // Creates the folder; false with a message for the user when it cannot.
-  bool Open(const std::filesystem::path& dir, std::string& error);
-  void Frame();
-  void Final();
-  int written() const { return count_; }
+public:
+    // Creates the folder; false with a message for the user when it cannot.
+    bool Open(const std::filesystem::path& dir, std::string& error);
+    void Frame();
+    void Final();
+    int written() const { return count_; }
 
- private:
-  void Write();
-  static std::string ScreenName();
+private:
+    void Write();
+    static std::string ScreenName();
 
-  std::filesystem::path dir_;
-  engine::ScreenRenderer::WatchToken watch_;
-  engine::ScreenTextView::Changes changes_;
-  double lastCheck_ = -1.0;
-  int count_ = 0;
+    std::filesystem::path dir_;
+    engine::ScreenRenderer::WatchToken watch_;
+    engine::ScreenTextView::Changes changes_;
+    double lastCheck_ = -1.0;
+    int count_ = 0;
 };
 
 }  // namespace zantrel

@@ -59,7 +59,8 @@ void TDBEvent::ReportEventJson(const std::string& eventName, std::string_view js
 
 void TDBEvent::ReportMutation(TolvaDBMutationType type, TolvaDBMutationOperate operate, const runtime::Json& prop) {
     if (prop.is_null()) return;
-    if (!prop.is_object()) throw runtime::Json::type_error::create(302, "mutation properties are not an object", nullptr);
+    if (!prop.is_object())
+        throw runtime::Json::type_error::create(302, "mutation properties are not an object", nullptr);
     auto json = prop;
     TolvaDBAgent::ReportMutation(type, operate, json);
 }

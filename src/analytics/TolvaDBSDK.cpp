@@ -71,9 +71,15 @@ void TolvaDBSDK::SetSDKStatus(TolvaDBReportStatus status) { bridge::TolvaDBAgent
 void TolvaDBSDK::SetSDKStatus(pc::EnumConstants::DBSDK_STATUS_ENUM status) {
     using E = pc::EnumConstants::DBSDK_STATUS_ENUM;
     switch (status) {
-        case E::DEFAULT: SetSDKStatus(TolvaDBReportStatus::Default); break;
-        case E::STOP_COLLECT: SetSDKStatus(TolvaDBReportStatus::StopCollect); break;
-        case E::ONLY_COLLECT: SetSDKStatus(TolvaDBReportStatus::OnlyCollect); break;
+        case E::DEFAULT:
+            SetSDKStatus(TolvaDBReportStatus::Default);
+            break;
+        case E::STOP_COLLECT:
+            SetSDKStatus(TolvaDBReportStatus::StopCollect);
+            break;
+        case E::ONLY_COLLECT:
+            SetSDKStatus(TolvaDBReportStatus::OnlyCollect);
+            break;
     }
 }
 
@@ -82,8 +88,12 @@ void TolvaDBSDK::SetSDKSendType(TolvaDBReportType type) { bridge::TolvaDBAgent::
 void TolvaDBSDK::SetSDKSendType(pc::EnumConstants::DBSDK_SEND_TYPE_ENUM sendType) {
     using E = pc::EnumConstants::DBSDK_SEND_TYPE_ENUM;
     switch (sendType) {
-        case E::DELAY: SetSDKSendType(TolvaDBReportType::Delay); break;
-        case E::NOW: SetSDKSendType(TolvaDBReportType::Now); break;
+        case E::DELAY:
+            SetSDKSendType(TolvaDBReportType::Delay);
+            break;
+        case E::NOW:
+            SetSDKSendType(TolvaDBReportType::Now);
+            break;
     }
 }
 
@@ -127,10 +137,18 @@ void TolvaDBSDK::Reset() { bridge::TolvaDBAgent::EnsureCreated(); }
 void TolvaDBSDK::StartHeatMapAnalysis(float interval) { bridge::TolvaDBAgent::StartHeatMapAnalysis(interval); }
 void TolvaDBSDK::SetHeatMapInterval(float interval) { bridge::TolvaDBAgent::SetHeatMapInterval(interval); }
 void TolvaDBSDK::StopHeatMapAnalysis() { bridge::TolvaDBAgent::StopHeatMapAnalysis(); }
-void TolvaDBSDK::AddHeatMapIgnoreScene(const std::string& sceneName) { bridge::TolvaDBAgent::AddHeatMapIgnoreScene(sceneName); }
-void TolvaDBSDK::RemoveHeatMapIgnoreScene(const std::string& sceneName) { bridge::TolvaDBAgent::RemoveHeatMapIgnoreScene(sceneName); }
-void TolvaDBSDK::AddHeatMapAllowedScene(const std::string& sceneName) { bridge::TolvaDBAgent::AddHeatMapAllowedScene(sceneName); }
-void TolvaDBSDK::RemoveHeatMapAllowedScene(const std::string& sceneName) { bridge::TolvaDBAgent::RemoveHeatMapAllowedScene(sceneName); }
+void TolvaDBSDK::AddHeatMapIgnoreScene(const std::string& sceneName) {
+    bridge::TolvaDBAgent::AddHeatMapIgnoreScene(sceneName);
+}
+void TolvaDBSDK::RemoveHeatMapIgnoreScene(const std::string& sceneName) {
+    bridge::TolvaDBAgent::RemoveHeatMapIgnoreScene(sceneName);
+}
+void TolvaDBSDK::AddHeatMapAllowedScene(const std::string& sceneName) {
+    bridge::TolvaDBAgent::AddHeatMapAllowedScene(sceneName);
+}
+void TolvaDBSDK::RemoveHeatMapAllowedScene(const std::string& sceneName) {
+    bridge::TolvaDBAgent::RemoveHeatMapAllowedScene(sceneName);
+}
 void TolvaDBSDK::HeatMapClearIgnoreScenes() { bridge::TolvaDBAgent::HeatMapClearIgnoreScenes(); }
 void TolvaDBSDK::HeatMapClearAllowedScenes() { bridge::TolvaDBAgent::HeatMapClearAllowedScenes(); }
 

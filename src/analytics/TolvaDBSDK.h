@@ -24,11 +24,11 @@ public:
 
     // An empty endPoint becomes the default ingest endpoint, in the caller's config.
     static void Initialize(TolvaDBConfig& config);
-    [[deprecated("请使用 TolvaDBSDK.Initialize(TolvaDBConfig config) 方法")]]
-    static void Initialize(const std::string& keyID, const std::string& keySecret);
+    [[deprecated("请使用 TolvaDBSDK.Initialize(TolvaDBConfig config) 方法")]] static void Initialize(
+        const std::string& keyID, const std::string& keySecret);
     // Keeps endPoint as given, also when empty.
-    [[deprecated("请使用 TolvaDBSDK.Initialize(TolvaDBConfig config) 方法")]]
-    static void Initialize(const std::string& keyID, const std::string& keySecret, const std::string& endPoint);
+    [[deprecated("请使用 TolvaDBSDK.Initialize(TolvaDBConfig config) 方法")]] static void Initialize(
+        const std::string& keyID, const std::string& keySecret, const std::string& endPoint);
 
     // The init-completion event: (success, message) on the main thread when the pipeline has
     // started ("code" 0 is success). Adding twice runs twice.
@@ -40,11 +40,11 @@ public:
     // Any value is passed through.
     static void SetSDKStatus(TolvaDBReportStatus status);
     // 1, 2 and 3 map to the same status; anything else does nothing.
-    [[deprecated("请使用带 TolvaDBReportStatus 枚举参数的 SetSDKStatus 方法")]]
-    static void SetSDKStatus(pc::EnumConstants::DBSDK_STATUS_ENUM status);
+    [[deprecated("请使用带 TolvaDBReportStatus 枚举参数的 SetSDKStatus 方法")]] static void SetSDKStatus(
+        pc::EnumConstants::DBSDK_STATUS_ENUM status);
     static void SetSDKSendType(TolvaDBReportType type);
-    [[deprecated("请使用带 TolvaDBReportType 枚举参数的 SetSDKSendType 方法")]]
-    static void SetSDKSendType(pc::EnumConstants::DBSDK_SEND_TYPE_ENUM sendType);
+    [[deprecated("请使用带 TolvaDBReportType 枚举参数的 SetSDKSendType 方法")]] static void SetSDKSendType(
+        pc::EnumConstants::DBSDK_SEND_TYPE_ENUM sendType);
 
     // An empty id clears it (the empty text reaches the pipeline).
     static void SetUserId(const std::string& userId);

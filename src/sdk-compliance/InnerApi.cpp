@@ -19,7 +19,8 @@ ResultCallable<RealnameCerResult> Poster(std::weak_ptr<AntiAddictionService> wea
             service->PostCerModelResult(model, nullptr);
         },
         [weak](const ServiceError& error) {
-            if (auto service = weak.lock()) service->PostCerModelResult(nullptr, TComplianceErrorExtensions::ToTComplianceError(&error));
+            if (auto service = weak.lock())
+                service->PostCerModelResult(nullptr, TComplianceErrorExtensions::ToTComplianceError(&error));
         });
 }
 }  // namespace
@@ -30,7 +31,8 @@ void InnerApi::ExecuteRealnameCertification(const RealnameInfo& info) {
         AntiService->PostCerModelResult(nullptr, std::make_shared<TComplianceError>(-1, "网络模块不可用"));
         return;
     }
-    network->Send(std::make_shared<PostRealnameCerRequest>(info.Realname, info.IdCardNumber), Poster(AntiService, true));
+    network->Send(std::make_shared<PostRealnameCerRequest>(info.Realname, info.IdCardNumber),
+                  Poster(AntiService, true));
 }
 
 void InnerApi::FetchRealnameCertificationResult() {

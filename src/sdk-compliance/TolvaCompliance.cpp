@@ -26,8 +26,12 @@ std::shared_ptr<RealnameCerResult> TolvaCompliance::GetCurrentRealnameCer() {
     return copy;
 }
 
-void TolvaCompliance::AddObserver(const std::shared_ptr<AntiAddictionObserver>& observer) { AntiService()->AddObserver(observer); }
-void TolvaCompliance::RemoveObserver(const std::shared_ptr<AntiAddictionObserver>& observer) { AntiService()->RemoveObserver(observer); }
+void TolvaCompliance::AddObserver(const std::shared_ptr<AntiAddictionObserver>& observer) {
+    AntiService()->AddObserver(observer);
+}
+void TolvaCompliance::RemoveObserver(const std::shared_ptr<AntiAddictionObserver>& observer) {
+    AntiService()->RemoveObserver(observer);
+}
 void TolvaCompliance::RemoveAllObserver() { AntiService()->RemoveAllObserver(); }
 InnerApi& TolvaCompliance::API() { return Slot()->api; }
 std::shared_ptr<AntiAddictionService> TolvaCompliance::AntiService() { return Slot()->service; }

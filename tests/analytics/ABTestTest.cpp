@@ -82,7 +82,8 @@ protected:
     std::optional<std::pair<std::string, bool>> Send() {
         ABTestNetworkComponent::SetupHostObject();
         std::optional<std::pair<std::string, bool>> answer;
-        Service().NetworkComponent()->FetchExperiments([&](const std::string& text, bool ok) { answer.emplace(text, ok); });
+        Service().NetworkComponent()->FetchExperiments(
+            [&](const std::string& text, bool ok) { answer.emplace(text, ok); });
         if (!Pump([&] { return answer.has_value(); })) return std::nullopt;
         return answer;
     }
@@ -97,8 +98,10 @@ protected:
 TEST(ABSignature, MatchesTheKnownVectorAndTheServersOwnComputation) {
     const std::string body = R"({"device_id":"d1","user_id":"","account_id":""})";
     const std::vector<std::string> parts{"POST", ABTestService::APIPath, "kid-1", "123456", "1700000000000"};
-    EXPECT_EQ(ABTestNetworkComponent::GenSignature(parts, "secret-1", body), "xGgAa5hbj/ocl9VpQqlEIt7wYvmac1LxJ7h3lAJJZAM=");
-    EXPECT_EQ(Endpoints::Sign("kid-1", "secret-1", "123456", "1700000000000", body), "xGgAa5hbj/ocl9VpQqlEIt7wYvmac1LxJ7h3lAJJZAM=");
+    EXPECT_EQ(ABTestNetworkComponent::GenSignature(parts, "secret-1", body),
+              "xGgAa5hbj/ocl9VpQqlEIt7wYvmac1LxJ7h3lAJJZAM=");
+    EXPECT_EQ(Endpoints::Sign("kid-1", "secret-1", "123456", "1700000000000", body),
+              "xGgAa5hbj/ocl9VpQqlEIt7wYvmac1LxJ7h3lAJJZAM=");
     // Without data only the parts are signed; the body changes the result.
     EXPECT_NE(ABTestNetworkComponent::GenSignature(parts, "secret-1", std::nullopt),
               ABTestNetworkComponent::GenSignature(parts, "secret-1", body));
@@ -134,7 +137,8 @@ TEST_F(ABTestTest, SetServerHostTrimsAndAddsTheSecureSchemeOnlyWhenThereIsNone) 
         logs.Clear();
         Service().SetServerHost(c.given);
         EXPECT_EQ(Service().ServerHost, c.stored);
-        EXPECT_EQ(logs.Contains("[ TolvaDB ] - <ABTest> A/B 测试服务器地址不能为空", engine::LogType::Error), c.refused);
+        EXPECT_EQ(logs.Contains("[ TolvaDB ] - <ABTest> A/B 测试服务器地址不能为空", engine::LogType::Error),
+                  c.refused);
     }
 }
 
@@ -161,11 +165,11 @@ TEST_F(ABTestTest, SignedRequestIsAcceptedAndCarriesItsSignedHeaders) {
     EXPECT_EQ(header("X-Timestamp"), std::to_string(kStart));
     EXPECT_EQ(header("X-AccessKeyID"), "kid-1");
     const std::string nonce = header("X-Nonce");
-    EXPECT_EQ(header("X-Signature"),
-              Endpoints::Sign("kid-1", "secret-1", nonce, std::to_string(kStart), sent.body));
+    EXPECT_EQ(header("X-Signature"), Endpoints::Sign("kid-1", "secret-1", nonce, std::to_string(kStart), sent.body));
     EXPECT_EQ(nonce.size(), 6u);
     const Json body = Json::parse(sent.body);
-    EXPECT_EQ(body.dump(), Json({{"device_id", TolvaDBSDK::GetDeviceId()}, {"user_id", "u-7"}, {"account_id", "a-9"}}).dump());
+    EXPECT_EQ(body.dump(),
+              Json({{"device_id", TolvaDBSDK::GetDeviceId()}, {"user_id", "u-7"}, {"account_id", "a-9"}}).dump());
     // The secret and the signature stay off the log.
     for (const auto& line : logs.messages()) EXPECT_EQ(line.find("secret-1"), std::string::npos) << line;
 }
@@ -194,8 +198,10 @@ TEST_F(ABTestTest, ServerErrorGivesTwoWarningsAndAFailure) {
     auto answer = Send();
     ASSERT_TRUE(answer);
     EXPECT_EQ(*answer, std::make_pair(std::string(), false));
-    EXPECT_TRUE(logs.Contains("[ TolvaDB ] - <ABTest> 127.0.0.1 - Request error: HTTP/1.1 500", engine::LogType::Warning));
-    EXPECT_TRUE(logs.Contains("127.0.0.1 - Request failure: respCode = 500 - injected fault", engine::LogType::Warning));
+    EXPECT_TRUE(
+        logs.Contains("[ TolvaDB ] - <ABTest> 127.0.0.1 - Request error: HTTP/1.1 500", engine::LogType::Warning));
+    EXPECT_TRUE(
+        logs.Contains("127.0.0.1 - Request failure: respCode = 500 - injected fault", engine::LogType::Warning));
     EXPECT_EQ(logs.Count(engine::LogType::Warning), 2u);
 }
 
@@ -217,7 +223,8 @@ TEST_F(ABTestTest, AddressWithoutHostEndsWithAnErrorAndNoCallback) {
     Service().NetworkComponent()->FetchExperiments([&](const std::string&, bool) { called = true; });
     player->RunFrames(3);
     EXPECT_FALSE(called);
-    EXPECT_TRUE(logs.Contains(std::string("[ TolvaDB ] - <ABTest> Invalid URL: https://") + Endpoints::kPath, engine::LogType::Error));
+    EXPECT_TRUE(logs.Contains(std::string("[ TolvaDB ] - <ABTest> Invalid URL: https://") + Endpoints::kPath,
+                              engine::LogType::Error));
     EXPECT_EQ(server.Log().Entries().size(), 0u);
 }
 
@@ -248,8 +255,10 @@ TEST_F(ABTestTest, HostIsMadeOnceAndMadeAgainWhenDestroyed) {
 
 // One plain or forced fetch after an earlier answer, on the manual clock.
 TEST_F(ABTestTest, CacheFollowsFreshnessAndAnswers) {
-    const std::string blue = R"({"data":[{"id":"lobby_theme","group_id":"A","variables":[{"name":"color","value":"blue"}]}]})";
-    const std::string red = R"({"data":[{"id":"lobby_theme","group_id":"B","variables":[{"name":"color","value":"red"}]}]})";
+    const std::string blue =
+        R"({"data":[{"id":"lobby_theme","group_id":"A","variables":[{"name":"color","value":"blue"}]}]})";
+    const std::string red =
+        R"({"data":[{"id":"lobby_theme","group_id":"B","variables":[{"name":"color","value":"red"}]}]})";
     struct Case {
         const char* name;
         int64_t advanceSeconds;
@@ -263,22 +272,20 @@ TEST_F(ABTestTest, CacheFollowsFreshnessAndAnswers) {
     const std::vector<Case> cases = {
         {"fresh", 599, false, red, 0, "blue", "", true},
         {"stale", 601, false, red, 1, "red", "", true},
-        {"failed keeps the cache", 601, false, std::nullopt, 1, "blue", "A/B 测试请求失败, 继续使用缓存实验数据", false},
+        {"failed keeps the cache", 601, false, std::nullopt, 1, "blue", "A/B 测试请求失败, 继续使用缓存实验数据",
+         false},
         {"failed forced gives none", 10, true, std::nullopt, 1, "", "A/B 测试请求失败, 继续使用缓存实验数据", true},
         {"forced while fresh", 10, true, red, 1, "red", "", true},
         {"empty data", 601, false, std::string(R"({"data":[]})"), 1, "", "没有找到实验 ID: lobby_theme", true},
         {"absent data", 601, false, std::string(R"({"other":1})"), 1, "", "没有找到实验 ID: lobby_theme", true},
-        {"data not an array", 601, false, std::string(R"({"data":{"id":"lobby_theme"}})"), 1, "", "没有找到实验 ID", true},
+        {"data not an array", 601, false, std::string(R"({"data":{"id":"lobby_theme"}})"), 1, "", "没有找到实验 ID",
+         true},
         {"empty body", 601, false, std::string(), 1, "", "A/B 测试响应数据为空", true},
         {"not JSON", 601, false, std::string("<html>"), 1, "blue", "响应内容解析失败: ", false},
-        {"null value skipped",
-         601,
-         false,
-         std::string(R"({"data":[{"id":"lobby_theme","variables":[{"name":"color","value":null},{"name":"color","value":"green"}]}]})"),
-         1,
-         "green",
-         "",
-         true},
+        {"null value skipped", 601, false,
+         std::string(
+             R"({"data":[{"id":"lobby_theme","variables":[{"name":"color","value":null},{"name":"color","value":"green"}]}]})"),
+         1, "green", "", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -294,16 +301,21 @@ TEST_F(ABTestTest, CacheFollowsFreshnessAndAnswers) {
 
         now = kStart + c.advanceSeconds * 1000;
         const auto before = server.Log().Count(std::string("/scripted") + Endpoints::kPath);
-        if (c.answer) Script(*c.answer);
-        else server.SetFault(std::string("/scripted") + Endpoints::kPath, devserver::Fault{.status = 500});
+        if (c.answer)
+            Script(*c.answer);
+        else
+            server.SetFault(std::string("/scripted") + Endpoints::kPath, devserver::Fault{.status = 500});
         logs.Clear();
         std::optional<std::string> color;
         auto take = [&](const std::string& v) { color = v; };
-        if (c.forced) TolvaABTest::ForcedFetchVariable("lobby_theme", "color", take);
-        else TolvaABTest::FetchVariable("lobby_theme", "color", take);
+        if (c.forced)
+            TolvaABTest::ForcedFetchVariable("lobby_theme", "color", take);
+        else
+            TolvaABTest::FetchVariable("lobby_theme", "color", take);
         ASSERT_TRUE(Pump([&] { return color.has_value(); }));
         EXPECT_EQ(*color, c.color);
-        EXPECT_EQ(server.Log().Count(std::string("/scripted") + Endpoints::kPath) - before, static_cast<size_t>(c.requests));
+        EXPECT_EQ(server.Log().Count(std::string("/scripted") + Endpoints::kPath) - before,
+                  static_cast<size_t>(c.requests));
         if (*c.warning) {
             EXPECT_TRUE(logs.Contains(c.warning, engine::LogType::Warning));
         }
@@ -325,12 +337,8 @@ TEST_F(ABTestTest, TypedReadSkipsAFailedConversionAndFallsBackToTheDefault) {
         bool warned;
     };
     const std::vector<Case> cases = {
-        {R"(["ten", 30])", 30, true},
-        {R"(["ten"])", -1, true},
-        {R"(["25"])", 25, false},
-        {R"([2.5])", -1, true},
-        {R"([4294967296])", -1, true},
-        {R"([null, 7])", 7, false},
+        {R"(["ten", 30])", 30, true}, {R"(["ten"])", -1, true},      {R"(["25"])", 25, false},
+        {R"([2.5])", -1, true},       {R"([4294967296])", -1, true}, {R"([null, 7])", 7, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.values);
@@ -348,9 +356,11 @@ TEST_F(ABTestTest, TypedReadSkipsAFailedConversionAndFallsBackToTheDefault) {
 
 TEST_F(ABTestTest, EmptyIdAnswersAtOnceAndNoHostNeverAnswers) {
     std::vector<std::string> seen;
-    TolvaABTest::FetchExperiment("", [&](const std::optional<ABExperiment>& e) { seen.push_back(e ? "some" : "none"); });
+    TolvaABTest::FetchExperiment("",
+                                 [&](const std::optional<ABExperiment>& e) { seen.push_back(e ? "some" : "none"); });
     TolvaABTest::FetchVariable<int>("", "discount", 5, [&](int v) { seen.push_back(std::to_string(v)); });
-    TolvaABTest::FetchExperimentsByVariable("", [&](const std::vector<ABExperiment>& list) { seen.push_back(std::to_string(list.size())); });
+    TolvaABTest::FetchExperimentsByVariable(
+        "", [&](const std::vector<ABExperiment>& list) { seen.push_back(std::to_string(list.size())); });
     EXPECT_EQ(seen, (std::vector<std::string>{"none", "5", "0"}));
     EXPECT_TRUE(logs.Contains("FetchExperiment 实验 ID 为空", engine::LogType::Warning));
     EXPECT_TRUE(logs.Contains("FetchExperimentsByVariable 变量 Key 为空", engine::LogType::Warning));

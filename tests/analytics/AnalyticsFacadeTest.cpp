@@ -62,24 +62,25 @@ TEST_F(AnalyticsFacadeTest, InitializeRunsItsStepsInOrderAndKeepsTheKeys) {
     config.OAIDEnable(TolvaOaidConfigType::CertFileName, "oaid.cert.pem");
     TolvaDBSDK::Initialize(config);
 
-    EXPECT_EQ(Of(pipeline->calls()),
-              (Calls{
-                  {"getInstance", Json::array()},
-                  {"setDeviceId", Json::array({"dev-1"})},
-                  {"setChannel", Json::array({"zantrel"})},
-                  {"setPresetData", Json::array({R"({"#app_type":"native","#client_version":"4.3.11"})"})},
-                  {"setOAIDCerAssetName", Json::array({"oaid.cert.pem"})},
-                  {"initialize", Json::array({"key-id", android::LinuxAnalyticsPipeline::SecretFingerprint("key-secret"),
-                                              "https://ingest.example.test", 0})},
-              }));
+    EXPECT_EQ(
+        Of(pipeline->calls()),
+        (Calls{
+            {"getInstance", Json::array()},
+            {"setDeviceId", Json::array({"dev-1"})},
+            {"setChannel", Json::array({"zantrel"})},
+            {"setPresetData", Json::array({R"({"#app_type":"native","#client_version":"4.3.11"})"})},
+            {"setOAIDCerAssetName", Json::array({"oaid.cert.pem"})},
+            {"initialize", Json::array({"key-id", android::LinuxAnalyticsPipeline::SecretFingerprint("key-secret"),
+                                        "https://ingest.example.test", 0})},
+        }));
     EXPECT_EQ(TolvaDBAgent::KeyID(), "key-id");
     EXPECT_EQ(TolvaDBAgent::KeySecret(), "key-secret");
 
     // No guard: a second call repeats every step, the Android initialisation included.
     pipeline->ClearCalls();
     TolvaDBSDK::Initialize(config);
-    EXPECT_EQ(Methods(), (std::vector<std::string>{"setDeviceId", "setChannel", "setPresetData",
-                                                   "setOAIDCerAssetName", "initialize"}));
+    EXPECT_EQ(Methods(), (std::vector<std::string>{"setDeviceId", "setChannel", "setPresetData", "setOAIDCerAssetName",
+                                                   "initialize"}));
 }
 
 TEST_F(AnalyticsFacadeTest, EndpointAndOaidChoices) {
@@ -156,20 +157,27 @@ TEST_F(AnalyticsFacadeTest, EachFacadeCallIsOneBridgeCall) {
         {"open id is not a platform call", [] { TolvaDBSDK::SetOpenId("o-1"); }, {}},
         {"report interval", [] { TolvaDBSDK::SetReportInterval(15); }, {{"setReportInterval", Json::array({15})}}},
         {"report limit", [] { TolvaDBSDK::SetReportLimit(40); }, {{"setReportLimit", Json::array({40})}}},
-        {"status", [] { TolvaDBSDK::SetSDKStatus(TolvaDBReportStatus::OnlyCollect); },
+        {"status",
+         [] { TolvaDBSDK::SetSDKStatus(TolvaDBReportStatus::OnlyCollect); },
          {{"setSDKStatus", Json::array({3})}}},
         {"status passes any value",
-         [] { TolvaDBSDK::SetSDKStatus(static_cast<TolvaDBReportStatus>(4)); }, {{"setSDKStatus", Json::array({4})}}},
-        {"old status maps", [] { TolvaDBSDK::SetSDKStatus(EnumConstants::DBSDK_STATUS_ENUM::STOP_COLLECT); },
+         [] { TolvaDBSDK::SetSDKStatus(static_cast<TolvaDBReportStatus>(4)); },
+         {{"setSDKStatus", Json::array({4})}}},
+        {"old status maps",
+         [] { TolvaDBSDK::SetSDKStatus(EnumConstants::DBSDK_STATUS_ENUM::STOP_COLLECT); },
          {{"setSDKStatus", Json::array({2})}}},
         {"old status 4 does nothing",
-         [] { TolvaDBSDK::SetSDKStatus(static_cast<EnumConstants::DBSDK_STATUS_ENUM>(4)); }, {}},
-        {"send type", [] { TolvaDBSDK::SetSDKSendType(TolvaDBReportType::Delay); },
+         [] { TolvaDBSDK::SetSDKStatus(static_cast<EnumConstants::DBSDK_STATUS_ENUM>(4)); },
+         {}},
+        {"send type",
+         [] { TolvaDBSDK::SetSDKSendType(TolvaDBReportType::Delay); },
          {{"setSDKSendType", Json::array({2})}}},
-        {"old send type maps", [] { TolvaDBSDK::SetSDKSendType(EnumConstants::DBSDK_SEND_TYPE_ENUM::NOW); },
+        {"old send type maps",
+         [] { TolvaDBSDK::SetSDKSendType(EnumConstants::DBSDK_SEND_TYPE_ENUM::NOW); },
          {{"setSDKSendType", Json::array({1})}}},
         {"old send type 3 does nothing",
-         [] { TolvaDBSDK::SetSDKSendType(static_cast<EnumConstants::DBSDK_SEND_TYPE_ENUM>(3)); }, {}},
+         [] { TolvaDBSDK::SetSDKSendType(static_cast<EnumConstants::DBSDK_SEND_TYPE_ENUM>(3)); },
+         {}},
         {"flush", [] { TolvaDBSDK::Flush(); }, {{"flush", Json::array()}}},
         {"device id", [] { TolvaDBSDK::GetDeviceId(); }, {{"getDeviceId", Json::array()}}},
     };
@@ -194,11 +202,17 @@ TEST_F(AnalyticsFacadeTest, PlatformFailuresStopAtTheAgentExceptOaidAndPresets) 
         bool throws;
     };
     const std::vector<Case> cases = {
-        {"initialize", [] { TolvaDBConfig c("k", "s"); TolvaDBSDK::Initialize(c); }, false},
+        {"initialize",
+         [] {
+             TolvaDBConfig c("k", "s");
+             TolvaDBSDK::Initialize(c);
+         },
+         false},
         {"flush", [] { TolvaDBSDK::Flush(); }, false},
         {"reportEvent", [] { TDBEvent::ReportEvent("e", Json::object()); }, false},
-        {"reportCustom", [] { TDBEvent::ReportMutation(TolvaDBMutationType::User, TolvaDBMutationOperate::Set,
-                                                       Json::object()); }, false},
+        {"reportCustom",
+         [] { TDBEvent::ReportMutation(TolvaDBMutationType::User, TolvaDBMutationOperate::Set, Json::object()); },
+         false},
         {"setChannel", [] { TolvaDBAgent::SetChannel("c"); }, false},
         {"setDeviceId", [] { TolvaDBAgent::SetDeviceId("d"); }, false},
         {"setReportInterval", [] { TolvaDBSDK::SetReportInterval(1); }, false},
@@ -235,7 +249,8 @@ TEST_F(AnalyticsFacadeTest, FailedAnswersBecomeMinusOneAndTheEmptyText) {
 
 TEST_F(AnalyticsFacadeTest, AMissingBridgeClassFailsTheFirstUse) {
     bridge.reset();
-    android::NativeClassOverride absent(android::NativeAnalyticsBridge::kClassName, android::NativeClassFactory::Maker{});
+    android::NativeClassOverride absent(android::NativeAnalyticsBridge::kClassName,
+                                        android::NativeClassFactory::Maker{});
     EXPECT_THROW(TolvaDBSDK::Reset(), std::runtime_error);
     EXPECT_FALSE(TolvaDBAgent::created());
 }
@@ -247,8 +262,8 @@ TEST_F(AnalyticsFacadeTest, PresetsAccumulateAndTheLastValueOfAKeyWins) {
     agent.SetPresetData("b", "2");
     agent.SetPresetData("a", "3");
     EXPECT_EQ(Of(pipeline->calls()), (Calls{{"setPresetData", Json::array({R"({"a":"1"})"})},
-                                           {"setPresetData", Json::array({R"({"a":"1","b":"2"})"})},
-                                           {"setPresetData", Json::array({R"({"a":"3","b":"2"})"})}}));
+                                            {"setPresetData", Json::array({R"({"a":"1","b":"2"})"})},
+                                            {"setPresetData", Json::array({R"({"a":"3","b":"2"})"})}}));
     agent.SetPresetSdkType("engine");
     agent.SetOpenId("o");
     EXPECT_EQ(pipeline->calls().size(), 3u);
@@ -295,21 +310,32 @@ TEST_F(AnalyticsFacadeTest, WhatEachEventFormSends) {
     };
     const TDBProperties one{{"k", 1}};
     const std::vector<Case> cases = {
-        {"object, empty name", [] { TDBEvent::ReportEvent("", Json{{"k", 1}}); },
+        {"object, empty name",
+         [] {
+             TDBEvent::ReportEvent("", Json{{"k", 1}});
+         },
          {{"reportEvent", Json::array({"", R"({"k":1})"})}}},
         {"object, null", [] { TDBEvent::ReportEvent("e", Json()); }, {{"reportEvent", Json::array({"e", "{}"})}}},
         {"map, empty name", [&] { TDBEvent::ReportEvent("", one); }, {}},
-        {"map, none", [] { TDBEvent::ReportEvent("e", static_cast<const TDBProperties*>(nullptr)); },
+        {"map, none",
+         [] { TDBEvent::ReportEvent("e", static_cast<const TDBProperties*>(nullptr)); },
          {{"reportEvent", Json::array({"e", "{}"})}}},
         {"text, empty", [] { TDBEvent::ReportEventJson("e", ""); }, {}},
-        {"text, empty name", [] { TDBEvent::ReportEventJson("", R"({"k":1})"); },
+        {"text, empty name",
+         [] { TDBEvent::ReportEventJson("", R"({"k":1})"); },
          {{"reportEvent", Json::array({"", R"({"k":1})"})}}},
-        {"mutation, null", [] { TDBEvent::ReportMutation(TolvaDBMutationType::User, TolvaDBMutationOperate::Set, Json()); },
+        {"mutation, null",
+         [] { TDBEvent::ReportMutation(TolvaDBMutationType::User, TolvaDBMutationOperate::Set, Json()); },
          {}},
-        {"set once user", [&] { TDBEvent::ReportSetOnceUser(&one); }, {{"reportCustom", Json::array({1, 3, R"({"k":1})"})}}},
-        {"add user", [] { TDBEvent::ReportAddUser(R"({"k":1})"); }, {{"reportCustom", Json::array({1, 2, R"({"k":1})"})}}},
+        {"set once user",
+         [&] { TDBEvent::ReportSetOnceUser(&one); },
+         {{"reportCustom", Json::array({1, 3, R"({"k":1})"})}}},
+        {"add user",
+         [] { TDBEvent::ReportAddUser(R"({"k":1})"); },
+         {{"reportCustom", Json::array({1, 2, R"({"k":1})"})}}},
         {"set device", [&] { TDBEvent::ReportSetDevice(&one); }, {{"reportCustom", Json::array({2, 1, R"({"k":1})"})}}},
-        {"set once device", [] { TDBEvent::ReportSetOnceDevice(R"({"k":1})"); },
+        {"set once device",
+         [] { TDBEvent::ReportSetOnceDevice(R"({"k":1})"); },
          {{"reportCustom", Json::array({2, 3, R"({"k":1})"})}}},
         {"add device", [&] { TDBEvent::ReportAddDevice(&one); }, {{"reportCustom", Json::array({2, 2, R"({"k":1})"})}}},
         {"set user, none", [] { TDBEvent::ReportSetUser(static_cast<const TDBProperties*>(nullptr)); }, {}},

@@ -70,9 +70,9 @@ protected:
 
     engine::LogCapture logs;
     std::unique_ptr<engine::Player> player = std::make_unique<engine::Player>();
-    std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                   ("zt-analytics-" + std::to_string(::getpid()) + "-" +
-                                    testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("zt-analytics-" + std::to_string(::getpid()) + "-" +
+                                                  testing::UnitTest::GetInstance()->current_test_info()->name());
     std::shared_ptr<android::LinuxAnalyticsPipeline> pipeline;
     std::unique_ptr<android::NativeClassOverride> bridge;
 };

@@ -135,7 +135,8 @@ protected:
         PipelineIdle();
         std::vector<Json> out;
         for (const auto& call : pipeline->calls())
-            if (call.method == "reportEvent" && call.args[0] == "#page_btn_clicks") out.push_back(Json::parse(call.args[1].get<std::string>()));
+            if (call.method == "reportEvent" && call.args[0] == "#page_btn_clicks")
+                out.push_back(Json::parse(call.args[1].get<std::string>()));
         return out;
     }
 
@@ -154,7 +155,9 @@ TEST_F(HeatMapTest, TapReportsTheFirstHitWithItsPathAndText) {
         const char* text;
         std::function<void()> before = [] {};
     };
-    const auto emptyField = [] { engine::GameObject::Find("Menu/Panel/Name")->GetComponent<engine::InputField>()->setText(""); };
+    const auto emptyField = [] {
+        engine::GameObject::Find("Menu/Panel/Name")->GetComponent<engine::InputField>()->setText("");
+    };
     const std::vector<Case> cases = {
         {"plain text button", kButton, "Menu->Panel->Button", "开始"},
         {"rich-text label", kRich, "Menu->Panel->Rich", "<b>商店</b>"},
@@ -312,8 +315,10 @@ TEST_F(HeatMapTest, ScreenSizeChangesWithTheOrientationNotWithAResize) {
     Tap({100, 100}, 0.3);
     const auto clicks = Clicks();
     ASSERT_EQ(clicks.size(), 2u);
-    EXPECT_EQ(std::make_pair(clicks[0]["#screen_width"].get<int>(), clicks[0]["#screen_height"].get<int>()), std::make_pair(2400, 1080));
-    EXPECT_EQ(std::make_pair(clicks[1]["#screen_width"].get<int>(), clicks[1]["#screen_height"].get<int>()), std::make_pair(1200, 540));
+    EXPECT_EQ(std::make_pair(clicks[0]["#screen_width"].get<int>(), clicks[0]["#screen_height"].get<int>()),
+              std::make_pair(2400, 1080));
+    EXPECT_EQ(std::make_pair(clicks[1]["#screen_width"].get<int>(), clicks[1]["#screen_height"].get<int>()),
+              std::make_pair(1200, 540));
 }
 
 TEST_F(HeatMapTest, HostObjectsAreMadeOnceAndOutliveSceneLoads) {
@@ -351,8 +356,9 @@ TEST_F(HeatMapTest, RichLabelTextNeedsThePackageTheComponentAndItsProperty) {
     EXPECT_EQ(ScreenInputAnalysis::GetRichLabelText(*rich), "");  // no package
     engine::TypeRegistry::Register<engine::RichLabel>(engine::RichLabel::kTypeName);
     EXPECT_EQ(ScreenInputAnalysis::GetRichLabelText(*rich), "");  // no "text" property
-    engine::TypeRegistry::RegisterProperty(engine::RichLabel::kTypeName, "text",
-                                           [](const engine::Component& c) { return static_cast<const engine::RichLabel&>(c).text(); });
+    engine::TypeRegistry::RegisterProperty(engine::RichLabel::kTypeName, "text", [](const engine::Component& c) {
+        return static_cast<const engine::RichLabel&>(c).text();
+    });
     EXPECT_EQ(ScreenInputAnalysis::GetRichLabelText(*rich), "<b>商店</b>");
 }
 

@@ -27,7 +27,9 @@ protected:
         std::filesystem::create_directories((root / relative).parent_path());
         std::ofstream(root / relative) << text;
     }
-    android::AnalyzerDeviceInfo Info() { return android::AnalyzerDeviceInfo({root / "proc", root / "sys", root / "data"}); }
+    android::AnalyzerDeviceInfo Info() {
+        return android::AnalyzerDeviceInfo({root / "proc", root / "sys", root / "data"});
+    }
 
     std::filesystem::path root;
 };
@@ -70,10 +72,14 @@ TEST_F(AnalyzerDeviceInfoTest, CpuRateIsSinceProcessStartThenSinceTheLastCall) {
         std::string s = "42 (a b) S";
         for (int i = 4; i <= 22; ++i) {
             s += " ";
-            if (i == 14) s += std::to_string(utime);
-            else if (i == 15) s += "100";
-            else if (i == 22) s += "1000";
-            else s += "0";
+            if (i == 14)
+                s += std::to_string(utime);
+            else if (i == 15)
+                s += "100";
+            else if (i == 22)
+                s += "1000";
+            else
+                s += "0";
         }
         return s + "\n";
     };

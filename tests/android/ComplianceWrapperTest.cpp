@@ -21,8 +21,9 @@ public:
     // Waits until `count` posts named `name` have arrived.
     std::vector<std::string> WaitFor(const std::string& name, std::size_t count) {
         std::unique_lock lock(mutex_);
-        wake_.wait_for(lock, std::chrono::seconds(10),
-                       [&] { return static_cast<std::size_t>(std::count(posts_.begin(), posts_.end(), name)) >= count; });
+        wake_.wait_for(lock, std::chrono::seconds(10), [&] {
+            return static_cast<std::size_t>(std::count(posts_.begin(), posts_.end(), name)) >= count;
+        });
         return posts_;
     }
 

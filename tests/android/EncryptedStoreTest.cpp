@@ -38,7 +38,8 @@ public:
         while (sqlite3_step(stmt) == SQLITE_ROW) {
             const auto* id = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
             const auto* blob = static_cast<const char*>(sqlite3_column_blob(stmt, 1));
-            rows.emplace_back(id, std::string(blob ? blob : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, 1))));
+            rows.emplace_back(id,
+                              std::string(blob ? blob : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, 1))));
         }
         sqlite3_finalize(stmt);
         return rows;

@@ -49,12 +49,14 @@ TEST_F(GallerySaverTest, ANameAlreadyUsedGetsTheNextFreeSuffixAndNothingIsOverwr
 }
 
 TEST_F(GallerySaverTest, RefusesNamesOutsideTheAlbumAndBytesThatAreNotPng) {
-    const std::vector<std::string> names = {"", ".", "..", "../x.png", "a/b.png", "a\\b.png", "x..png", std::string("a\0b.png", 7)};
+    const std::vector<std::string> names = {"",        ".",        "..",     "../x.png",
+                                            "a/b.png", "a\\b.png", "x..png", std::string("a\0b.png", 7)};
     for (const auto& name : names) {
         SCOPED_TRACE(name);
         EXPECT_THROW(saver.SaveImageToAlbum(kPng, name), std::invalid_argument);
     }
-    const std::vector<std::vector<uint8_t>> notPng = {{}, {0x89, 'P', 'N', 'G'}, {0xFF, 0xD8, 0xFF, 0xE0, 0, 0, 0, 0, 0}};
+    const std::vector<std::vector<uint8_t>> notPng = {
+        {}, {0x89, 'P', 'N', 'G'}, {0xFF, 0xD8, 0xFF, 0xE0, 0, 0, 0, 0, 0}};
     for (const auto& bytes : notPng) EXPECT_THROW(saver.SaveImageToAlbum(bytes, "a.png"), std::invalid_argument);
     EXPECT_TRUE(Files().empty());
     EXPECT_FALSE(fs::exists(root / "x.png"));

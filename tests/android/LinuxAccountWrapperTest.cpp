@@ -108,9 +108,14 @@ TEST_F(AccountWrapper, ProvidersAnswerTheirKeysStablyPerDeviceAndOthersFail) {
         int provider;
         std::vector<const char*> keys;
     } cases[] = {
-        {1, {"accessToken", "nickName"}}, {2, {"userId", "nickName"}},  {3, {"idToken", "email", "nickName"}},
-        {4, {"user", "idToken", "authCode", "nickName"}}, {7, {"code"}}, {8, {"accessToken"}},
-        {10, {"kid", "mac_key"}}, {14, {"code"}},
+        {1, {"accessToken", "nickName"}},
+        {2, {"userId", "nickName"}},
+        {3, {"idToken", "email", "nickName"}},
+        {4, {"user", "idToken", "authCode", "nickName"}},
+        {7, {"code"}},
+        {8, {"accessToken"}},
+        {10, {"kid", "mac_key"}},
+        {14, {"code"}},
     };
     for (const auto& c : cases) {
         auto answer = Authorize(*wrapper, c.provider);
@@ -154,7 +159,8 @@ TEST_F(AccountWrapper, AnalysisEventsAreWrittenOnlyOnceEnabledAndTheSecretNowher
     auto wrapper = Make();
     wrapper->ReportAnalysisEvent("page_show", R"({"curr_page":"before"})");
     EXPECT_FALSE(fs::exists(wrapper->analysisFile()));
-    wrapper->EnableAnalysis(R"({"accessKeyId":"id","accessKeySecret":"TOP-SECRET","endPoint":"http://127.0.0.1/a","app_id":"1001","sdk_version":"2.5.3"})");
+    wrapper->EnableAnalysis(
+        R"({"accessKeyId":"id","accessKeySecret":"TOP-SECRET","endPoint":"http://127.0.0.1/a","app_id":"1001","sdk_version":"2.5.3"})");
     wrapper->ReportAnalysisEvent("page_show", R"({"curr_page":"login"})");
     wrapper->ReportAnalysisEvent("button_click", R"({"btn":"ok"})");
 
@@ -165,7 +171,8 @@ TEST_F(AccountWrapper, AnalysisEventsAreWrittenOnlyOnceEnabledAndTheSecretNowher
     EXPECT_EQ(lines[0]["event"], "page_show");
     EXPECT_EQ(lines[0]["params"]["curr_page"], "login");
     EXPECT_EQ(lines[1]["event"], "button_click");
-    for (const auto& call : wrapper->calls()) EXPECT_EQ(call.args.dump().find("TOP-SECRET"), std::string::npos) << call.method;
+    for (const auto& call : wrapper->calls())
+        EXPECT_EQ(call.args.dump().find("TOP-SECRET"), std::string::npos) << call.method;
     std::ifstream again(wrapper->analysisFile());
     std::string text((std::istreambuf_iterator<char>(again)), {});
     EXPECT_EQ(text.find("TOP-SECRET"), std::string::npos);
@@ -228,14 +235,23 @@ TEST_F(AccountWrapper, TheLocalAccountServerAcceptsEveryIdentity) {
     auto wrapper = Make();
     auto answer = [&](int provider) { return Authorize(*wrapper, provider)[0].body; };
     const json guest = answer(-1), facebook = answer(1), twitter = answer(2), google = answer(3), apple = answer(4);
-    EXPECT_EQ(login("/v2/account/login_by_guest", {{"guest_id", guest["guest_id"]}, {"channel", guest["channel"]}}), 200);
-    EXPECT_EQ(login("/v2/account/login_by_facebook", {{"input_token", facebook["accessToken"]}, {"correlated_name", facebook["nickName"]}}), 200);
+    EXPECT_EQ(login("/v2/account/login_by_guest", {{"guest_id", guest["guest_id"]}, {"channel", guest["channel"]}}),
+              200);
+    EXPECT_EQ(login("/v2/account/login_by_facebook",
+                    {{"input_token", facebook["accessToken"]}, {"correlated_name", facebook["nickName"]}}),
+              200);
     EXPECT_EQ(login("/v2/account/login_by_twitter", {{"user_id", twitter["userId"]}}), 200);
-    EXPECT_EQ(login("/v2/account/login_by_google_play", {{"id_token", google["idToken"]}, {"email", google["email"]}, {"correlated_name", ""}}), 200);
-    EXPECT_EQ(login("/v2/account/login_by_apple_id", {{"user", apple["user"]}, {"authorization_code", apple["authCode"]}, {"identity_token", apple["idToken"]}}), 200);
+    EXPECT_EQ(login("/v2/account/login_by_google_play",
+                    {{"id_token", google["idToken"]}, {"email", google["email"]}, {"correlated_name", ""}}),
+              200);
+    EXPECT_EQ(login("/v2/account/login_by_apple_id", {{"user", apple["user"]},
+                                                      {"authorization_code", apple["authCode"]},
+                                                      {"identity_token", apple["idToken"]}}),
+              200);
     EXPECT_EQ(login("/v2/account/login_by_wechat", {{"code", answer(7)["code"]}}), 200);
     EXPECT_EQ(login("/v2/account/login_by_qq", {{"access_token", answer(8)["accessToken"]}}), 200);
-    EXPECT_EQ(login("/v2/account/login_by_quorla", {{"kid", answer(10)["kid"]}, {"mac_key", answer(10)["mac_key"]}}), 200);
+    EXPECT_EQ(login("/v2/account/login_by_quorla", {{"kid", answer(10)["kid"]}, {"mac_key", answer(10)["mac_key"]}}),
+              200);
     EXPECT_EQ(login("/v2/account/login_by_douyin", {{"code", answer(14)["code"]}}), 200);
     const json carrier = json::parse(Authorize(*wrapper, 13)[1].body["rawData"].get<std::string>());
     EXPECT_EQ(login("/v3/account/login_by_one_tap", {{"access_token", carrier["token"]}}), 200);

@@ -28,7 +28,9 @@ public:
         std::string message;
         std::thread::id thread;
     };
-    void InvokeSuccessHandler(const std::string& json) override { Record({true, json, 0, {}, std::this_thread::get_id()}); }
+    void InvokeSuccessHandler(const std::string& json) override {
+        Record({true, json, 0, {}, std::this_thread::get_id()});
+    }
     void InvokeFailureHandler(std::int32_t code, const std::string& message) override {
         Record({false, {}, code, message, std::this_thread::get_id()});
     }
@@ -73,7 +75,8 @@ private:
 };
 
 std::string HandOff(const std::string& url, double timeout) {
-    return nlohmann::json{{"url", url}, {"method", "GET"}, {"timeout", timeout}, {"headers", nlohmann::json::object()}}.dump();
+    return nlohmann::json{{"url", url}, {"method", "GET"}, {"timeout", timeout}, {"headers", nlohmann::json::object()}}
+        .dump();
 }
 
 TEST(NativeHttpManagerTest, TimeoutAndRefusedPortGiveTheCoreCodesOnceOnAPlatformThread) {
@@ -92,7 +95,8 @@ TEST(NativeHttpManagerTest, TimeoutAndRefusedPortGiveTheCoreCodesOnceOnAPlatform
         std::string message;
     };
     const Case cases[] = {
-        {"server holds the answer past the time-out", server.Url("/slow"), 0.2, NativeHttpManager::kTimeout, "Request timeout"},
+        {"server holds the answer past the time-out", server.Url("/slow"), 0.2, NativeHttpManager::kTimeout,
+         "Request timeout"},
         {"nobody listens on the port", "http://127.0.0.1:" + std::to_string(refusing.port()) + "/x", 5.0,
          NativeHttpManager::kConnectionError, "Connection error"},
         {"a relative url is refused before sending", "/v2/app/init_info", 5.0, NativeHttpManager::kBadRequest,

@@ -34,9 +34,8 @@ TEST(NativeLooper, RunsTasksInOrderOnItsThreadAndWhatIsQueuedAtTheEnd) {
     {
         NativeLooper looper("Ordered");
         for (int i = 0; i < 50; ++i) {
-            looper.Post([journal, &looper, i] {
-                journal->Add((looper.IsCurrent() ? "on:" : "off:") + std::to_string(i));
-            });
+            looper.Post(
+                [journal, &looper, i] { journal->Add((looper.IsCurrent() ? "on:" : "off:") + std::to_string(i)); });
         }
         EXPECT_FALSE(looper.IsCurrent());
     }  // the destructor runs whatever is still queued before it returns

@@ -58,8 +58,10 @@ public:
 private:
     void Record(const std::string& id, const std::string& raw) {
         std::lock_guard lock(mutex_);
-        if (id == "flush") flushed_ = true;
-        else posts_.emplace_back(id, raw);
+        if (id == "flush")
+            flushed_ = true;
+        else
+            posts_.emplace_back(id, raw);
         wake_.notify_all();
     }
     std::mutex mutex_;
@@ -87,9 +89,12 @@ protected:
         std::error_code ec;
         std::filesystem::remove_all(folder_, ec);
     }
-    std::unique_ptr<LinuxPayLibrary> Library() { return std::make_unique<LinuxPayLibrary>(LinuxPayLibrary::Options{folder_, {}}); }
+    std::unique_ptr<LinuxPayLibrary> Library() {
+        return std::make_unique<LinuxPayLibrary>(LinuxPayLibrary::Options{folder_, {}});
+    }
     static std::string WeChatOrder(const std::string& id) {
-        return nlohmann::json{{"order_id", id}, {"product_id", "gem_60"}, {"wechat_params", {{"prepayid", "p"}}}}.dump();
+        return nlohmann::json{{"order_id", id}, {"product_id", "gem_60"}, {"wechat_params", {{"prepayid", "p"}}}}
+            .dump();
     }
     Answer::Result Pay(LinuxPayLibrary& library, std::int32_t type, const std::string& text) {
         auto answer = std::make_shared<Answer>();
@@ -109,10 +114,17 @@ TEST(PayOutcomeTest, ParsesEachFormAndRefusesTheRest) {
         const char* text;
         std::optional<K> kind;
         std::int32_t code;
-    } cases[] = {{"success", K::Success, 0}, {"cancel", K::Cancel, 0},   {"pending", K::Pending, 0},
-                 {"silent", K::Silent, 0},   {"fail=-7", K::Fail, -7},   {"fail=40021", K::Fail, 40021},
-                 {"fail=", {}, 0},           {"fail=0", {}, 0},          {"fail=3x", {}, 0},
-                 {"Success", {}, 0},         {"", {}, 0}};
+    } cases[] = {{"success", K::Success, 0},
+                 {"cancel", K::Cancel, 0},
+                 {"pending", K::Pending, 0},
+                 {"silent", K::Silent, 0},
+                 {"fail=-7", K::Fail, -7},
+                 {"fail=40021", K::Fail, 40021},
+                 {"fail=", {}, 0},
+                 {"fail=0", {}, 0},
+                 {"fail=3x", {}, 0},
+                 {"Success", {}, 0},
+                 {"", {}, 0}};
     for (const Case& c : cases) {
         const auto parsed = PayOutcome::Parse(c.text);
         ASSERT_EQ(parsed.has_value(), c.kind.has_value()) << c.text;
@@ -142,7 +154,8 @@ TEST_F(PayLibraryTest, RefusesUnknownTypesAndPaymentTextsWithoutTheirProviderDat
         EXPECT_FALSE(result.success) << c.type << " " << c.text;
         EXPECT_EQ(result.code, c.code) << c.type << " " << c.text;
     }
-    EXPECT_FALSE(std::filesystem::exists(folder_ / LinuxPayLibrary::kPurchasesFile)) << "a refused payment stores nothing";
+    EXPECT_FALSE(std::filesystem::exists(folder_ / LinuxPayLibrary::kPurchasesFile))
+        << "a refused payment stores nothing";
     EXPECT_TRUE(library->HasPayment(2) && library->HasPayment(3) && library->HasPayment(4));
     EXPECT_FALSE(library->HasPayment(1) || library->HasPayment(99999));
 }
@@ -167,8 +180,10 @@ TEST_F(PayLibraryTest, ScriptedOutcomesAnswerTheirCodesAndStoreOnlyRealPayments)
     for (const Case& c : cases) {
         LinuxPayLibrary::Script(*PayOutcome::Parse(c.outcome));
         const std::string order = "o" + std::to_string(++n);
-        const std::string text = c.type == 3 ? nlohmann::json{{"order_id", order}, {"product_id", "gem_60"}, {"alipay_method", "a=1&sign=x"}}.dump()
-                                             : WeChatOrder(order);
+        const std::string text =
+            c.type == 3
+                ? nlohmann::json{{"order_id", order}, {"product_id", "gem_60"}, {"alipay_method", "a=1&sign=x"}}.dump()
+                : WeChatOrder(order);
         const auto result = Pay(*library, c.type, text);
         EXPECT_EQ(result.success, c.success) << c.outcome;
         EXPECT_EQ(result.code, c.code) << c.outcome;
@@ -198,7 +213,8 @@ TEST_F(PayLibraryTest, ReceiptsAreRandomStoredEncryptedAndNeverListed) {
     const std::string listing = ReadAll(folder_ / LinuxPayLibrary::kPurchasesFile);
     EXPECT_EQ(listing.find("rcpt_"), std::string::npos);
     EXPECT_NE(listing.find(a["tx_id"].get<std::string>()), std::string::npos);
-    EXPECT_EQ(ReadAll(folder_ / EncryptedStore::kDatabaseFile).find(a["receipt"].get<std::string>()), std::string::npos);
+    EXPECT_EQ(ReadAll(folder_ / EncryptedStore::kDatabaseFile).find(a["receipt"].get<std::string>()),
+              std::string::npos);
 }
 
 TEST_F(PayLibraryTest, InitPostsUnfinishedReceiptsOnceEachTimeAndSettlesPendingOnes) {

@@ -114,14 +114,17 @@ TEST_P(TouchTest, TakenTouchIsNotHandedOutAgainUntilANewTouch) {
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->GetPointValue(), Vector2(6, 6));
     // The lifted finger's record was reused from the pool.
-    if (GetParam()) EXPECT_TRUE(zantrel::Touch_InputSystem::touchPoolList().empty());
-    else EXPECT_TRUE(zantrel::Touch_Input::touchPoolList().empty());
+    if (GetParam())
+        EXPECT_TRUE(zantrel::Touch_InputSystem::touchPoolList().empty());
+    else
+        EXPECT_TRUE(zantrel::Touch_Input::touchPoolList().empty());
 }
 
 TEST_P(TouchTest, SwitchingBackEndsDropsEveryRecord) {
     engine::InputSystem::QueueTouch(1, TouchPhase::Began, {5, 5});
     Frame();
-    ASSERT_FALSE(GetParam() ? zantrel::Touch_InputSystem::touchList().empty() : zantrel::Touch_Input::touchList().empty());
+    ASSERT_FALSE(GetParam() ? zantrel::Touch_InputSystem::touchList().empty()
+                            : zantrel::Touch_Input::touchList().empty());
     TouchUtil::EnableInputSystem(!GetParam());
     EXPECT_TRUE(zantrel::Touch_Input::touchList().empty());
     EXPECT_TRUE(zantrel::Touch_InputSystem::touchList().empty());

@@ -36,7 +36,9 @@ protected:
     void SetUp() override { player.emplace(engine::PlayerOptions{}); }
     void TearDown() override { player.reset(); }
 
-    std::shared_ptr<GameObject> UiObject(const std::string& name) { return GameObject::CreateWith<RectTransform>(name); }
+    std::shared_ptr<GameObject> UiObject(const std::string& name) {
+        return GameObject::CreateWith<RectTransform>(name);
+    }
 
     // An element with an animation of the given steps, set up and playing.
     std::shared_ptr<UIAnimation> Animated(std::vector<UIAnimation::AnimationStep> steps) {
@@ -176,7 +178,7 @@ TEST_F(UIHelpersTest, ShakeStaysWithinItsAmplitudeAndSettles) {
     anim->SetStartPoint({30, 40, 99});
     anim->PlayAnimation();
     EXPECT_EQ(Position(*anim), Vector2(30, 40));  // z is dropped
-    anim->OnUpdate(0.25f);  // amplitude (1 - 0.25) * 10 * sin(pi / 2) = 7.5
+    anim->OnUpdate(0.25f);                        // amplitude (1 - 0.25) * 10 * sin(pi / 2) = 7.5
     const Vector2 p = Position(*anim);
     EXPECT_LE(std::abs(p.x - 30), 7.5f);
     EXPECT_LE(std::abs(p.y - 40), 7.5f);

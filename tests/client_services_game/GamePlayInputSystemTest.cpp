@@ -30,7 +30,8 @@ public:
     void SubscribeAll() {
         for (auto& [name, event] : VoidEvents()) event->Add([this, name = name] { lines.push_back(name); });
         for (auto& [name, event] : VectorEvents())
-            event->Add([this, name = name](Vector2 v) { lines.push_back(fmt::format("{}({:g},{:g})", name, v.x, v.y)); });
+            event->Add(
+                [this, name = name](Vector2 v) { lines.push_back(fmt::format("{}({:g},{:g})", name, v.x, v.y)); });
         Hub::PlayerCameraPerformed.Add([this](Vector2 v, bool physical) {
             lines.push_back(fmt::format("PlayerCameraPerformed({:g},{:g},{})", v.x, v.y, physical));
         });
@@ -167,7 +168,9 @@ TEST_F(GamePlayInputSystemTest, KeysAndButtonsRaiseTheirEvents) {
 TEST_F(GamePlayInputSystemTest, MouseMovesTheCameraAsAPhysicalDevice) {
     Hub::Enable();
     log.SubscribeAll();
-    EXPECT_EQ(Step([] { InputSystem::QueueMouseDelta({3.0f, -2.0f}); }),
+    EXPECT_EQ(Step([] {
+                  InputSystem::QueueMouseDelta({3.0f, -2.0f});
+              }),
               std::vector<std::string>{"PlayerCameraPerformed(3,-2,true)"});
     EXPECT_EQ(Step([this] { Frame(); }), std::vector<std::string>{"PlayerCameraCanceledPerformed(0,0)"});
 }

@@ -106,15 +106,14 @@ public:
 
 #define ZT_RECORD(Name) \
     void On##Name(const InputAction::CallbackContext& c) override { Add(#Name, c); }
-    ZT_RECORD(Jump) ZT_RECORD(Movement) ZT_RECORD(Fire) ZT_RECORD(Fire2) ZT_RECORD(FireStick) ZT_RECORD(Camera)
-    ZT_RECORD(Wirebug) ZT_RECORD(Weapon1) ZT_RECORD(AISkill) ZT_RECORD(AI1) ZT_RECORD(AI2) ZT_RECORD(AI3)
-    ZT_RECORD(AI4) ZT_RECORD(AI5) ZT_RECORD(AI6) ZT_RECORD(LockGPO) ZT_RECORD(PickItem) ZT_RECORD(Pack)
-    ZT_RECORD(QuickItem1) ZT_RECORD(QuickItem2) ZT_RECORD(QuickItem3) ZT_RECORD(Weapon2) ZT_RECORD(Dodge)
-    ZT_RECORD(Reload)
+    ZT_RECORD(Jump)
+    ZT_RECORD(Movement) ZT_RECORD(Fire) ZT_RECORD(Fire2) ZT_RECORD(FireStick) ZT_RECORD(Camera) ZT_RECORD(Wirebug)
+        ZT_RECORD(Weapon1) ZT_RECORD(AISkill) ZT_RECORD(AI1) ZT_RECORD(AI2) ZT_RECORD(AI3) ZT_RECORD(AI4) ZT_RECORD(AI5)
+            ZT_RECORD(AI6) ZT_RECORD(LockGPO) ZT_RECORD(PickItem) ZT_RECORD(Pack) ZT_RECORD(QuickItem1)
+                ZT_RECORD(QuickItem2) ZT_RECORD(QuickItem3) ZT_RECORD(Weapon2) ZT_RECORD(Dodge) ZT_RECORD(Reload)
 #undef ZT_RECORD
 
-private:
-    void Add(const char* name, const InputAction::CallbackContext& c) {
+                    private : void Add(const char* name, const InputAction::CallbackContext& c) {
         const Vector2 v = c.ReadValue<Vector2>();
         log.push_back(fmt::format("{}:{}({:g},{:g})", name, to_string(c.phase), v.x, v.y));
     }
@@ -162,10 +161,11 @@ TEST_F(GamePlayInputTest, AssetHoldsTheActionsAndBindingsVerbatim) {
 
     // The typed properties view the same actions, in asset order.
     GamePlayInput::PlayerActions p = input.Player();
-    const std::vector<InputAction*> typed = {
-        p.Jump(),    p.Movement(), p.Fire(),    p.Fire2(),      p.FireStick(),  p.Camera(),     p.Wirebug(), p.Weapon1(),
-        p.AISkill(), p.AI1(),      p.AI2(),     p.AI3(),        p.AI4(),        p.AI5(),        p.AI6(),     p.LockGPO(),
-        p.PickItem(), p.Pack(),    p.QuickItem1(), p.QuickItem2(), p.QuickItem3(), p.Weapon2(), p.Dodge(),   p.Reload()};
+    const std::vector<InputAction*> typed = {p.Jump(),       p.Movement(), p.Fire(),    p.Fire2(),      p.FireStick(),
+                                             p.Camera(),     p.Wirebug(),  p.Weapon1(), p.AISkill(),    p.AI1(),
+                                             p.AI2(),        p.AI3(),      p.AI4(),     p.AI5(),        p.AI6(),
+                                             p.LockGPO(),    p.PickItem(), p.Pack(),    p.QuickItem1(), p.QuickItem2(),
+                                             p.QuickItem3(), p.Weapon2(),  p.Dodge(),   p.Reload()};
     EXPECT_EQ(typed, actions);
 }
 
@@ -221,7 +221,7 @@ TEST_F(GamePlayInputTest, CallbackRegistrationKeepsEachInstanceOnce) {
     Recorder second;
     GamePlayInput::PlayerActions p = input.Player();
     p.AddCallbacks(&first);
-    p.AddCallbacks(&first);  // ignored
+    p.AddCallbacks(&first);   // ignored
     p.AddCallbacks(nullptr);  // ignored
     EXPECT_EQ(p.Jump()->started.Count(), 1u);
     EXPECT_EQ(p.Reload()->canceled.Count(), 1u);

@@ -24,8 +24,9 @@ TEST(GameSocketServer, WelcomesThenSendsEveryTextBack) {
         client.Close();
         ASSERT_TRUE(recorder.WaitFor("close"));
     }
-    EXPECT_EQ(recorder.Events(), (std::vector<std::string>{"open", R"(message:{"type":"welcome","server":"grintax-devserver"})",
-                                                           R"(message:{"type":"hello"})", "message:第二条", "close"}));
+    EXPECT_EQ(recorder.Events(),
+              (std::vector<std::string>{"open", R"(message:{"type":"welcome","server":"grintax-devserver"})",
+                                        R"(message:{"type":"hello"})", "message:第二条", "close"}));
     server.Stop();
 }
 

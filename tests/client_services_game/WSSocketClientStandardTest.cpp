@@ -205,12 +205,14 @@ TEST_F(WSSocketClientStandardTest, BadAddressFailsAtOnce) {
 
 TEST_F(WSSocketClientStandardTest, ThrowingMessageHandlerIsReportedOnceAndCloses) {
     OnServerOpen([](const Session& session) { session->SendText("boom"); });
-    client.OnMessage().Add([](zantrel::IWebSocketClient::Sender, const std::string&) { throw std::runtime_error("bad handler"); });
+    client.OnMessage().Add(
+        [](zantrel::IWebSocketClient::Sender, const std::string&) { throw std::runtime_error("bad handler"); });
     Open();
     ASSERT_TRUE(recorder.WaitFor("close"));
-    EXPECT_EQ(recorder.Events(), (std::vector<std::string>{"open", "message:boom",
-                                                           std::string("error:") + WSSocketClientStandard::kErrorPrefix + "bad handler",
-                                                           "close"}));
+    EXPECT_EQ(recorder.Events(),
+              (std::vector<std::string>{"open", "message:boom",
+                                        std::string("error:") + WSSocketClientStandard::kErrorPrefix + "bad handler",
+                                        "close"}));
 }
 
 TEST_F(WSSocketClientStandardTest, InvalidUtf8FromTheServerNeverReachesHandlersRaw) {

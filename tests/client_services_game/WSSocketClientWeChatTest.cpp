@@ -91,7 +91,8 @@ TEST_F(WSSocketClientWeChatTest, ReceivedMessagesBecomeText) {
 
 TEST_F(WSSocketClientWeChatTest, FailuresBecomeErrorEvents) {
     client.Connect("ws://game.test/room", std::nullopt);
-    client.OnMessage().Add([](zantrel::IWebSocketClient::Sender, const std::string&) { throw std::runtime_error("bad handler"); });
+    client.OnMessage().Add(
+        [](zantrel::IWebSocketClient::Sender, const std::string&) { throw std::runtime_error("bad handler"); });
     socket->Open();
     socket->Receive({false, "x"});
     EXPECT_EQ(recorder.Events().back(), "error:bad handler");

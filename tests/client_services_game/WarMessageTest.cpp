@@ -152,10 +152,23 @@ TEST(WarMessageTest, FileDescriptorListsTheSchema) {
     EXPECT_EQ(file->name(), "war_message.proto");
     EXPECT_EQ(file->package(), "warserver");
     EXPECT_EQ(file->dependency_count(), 0);
-    const std::vector<std::string> messages = {
-        "LogData", "EventWarDrop", "PostDataReq", "PostDataResp", "CommonData", "GetFreeRoomReq",
-        "GetFreeRoomResp", "GetFreeRoomsReq", "GetFreeRoomsResp", "GetFreeRoomNumReq", "GetFreeRoomNumResp",
-        "GetWarRoomInfoReq", "GetWarRoomInfoResp", "InitRoomReq", "InitRoomResp", "CloseRoomReq", "CloseRoomResp"};
+    const std::vector<std::string> messages = {"LogData",
+                                               "EventWarDrop",
+                                               "PostDataReq",
+                                               "PostDataResp",
+                                               "CommonData",
+                                               "GetFreeRoomReq",
+                                               "GetFreeRoomResp",
+                                               "GetFreeRoomsReq",
+                                               "GetFreeRoomsResp",
+                                               "GetFreeRoomNumReq",
+                                               "GetFreeRoomNumResp",
+                                               "GetWarRoomInfoReq",
+                                               "GetWarRoomInfoResp",
+                                               "InitRoomReq",
+                                               "InitRoomResp",
+                                               "CloseRoomReq",
+                                               "CloseRoomResp"};
     ASSERT_EQ(file->message_type_count(), static_cast<int>(messages.size()));
     for (int i = 0; i < file->message_type_count(); ++i) EXPECT_EQ(file->message_type(i)->name(), messages[i]);
     EXPECT_EQ(warserver::CommonData::descriptor(), file->message_type(4));

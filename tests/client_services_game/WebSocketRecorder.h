@@ -25,8 +25,9 @@ public:
             }
             Add("message:" + text);
         });
-        client.OnError().Add(
-            [this](zantrel::IWebSocketClient::Sender, const zantrel::WebSocketError& e) { Add("error:" + e.Message()); });
+        client.OnError().Add([this](zantrel::IWebSocketClient::Sender, const zantrel::WebSocketError& e) {
+            Add("error:" + e.Message());
+        });
         client.OnClose().Add([this] { Add("close"); });
     }
 
@@ -47,7 +48,8 @@ public:
     bool WaitForPrefix(const std::string& prefix) {
         std::unique_lock lock(mutex_);
         return changed_.wait_for(lock, std::chrono::seconds(10), [&] {
-            return std::any_of(events_.begin(), events_.end(), [&](const std::string& e) { return e.rfind(prefix, 0) == 0; });
+            return std::any_of(events_.begin(), events_.end(),
+                               [&](const std::string& e) { return e.rfind(prefix, 0) == 0; });
         });
     }
 

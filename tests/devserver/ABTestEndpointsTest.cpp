@@ -21,8 +21,9 @@ using nlohmann::json;
 constexpr std::int64_t kNow = 1700000000000;
 const std::string kBody = R"({"device_id":"d1","user_id":"","account_id":""})";
 
-devserver::Request Signed(const std::string& nonce = "123456", std::int64_t timestamp = kNow, const std::string& body = kBody,
-                          const std::string& keyId = "kid-1", const std::string& secret = "secret-1") {
+devserver::Request Signed(const std::string& nonce = "123456", std::int64_t timestamp = kNow,
+                          const std::string& body = kBody, const std::string& keyId = "kid-1",
+                          const std::string& secret = "secret-1") {
     devserver::Request request;
     request.method = "POST";
     request.path = ABTestEndpoints::kPath;
@@ -62,13 +63,16 @@ TEST_F(ABTestEndpointsTest, RefusesEachFaultWithItsOwnCode) {
     const std::vector<Case> cases = {
         {"not JSON", [] { return With(Signed("100001"), "Content-Type", "text/plain"); }, ABTestEndpoints::kNotJson},
         {"no signature", [] { return With(Signed("100002"), "X-Signature", ""); }, ABTestEndpoints::kMissingHeader},
-        {"time stamp not digits", [] { return With(Signed("100003"), "X-Timestamp", "17e11"); }, ABTestEndpoints::kBadTimestamp},
+        {"time stamp not digits", [] { return With(Signed("100003"), "X-Timestamp", "17e11"); },
+         ABTestEndpoints::kBadTimestamp},
         {"stale time stamp", [] { return Signed("100004", kNow - 300001); }, ABTestEndpoints::kStaleTimestamp},
         {"future time stamp", [] { return Signed("100005", kNow + 300001); }, ABTestEndpoints::kStaleTimestamp},
         {"nonce below range", [] { return Signed("099999"); }, ABTestEndpoints::kBadNonce},
         {"nonce above range", [] { return Signed("999999"); }, ABTestEndpoints::kBadNonce},
-        {"unknown key", [] { return Signed("100006", kNow, kBody, "kid-2", "secret-1"); }, ABTestEndpoints::kUnknownKey},
-        {"wrong secret", [] { return Signed("100007", kNow, kBody, "kid-1", "secret-2"); }, ABTestEndpoints::kBadSignature},
+        {"unknown key", [] { return Signed("100006", kNow, kBody, "kid-2", "secret-1"); },
+         ABTestEndpoints::kUnknownKey},
+        {"wrong secret", [] { return Signed("100007", kNow, kBody, "kid-1", "secret-2"); },
+         ABTestEndpoints::kBadSignature},
         {"body changed after signing",
          [] {
              auto r = Signed("100008");
@@ -131,10 +135,12 @@ TEST(ABTestKeys, ComeFromEveryAnalyticsPairOfTheSettings) {
         {"channel": "IOS", "tolvaDB": {"devAccessKey": "d2", "devAccessKeySecret": "d2s", "releaseAccessKey": "", "releaseAccessKeySecret": "x"}},
         {"channel": "WebGL"}
     ]})");
-    EXPECT_EQ(ABTestEndpoints::KeysFromSettings(settings), (ABTestEndpoints::Keys{{"d", "ds"}, {"r", "rs"}, {"d2", "d2s"}}));
+    EXPECT_EQ(ABTestEndpoints::KeysFromSettings(settings),
+              (ABTestEndpoints::Keys{{"d", "ds"}, {"r", "rs"}, {"d2", "d2s"}}));
     EXPECT_THROW(ABTestEndpoints::KeysFromSettingsFile("/nonexistent/settings.json"), std::runtime_error);
     // The shipped settings hold the demo pairs.
-    const auto shipped = ABTestEndpoints::KeysFromSettingsFile(std::string(std::getenv("ZT_SOURCE_DIR")) + "/resources/ChannelSettings/ChannelSettings.json");
+    const auto shipped = ABTestEndpoints::KeysFromSettingsFile(std::string(std::getenv("ZT_SOURCE_DIR")) +
+                                                               "/resources/ChannelSettings/ChannelSettings.json");
     EXPECT_FALSE(shipped.empty());
 }
 

@@ -59,7 +59,8 @@ protected:
         httplib::Result result = [&] {
             if (method == "GET" || method == "DELETE") {
                 httplib::Params query;
-                for (auto& [key, value] : params.items()) query.emplace(key, value.is_string() ? value.get<std::string>() : value.dump());
+                for (auto& [key, value] : params.items())
+                    query.emplace(key, value.is_string() ? value.get<std::string>() : value.dump());
                 std::string target = httplib::append_query_params(path, query);
                 return method == "GET" ? client.Get(target, headers) : client.Delete(target, headers);
             }
@@ -68,10 +69,13 @@ protected:
         if (!result) return {};
         return {result->status, json::parse(result->body, nullptr, false)};
     }
-    Answer Post(const std::string& path, json params, const std::string& token = {}) { return Send("POST", path, std::move(params), token); }
+    Answer Post(const std::string& path, json params, const std::string& token = {}) {
+        return Send("POST", path, std::move(params), token);
+    }
 
     std::string SendCode(const std::string& account, int action, const std::string& token = {}) {
-        auto answer = Post("/v1/common/create_code", {{"account", account}, {"code_action", action}, {"code_category", 1}}, token);
+        auto answer = Post("/v1/common/create_code",
+                           {{"account", account}, {"code_action", action}, {"code_category", 1}}, token);
         EXPECT_EQ(answer.status, 200) << answer.body;
         return endpoints->LastCode(account.empty() ? "13800138000" : account).value_or("");
     }
@@ -185,7 +189,8 @@ TEST_F(AccountServer, FlagsOfTheRoutesAreChecked) {
         {"login without app id", "/v1/account/login_by_chk_code", false, true, "", 400},
         {"login without device", "/v1/account/login_by_chk_code", true, false, "", 400},
         {"limit check without bearer", "/v1/native/verify_limits", true, false, "", 401},
-        {"limit check with a forged bearer", "/v1/native/verify_limits", true, false, SdkJwt("x").Sign({{"sub", "100001"}, {"exp", now + 100}}), 401},
+        {"limit check with a forged bearer", "/v1/native/verify_limits", true, false,
+         SdkJwt("x").Sign({{"sub", "100001"}, {"exp", now + 100}}), 401},
         {"heartbeat without device", "/v1/native/heartbeat", false, false, token, 400},
         {"heartbeat", "/v1/native/heartbeat", false, true, token, 200},
         {"limit check", "/v1/native/verify_limits", true, false, token, 200},
@@ -242,7 +247,9 @@ TEST_F(AccountServer, SentCodesServeOnceForFiveMinutesAndFiveTries) {
     auto login = [&](const std::string& code) {
         return Post("/v1/account/login_by_chk_code", {{"account", account}, {"chk_code", code}}).status;
     };
-    auto wrong = [&](const std::string& code) { return code == "000000" ? std::string("111111") : std::string("000000"); };
+    auto wrong = [&](const std::string& code) {
+        return code == "000000" ? std::string("111111") : std::string("000000");
+    };
 
     std::string code = SendCode(account, 1);
     ASSERT_EQ(code.size(), 6u);
@@ -270,7 +277,8 @@ TEST_F(AccountServer, TheScriptedCodeWorksForAnyAccountWithoutASendAndIsNotUsedU
     book.smsCode = "246810";
     Start(book);
     for (const char* account : {"13800000001", "13800000002", "13800000001"})
-        EXPECT_EQ(Post("/v1/account/login_by_chk_code", {{"account", account}, {"chk_code", "246810"}}).status, 200) << account;
+        EXPECT_EQ(Post("/v1/account/login_by_chk_code", {{"account", account}, {"chk_code", "246810"}}).status, 200)
+            << account;
     EXPECT_EQ(Post("/v1/account/login_by_chk_code", {{"account", "13800000001"}, {"chk_code", "123456"}}).status, 400);
 }
 
@@ -278,29 +286,36 @@ TEST_F(AccountServer, CodePurposesBeforeALoginNeedNoTokenTheOthersDo) {
     Start();
     const std::string token = CodeLogin("13800138000", "123456")["access_token"];
     for (int action : {1, 2, 12, 18}) {
-        auto answer = Post("/v1/common/create_code", {{"account", "13600000000"}, {"code_action", action}, {"code_category", 1}});
+        auto answer =
+            Post("/v1/common/create_code", {{"account", "13600000000"}, {"code_action", action}, {"code_category", 1}});
         EXPECT_EQ(answer.status, 200) << action;
     }
     for (int action : {13, 17, 22}) {
-        auto answer = Post("/v1/common/create_code", {{"account", "13600000000"}, {"code_action", action}, {"code_category", 1}});
+        auto answer =
+            Post("/v1/common/create_code", {{"account", "13600000000"}, {"code_action", action}, {"code_category", 1}});
         EXPECT_EQ(answer.status, 401) << action;
     }
     EXPECT_EQ(Post("/v1/common/create_code", {{"account", "1"}, {"code_action", 5}, {"code_category", 1}}).status, 400);
     // No account: the code goes to the logged-in account.
     const std::string code = SendCode("", 22, token);
-    EXPECT_EQ(Post("/v1/common/verify_code", {{"account", "13800138000"}, {"chk_code", code}, {"code_action", 22}, {"code_category", 1}}, token).status, 200);
+    EXPECT_EQ(Post("/v1/common/verify_code",
+                   {{"account", "13800138000"}, {"chk_code", code}, {"code_action", 22}, {"code_category", 1}}, token)
+                  .status,
+              200);
 }
 
 TEST_F(AccountServer, RefreshTokensRotateAndTheCategoryFormReissuesTheCategory) {
     Start();
     auto login = CodeLogin("13800138000", "123456");
     const std::string first = login["refresh_token"];
-    auto grant = Post("/v1/account/refresh_token", {{"client_id", kApp}, {"grant_type", "refresh_token"}, {"refresh_token", first}});
+    auto grant = Post("/v1/account/refresh_token",
+                      {{"client_id", kApp}, {"grant_type", "refresh_token"}, {"refresh_token", first}});
     ASSERT_EQ(grant.status, 200) << grant.body;
     EXPECT_NE(grant.body["refresh_token"], first);
     EXPECT_EQ(Claims(grant.body["access_token"])["login_category"], 9);
 
-    auto again = Post("/v1/account/refresh_token", {{"client_id", kApp}, {"grant_type", "refresh_token"}, {"refresh_token", first}});
+    auto again = Post("/v1/account/refresh_token",
+                      {{"client_id", kApp}, {"grant_type", "refresh_token"}, {"refresh_token", first}});
     EXPECT_EQ(again.status, 401);
     EXPECT_EQ(again.body["code"], 401);
 
@@ -309,8 +324,9 @@ TEST_F(AccountServer, RefreshTokensRotateAndTheCategoryFormReissuesTheCategory) 
     ASSERT_EQ(category.status, 200);
     EXPECT_EQ(Claims(category.body["access_token"])["login_category"], 6);
 
-    auto unknownApp = Post("/v1/account/refresh_token",
-                           {{"client_id", "9"}, {"grant_type", "refresh_token"}, {"refresh_token", category.body["refresh_token"]}});
+    auto unknownApp =
+        Post("/v1/account/refresh_token",
+             {{"client_id", "9"}, {"grant_type", "refresh_token"}, {"refresh_token", category.body["refresh_token"]}});
     EXPECT_EQ(unknownApp.status, 404);
 }
 
@@ -324,7 +340,9 @@ TEST_F(AccountServer, AnExpiredAccessTokenIs401UntilRefreshed) {
     now += 60;
     EXPECT_FALSE(endpoints->UserOfToken(login["access_token"]));
     EXPECT_EQ(Post("/v1/native/verify_limits", {{"quick_login", true}}, login["access_token"]).status, 401);
-    auto grant = Post("/v1/account/refresh_token", {{"client_id", kApp}, {"grant_type", "refresh_token"}, {"refresh_token", login["refresh_token"]}});
+    auto grant =
+        Post("/v1/account/refresh_token",
+             {{"client_id", kApp}, {"grant_type", "refresh_token"}, {"refresh_token", login["refresh_token"]}});
     ASSERT_EQ(grant.status, 200);
     EXPECT_EQ(Post("/v1/native/verify_limits", {{"quick_login", true}}, grant.body["access_token"]).status, 200);
 }
@@ -340,9 +358,13 @@ TEST_F(AccountServer, LimitsOfTheBookAndTheDeletionCooldown) {
         const char* account;
         int retCode;
         std::int64_t unblockedAt, deadline;
-    } cases[] = {{"13000000000", 1000, 0, 0}, {"13000000001", 2004, -1, 0}, {"13000000002", 2002, 0, 1'700'100'000}, {"13000000003", 12345, 0, 0}};
+    } cases[] = {{"13000000000", 1000, 0, 0},
+                 {"13000000001", 2004, -1, 0},
+                 {"13000000002", 2002, 0, 1'700'100'000},
+                 {"13000000003", 12345, 0, 0}};
     for (const auto& c : cases) {
-        auto limits = Post("/v1/native/verify_limits", {{"quick_login", false}}, CodeLogin(c.account, "123456")["access_token"]);
+        auto limits =
+            Post("/v1/native/verify_limits", {{"quick_login", false}}, CodeLogin(c.account, "123456")["access_token"]);
         EXPECT_EQ(limits.body["ret_code"], c.retCode) << c.account;
         EXPECT_EQ(limits.body["oauth_access_token"], "") << c.account;
         EXPECT_EQ(limits.body["unblocked_at"], c.unblockedAt) << c.account;
@@ -356,7 +378,8 @@ TEST_F(AccountServer, LimitsOfTheBookAndTheDeletionCooldown) {
     // Deleting needs a deletion code for the account's own number, then starts the cooldown.
     const std::string token = CodeLogin("13800138000", "123456")["access_token"];
     const std::string code = SendCode("", 17, token);
-    auto deleted = Send("DELETE", "/v1/pc/permanently_delete", {{"chk_code", code}, {"code_category", 1}}, token, true, false);
+    auto deleted =
+        Send("DELETE", "/v1/pc/permanently_delete", {{"chk_code", code}, {"code_category", 1}}, token, true, false);
     ASSERT_EQ(deleted.status, 200) << deleted.body;
     EXPECT_EQ(deleted.body["deadline"], now + AccountEndpoints::kCooldownSeconds);
     auto limits = Post("/v1/native/verify_limits", {{"quick_login", false}}, token);
@@ -378,13 +401,18 @@ TEST_F(AccountServer, PasswordSignupAndResetTravelAsMd5) {
     EXPECT_EQ(Post("/v1/account/login_by_password", {{"account", "13100000000"}, {"password", "secret"}}).status, 400)
         << "a clear password is not its MD5";
 
-    auto signup = Post("/v1/account/signup", {{"account", "13200000000"}, {"password", devserver::Md5Hex("pw")}, {"chk_code", "123456"}});
+    auto signup = Post("/v1/account/signup",
+                       {{"account", "13200000000"}, {"password", devserver::Md5Hex("pw")}, {"chk_code", "123456"}});
     ASSERT_EQ(signup.status, 200);
     EXPECT_EQ(signup.body["is_register"], true);
-    EXPECT_EQ(Post("/v1/account/signup", {{"account", "13200000000"}, {"password", devserver::Md5Hex("x")}, {"chk_code", "123456"}}).body["code"],
+    EXPECT_EQ(Post("/v1/account/signup",
+                   {{"account", "13200000000"}, {"password", devserver::Md5Hex("x")}, {"chk_code", "123456"}})
+                  .body["code"],
               AccountEndpoints::kAccountExists);
-    EXPECT_EQ(Post("/v1/account/change_password",
-                   {{"account", "13200000000"}, {"chk_code", "123456"}, {"code_category", 1}, {"password", devserver::Md5Hex("new")}})
+    EXPECT_EQ(Post("/v1/account/change_password", {{"account", "13200000000"},
+                                                   {"chk_code", "123456"},
+                                                   {"code_category", 1},
+                                                   {"password", devserver::Md5Hex("new")}})
                   .status,
               200);
     EXPECT_EQ(login("13200000000", "pw").status, 400);
@@ -396,7 +424,8 @@ TEST_F(AccountServer, GuestsProvidersAndCarrierTokensLogInBindAndUnbind) {
     auto guest = Post("/v2/account/login_by_guest", {{"guest_id", "g-1"}, {"channel", "android"}});
     ASSERT_EQ(guest.status, 200);
     EXPECT_EQ(Claims(guest.body["access_token"])["login_category"], 5);
-    EXPECT_EQ(Claims(Post("/v2/account/login_by_guest", {{"guest_id", "g-1"}, {"channel", "android"}}).body["access_token"])["sub"],
+    EXPECT_EQ(Claims(Post("/v2/account/login_by_guest", {{"guest_id", "g-1"}, {"channel", "android"}})
+                         .body["access_token"])["sub"],
               Claims(guest.body["access_token"])["sub"]);
     auto invalid = Post("/v2/account/login_by_guest", {{"guest_id", ""}, {"channel", "android"}});
     EXPECT_EQ(invalid.body["code"], AccountEndpoints::kGuestInvalid);
@@ -407,7 +436,8 @@ TEST_F(AccountServer, GuestsProvidersAndCarrierTokensLogInBindAndUnbind) {
     auto wechat = Post("/v2/account/login_by_wechat", {{"code", "wx-identity"}});
     EXPECT_EQ(Claims(wechat.body["access_token"])["sub"], Claims(token)["sub"]);
     EXPECT_EQ(Claims(wechat.body["access_token"])["login_category"], 7);
-    auto oauth = Send("GET", "/v2/account/oauth", {{"device_category", "android"}, {"mainland", true}}, token, true, false);
+    auto oauth =
+        Send("GET", "/v2/account/oauth", {{"device_category", "android"}, {"mainland", true}}, token, true, false);
     ASSERT_EQ(oauth.status, 200);
     ASSERT_EQ(oauth.body["oauth_items"].size(), 1u);
     EXPECT_EQ(oauth.body["oauth_items"][0]["category"], 7);
@@ -415,17 +445,21 @@ TEST_F(AccountServer, GuestsProvidersAndCarrierTokensLogInBindAndUnbind) {
 
     // A second user cannot take the identity.
     const std::string other = CodeLogin("13800138000", "123456")["access_token"];
-    EXPECT_EQ(Post("/v2/account/bind_wechat", {{"code", "wx-identity"}}, other).body["code"], AccountEndpoints::kBoundElsewhere);
+    EXPECT_EQ(Post("/v2/account/bind_wechat", {{"code", "wx-identity"}}, other).body["code"],
+              AccountEndpoints::kBoundElsewhere);
 
     EXPECT_EQ(Post("/v2/account/unbind_oauth", {{"id", oauth.body["oauth_items"][0]["id"]}}, token).status, 200);
-    EXPECT_EQ(Post("/v2/account/unbind_oauth", {{"id", oauth.body["oauth_items"][0]["id"]}}, token).body["code"], AccountEndpoints::kNoSuchBind);
-    EXPECT_NE(Claims(Post("/v2/account/login_by_wechat", {{"code", "wx-identity"}}).body["access_token"])["sub"], Claims(token)["sub"]);
+    EXPECT_EQ(Post("/v2/account/unbind_oauth", {{"id", oauth.body["oauth_items"][0]["id"]}}, token).body["code"],
+              AccountEndpoints::kNoSuchBind);
+    EXPECT_NE(Claims(Post("/v2/account/login_by_wechat", {{"code", "wx-identity"}}).body["access_token"])["sub"],
+              Claims(token)["sub"]);
 
     auto oneTap = Post("/v3/account/login_by_one_tap", {{"access_token", "onetap:13800138000"}});
     ASSERT_EQ(oneTap.status, 200);
     EXPECT_EQ(Claims(oneTap.body["access_token"])["sub"], Claims(other)["sub"]);
     EXPECT_EQ(Claims(oneTap.body["access_token"])["login_category"], 13);
-    EXPECT_EQ(Post("/v3/account/login_by_one_tap", {{"access_token", "x"}}).body["code"], AccountEndpoints::kBadCarrierToken);
+    EXPECT_EQ(Post("/v3/account/login_by_one_tap", {{"access_token", "x"}}).body["code"],
+              AccountEndpoints::kBadCarrierToken);
 }
 
 TEST_F(AccountServer, ALoginThatMustBindAPhoneFinishesThroughTheBindCode) {
@@ -435,11 +469,14 @@ TEST_F(AccountServer, ALoginThatMustBindAPhoneFinishesThroughTheBindCode) {
     auto login = Post("/v2/account/login_by_guest", {{"guest_id", "guest-7"}, {"channel", "android"}});
     ASSERT_EQ(login.body["bind_account"], true);
     const std::string bindCode = login.body["bind_account_code"];
-    auto bound = Post("/v2/account/third_party_bind_account", {{"account", "13500000000"}, {"bind_account_code", bindCode}, {"chk_code", "123456"}});
+    auto bound = Post("/v2/account/third_party_bind_account",
+                      {{"account", "13500000000"}, {"bind_account_code", bindCode}, {"chk_code", "123456"}});
     ASSERT_EQ(bound.status, 200) << bound.body;
     EXPECT_EQ(bound.body["bind_account"], false);
     EXPECT_EQ(Claims(bound.body["access_token"])["sub"], *endpoints->UserIdOf("13500000000"));
-    EXPECT_EQ(Post("/v2/account/third_party_bind_account", {{"account", "13500000000"}, {"bind_account_code", bindCode}, {"chk_code", "123456"}}).body["code"],
+    EXPECT_EQ(Post("/v2/account/third_party_bind_account",
+                   {{"account", "13500000000"}, {"bind_account_code", bindCode}, {"chk_code", "123456"}})
+                  .body["code"],
               AccountEndpoints::kBadBindCode);
 }
 
@@ -452,7 +489,8 @@ TEST_F(AccountServer, ASandboxLoginGivesALongLivedTokenOfItsOwnUser) {
     const std::string token = login.body["token"];
     EXPECT_EQ(Claims(token)["sub"], login.body["user_id"]);
     EXPECT_GT(Claims(token)["exp"].get<std::int64_t>(), now + 365LL * 24 * 3600);
-    EXPECT_EQ(Post("/v1/sandbox_account/login", {{"sandbox_account", "tester"}}).body["user_id"], login.body["user_id"]);
+    EXPECT_EQ(Post("/v1/sandbox_account/login", {{"sandbox_account", "tester"}}).body["user_id"],
+              login.body["user_id"]);
     EXPECT_EQ(Send("GET", "/v1/native/profile", json::object(), token, false, false).status, 200);
     EXPECT_EQ(Post("/v1/sandbox_account/login", {{"sandbox_account", ""}}).status, 400);
 }
@@ -460,7 +498,8 @@ TEST_F(AccountServer, ASandboxLoginGivesALongLivedTokenOfItsOwnUser) {
 TEST_F(AccountServer, IdentityEntriesAreCheckedAndDecideAdultByBirthDate) {
     AccountBook book;
     book.accounts.push_back({.account = "13100000000", .nppaStatus = 3, .adult = false, .remainTime = 1800});
-    book.accounts.push_back({.account = "13100000001", .nppaStatus = 3, .adult = false, .remainTime = 0, .realnameWaiting = true});
+    book.accounts.push_back(
+        {.account = "13100000001", .nppaStatus = 3, .adult = false, .remainTime = 0, .realnameWaiting = true});
     Start(book);
     struct Case {
         const char* account;
@@ -496,7 +535,9 @@ TEST_F(AccountServer, IdentityEntriesAreCheckedAndDecideAdultByBirthDate) {
     server->Stop();
     Start(minor);
     const std::string token = CodeLogin("13100000002", "123456")["access_token"];
-    EXPECT_EQ(Post("/v1/native/fill_identity_auth", {{"id_number", "110101201001010023"}, {"name", "小明"}}, token).body["remain_time"], 1800);
+    EXPECT_EQ(Post("/v1/native/fill_identity_auth", {{"id_number", "110101201001010023"}, {"name", "小明"}}, token)
+                  .body["remain_time"],
+              1800);
     EXPECT_EQ(Post("/v1/native/query_identity_auth", json::object()).status, 401);
     auto limits = Post("/v1/native/verify_limits", {{"quick_login", false}}, token).body;
     EXPECT_EQ(limits["nppa_status"], 1);
@@ -508,7 +549,8 @@ TEST_F(AccountServer, TheAccessLogHasMethodPathAndStatusButNoQueryOrBody) {
     CodeLogin("13800138000", "123456");
     Send("GET", "/v1/native/profile", {{"secret", "x"}}, "", false, false);
     std::lock_guard lock(mutex);
-    EXPECT_EQ(accessLines, (std::vector<std::string>{"POST /v1/account/login_by_chk_code 200", "GET /v1/native/profile 401"}));
+    EXPECT_EQ(accessLines,
+              (std::vector<std::string>{"POST /v1/account/login_by_chk_code 200", "GET /v1/native/profile 401"}));
 }
 
 TEST(AccountApps, TheAccountAppsHavePhoneAndPasswordOnAndTheBookReplacesThem) {

@@ -59,9 +59,9 @@ protected:
     }
 
     static json CreateBody(const std::string& product = "gem_60", int category = 4) {
-        return {{"user_id", "u1"}, {"game_area", "s1"}, {"game_nickname", "n"}, {"game_uid", "7"}, {"money", "600"},
-                {"currency", "CNY"}, {"product_id", product}, {"product_name", "60"}, {"quantity", 1},
-                {"pay_category", category}, {"extra", ""}, {"app_id", "grintax-demo"}};
+        return {{"user_id", "u1"}, {"game_area", "s1"},        {"game_nickname", "n"},  {"game_uid", "7"},
+                {"money", "600"},  {"currency", "CNY"},        {"product_id", product}, {"product_name", "60"},
+                {"quantity", 1},   {"pay_category", category}, {"extra", ""},           {"app_id", "grintax-demo"}};
     }
     std::string CreateOrder(const std::string& path = "/v1/pay/create_order", json body = CreateBody()) {
         const Answer a = Post(path, body);
@@ -69,8 +69,8 @@ protected:
         return a.body.value("order_id", "");
     }
     static json VerifyBody(const std::string& order, const std::string& user = "u1", const std::string& tx = "tx_1") {
-        return {{"order_id", order}, {"pay_category", 4}, {"product_id", "gem_60"}, {"user_id", user},
-                {"receipt", "rcpt_1"}, {"tx_id", tx}};
+        return {{"order_id", order}, {"pay_category", 4},   {"product_id", "gem_60"},
+                {"user_id", user},   {"receipt", "rcpt_1"}, {"tx_id", tx}};
     }
     std::vector<std::string> Printed() {
         std::lock_guard lock(mutex_);
@@ -108,8 +108,12 @@ TEST_F(PayEndpointsTest, CreateRefusesEveryBadFieldWithItsAnswer) {
         {"category not enabled", [](json& b) { b["pay_category"] = 2; }, "t1", 400, 40000},
         {"sandbox category outside the sandbox", [](json& b) { b["pay_category"] = 99999; }, "t1", 400, 40000},
         {"limited product", [](json& b) { b["product_id"] = "gem_limit"; }, "t1", 400, PayEndpoints::kLimited},
-        {"limited product in the sandbox", [](json& b) { b["product_id"] = "gem_limit"; b["pay_category"] = 99999; }, "t1", 400,
-         PayEndpoints::kLimited, true},
+        {"limited product in the sandbox",
+         [](json& b) {
+             b["product_id"] = "gem_limit";
+             b["pay_category"] = 99999;
+         },
+         "t1", 400, PayEndpoints::kLimited, true},
     };
     for (const Case& c : cases) {
         json body = CreateBody();
@@ -171,7 +175,13 @@ TEST_F(PayEndpointsTest, VerifyDeliversOnceToTheOwnerAndRefusesStrangers) {
         {"user without its token", VerifyBody(id), "", 401, 40100},
         {"user with another's token", VerifyBody(id), "t2", 403, PayEndpoints::kForbidden},
         {"user who does not own it", VerifyBody(id, "u2"), "t2", 403, PayEndpoints::kForbidden},
-        {"no receipt", [&] { json b = VerifyBody(id); b.erase("receipt"); return b; }(), "t1", 400, 40000},
+        {"no receipt",
+         [&] {
+             json b = VerifyBody(id);
+             b.erase("receipt");
+             return b;
+         }(),
+         "t1", 400, 40000},
         {"empty tx id", VerifyBody(id, "u1", ""), "t1", 400, 40000},
         {"sandbox path for a normal order", VerifyBody(id), "t1", 404, PayEndpoints::kUnknownOrder},
     };
@@ -186,9 +196,11 @@ TEST_F(PayEndpointsTest, VerifyDeliversOnceToTheOwnerAndRefusesStrangers) {
     json verify = VerifyBody(id);
     verify["pay_category"] = 2;  // not checked on verify
     EXPECT_EQ(Post("/v1/pay/verify_order", verify).status, 200);
-    EXPECT_EQ(Post("/v1/pay/verify_order", VerifyBody(id, "")).status, 200) << "a repeat, as a missed receipt, without token";
+    EXPECT_EQ(Post("/v1/pay/verify_order", VerifyBody(id, "")).status, 200)
+        << "a repeat, as a missed receipt, without token";
     EXPECT_EQ(Post("/v1/pay/verify_order", VerifyBody(other, "u1", "tx_1")).status, 409) << "tx id of another order";
-    EXPECT_EQ(Post("/v1/pay/verify_order", VerifyBody(id, "u1", "tx_2")).status, 409) << "another tx id for a paid order";
+    EXPECT_EQ(Post("/v1/pay/verify_order", VerifyBody(id, "u1", "tx_2")).status, 409)
+        << "another tx id for a paid order";
     EXPECT_EQ(endpoints_->FindOrder(id)->deliveries, 2);
     int deliveredLines = 0;
     for (const std::string& line : Printed()) {
@@ -217,7 +229,8 @@ TEST_F(PayEndpointsTest, SandboxOrdersNeedNoReceiptAndAMissedReceiptReachesTheOw
 namespace {
 
 TEST(PayEndpointsStoreTest, ALaterServerKnowsTheOrdersAndDeliversNoneTwice) {
-    const auto file = std::filesystem::temp_directory_path() / ("zt-pay-orders-" + std::to_string(::getpid()) + ".json");
+    const auto file =
+        std::filesystem::temp_directory_path() / ("zt-pay-orders-" + std::to_string(::getpid()) + ".json");
     std::filesystem::remove(file);
     std::vector<std::string> printed;
     auto settings = [&] {
@@ -232,22 +245,33 @@ TEST(PayEndpointsStoreTest, ALaterServerKnowsTheOrdersAndDeliversNoneTwice) {
     devserver::Request bearer;
     bearer.headers.emplace_back("Authorization", "Bearer t1");
     const json create = {{"user_id", "u1"}, {"app_id", "grintax-demo"}, {"product_id", "gem_60"}, {"money", "600"},
-                         {"quantity", 1}, {"pay_category", 4}};
+                         {"quantity", 1},   {"pay_category", 4}};
     std::string delivered, waiting;
     {
         PayEndpoints first(settings());
         delivered = first.Create(bearer, create, false).body["order_id"];
         waiting = first.Create(bearer, create, false).body["order_id"];
-        EXPECT_EQ(first.Verify(bearer, {{"order_id", delivered}, {"user_id", "u1"}, {"receipt", "r1"}, {"tx_id", "tx1"}}, false).status, 200);
+        EXPECT_EQ(first
+                      .Verify(bearer, {{"order_id", delivered}, {"user_id", "u1"}, {"receipt", "r1"}, {"tx_id", "tx1"}},
+                              false)
+                      .status,
+                  200);
     }
     PayEndpoints next(settings());
     ASSERT_EQ(next.Orders().size(), 2u);
     const devserver::Request none;
     // The missed receipt of the waiting order arrives at the next server: delivered once.
     for (int i = 0; i < 2; ++i)
-        EXPECT_EQ(next.Verify(none, {{"order_id", waiting}, {"user_id", ""}, {"receipt", "r2"}, {"tx_id", "tx2"}}, false).status, 200);
-    EXPECT_EQ(next.Verify(none, {{"order_id", delivered}, {"user_id", ""}, {"receipt", "r1"}, {"tx_id", "tx1"}}, false).status, 200);
-    EXPECT_EQ(next.Verify(none, {{"order_id", waiting}, {"user_id", ""}, {"receipt", "r3"}, {"tx_id", "tx1"}}, false).status, 409)
+        EXPECT_EQ(
+            next.Verify(none, {{"order_id", waiting}, {"user_id", ""}, {"receipt", "r2"}, {"tx_id", "tx2"}}, false)
+                .status,
+            200);
+    EXPECT_EQ(next.Verify(none, {{"order_id", delivered}, {"user_id", ""}, {"receipt", "r1"}, {"tx_id", "tx1"}}, false)
+                  .status,
+              200);
+    EXPECT_EQ(
+        next.Verify(none, {{"order_id", waiting}, {"user_id", ""}, {"receipt", "r3"}, {"tx_id", "tx1"}}, false).status,
+        409)
         << "a tx id stays with its order across restarts";
     int deliveries = 0;
     for (const auto& line : printed) deliveries += line.rfind("[pay] delivered", 0) == 0;

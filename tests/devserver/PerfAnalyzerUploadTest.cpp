@@ -25,8 +25,8 @@ const std::string kToken = "abcdefghijklmnopqrstuvwx";
 std::string AsText(const Bytes& bytes) { return {bytes.begin(), bytes.end()}; }
 
 std::string GoodReport(uint8_t type = 0) {
-    return AsText(ReportFile(GZip(Body(Cat({PlainRecord(), PlainRecord(), PlainRecord()}), Tail(3))), type,
-                             Header(NoLabels())));
+    return AsText(
+        ReportFile(GZip(Body(Cat({PlainRecord(), PlainRecord(), PlainRecord()}), Tail(3))), type, Header(NoLabels())));
 }
 
 devserver::Request Upload(std::string body, std::string token = kToken) {

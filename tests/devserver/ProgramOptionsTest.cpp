@@ -9,9 +9,10 @@ namespace {
 using devserver::ProgramOptions;
 
 TEST(ProgramOptions, ReadsEveryFlag) {
-    ProgramOptions options = ProgramOptions::Parse(
-        {"--port", "8080", "--ws-port", "0", "--content", "build/cdn", "--faults", "f.json", "--seconds", "2.5",
-         "--settings", "s.json", "--perf-feature", "5,21", "--no-ranges", "--reports", "reports", "--live-link-records", "3"});
+    ProgramOptions options =
+        ProgramOptions::Parse({"--port", "8080", "--ws-port", "0", "--content", "build/cdn", "--faults", "f.json",
+                               "--seconds", "2.5", "--settings", "s.json", "--perf-feature", "5,21", "--no-ranges",
+                               "--reports", "reports", "--live-link-records", "3"});
     EXPECT_EQ(options.server.port, 8080);
     EXPECT_EQ(options.server.webSocketPort, 0);
     EXPECT_EQ(options.server.content, "build/cdn");
@@ -36,8 +37,17 @@ TEST(ProgramOptions, ReadsEveryFlag) {
 
 TEST(ProgramOptions, RefusesBadArguments) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--port"}, {"--port", "65536"}, {"--port", "-1"}, {"--port", "80x"}, {"--seconds", "0"},
-        {"--seconds", "soon"}, {"--verbose"}, {"8080"}, {"--reports"}, {"--live-link-records", "0"}, {"--live-link-records", "-2"},
+        {"--port"},
+        {"--port", "65536"},
+        {"--port", "-1"},
+        {"--port", "80x"},
+        {"--seconds", "0"},
+        {"--seconds", "soon"},
+        {"--verbose"},
+        {"8080"},
+        {"--reports"},
+        {"--live-link-records", "0"},
+        {"--live-link-records", "-2"},
     };
     for (const auto& args : bad) {
         SCOPED_TRACE(args.front());

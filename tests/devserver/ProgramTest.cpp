@@ -27,7 +27,8 @@ namespace fs = std::filesystem;
 // The devserver program, its standard output read line by line.
 class RunningProgram {
 public:
-    explicit RunningProgram(std::vector<std::string> args) : child_(WithProgram(std::move(args)), {.withErrors = false}) {}
+    explicit RunningProgram(std::vector<std::string> args)
+        : child_(WithProgram(std::move(args)), {.withErrors = false}) {}
 
     std::string ReadLine() { return child_.ReadLine(); }
     // SIGTERM, then the exit status.
@@ -55,7 +56,8 @@ TEST(Program, PrintsItsPortsServesContentAndFaultsAndStopsCleanly) {
     std::ofstream(root / "cdn/StreamingAssets/hello.txt") << "hello";
     std::ofstream(root / "faults.json") << R"([{"path": "/StreamingAssets/broken.txt", "status": 503}])";
 
-    RunningProgram program({"--port", "0", "--content", (root / "cdn").string(), "--faults", (root / "faults.json").string()});
+    RunningProgram program(
+        {"--port", "0", "--content", (root / "cdn").string(), "--faults", (root / "faults.json").string()});
     int port = PortOf(program.ReadLine(), "listening on 127.0.0.1:");
     int wsPort = PortOf(program.ReadLine(), "websocket on 127.0.0.1:");
     EXPECT_GT(port, 0);
@@ -82,13 +84,15 @@ TEST(Program, EndsByItselfAfterTheGivenSeconds) {
 TEST(Program, AccessLogPrintsEachRequestAndTheAccountsFileIsRead) {
     fs::path root = fs::temp_directory_path() / ("devserver-accounts-" + std::to_string(::getpid()));
     fs::create_directories(root);
-    std::ofstream(root / "accounts.json") << R"({"smsCode": "777777", "accounts": [{"account": "13800138000", "password": "pw"}]})";
+    std::ofstream(root / "accounts.json")
+        << R"({"smsCode": "777777", "accounts": [{"account": "13800138000", "password": "pw"}]})";
     RunningProgram program({"--accounts", (root / "accounts.json").string(), "--access-log"});
     int port = PortOf(program.ReadLine(), "listening on 127.0.0.1:");
     program.ReadLine();
 
     httplib::Client client("127.0.0.1", port);
-    const std::string body = R"({"app_id":"1001","device_id":"d","device_name":"n","account":"13900000000","chk_code":"777777"})";
+    const std::string body =
+        R"({"app_id":"1001","device_id":"d","device_name":"n","account":"13900000000","chk_code":"777777"})";
     auto login = client.Post("/v1/account/login_by_chk_code?x=1", {{"app_id", "1001"}}, body, "application/json");
     ASSERT_TRUE(login);
     EXPECT_EQ(login->status, 200) << login->body;
@@ -119,7 +123,8 @@ TEST(Program, AnUploadedReportIsStoredAndAnnounced) {
                               "application/octet-stream");
     ASSERT_TRUE(upload);
     EXPECT_EQ(upload->status, 200) << upload->body;
-    EXPECT_EQ(program.ReadLine(), "upload2: report-0001.json Normal 2 records " + std::to_string(body.size()) + " bytes");
+    EXPECT_EQ(program.ReadLine(),
+              "upload2: report-0001.json Normal 2 records " + std::to_string(body.size()) + " bytes");
     std::ifstream stored(root / "reports/report-0001.json", std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(stored), {}), body);
     EXPECT_EQ(program.Stop(), 0);
@@ -145,12 +150,16 @@ TEST(Program, WritesTheClientsSettingsForItselfBeforeSayingItsPorts) {
     const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const std::string http = "127.0.0.1:" + std::to_string(port);
     EXPECT_EQ(written, R"({
-  "cdnUrl": "http://)" + http + R"(",
+  "cdnUrl": "http://)" + http +
+                           R"(",
   "contentPublicKey": "ab12cd",
-  "gameSocketUrl": "ws://127.0.0.1:)" + std::to_string(wsPort) + R"(/game",
-  "perfAnalyzer": {"devPort": )" + std::to_string(port) + R"(, "liveLinkPort": )" + std::to_string(wsPort) + R"(},
+  "gameSocketUrl": "ws://127.0.0.1:)" +
+                           std::to_string(wsPort) + R"(/game",
+  "perfAnalyzer": {"devPort": )" +
+                           std::to_string(port) + R"(, "liveLinkPort": )" + std::to_string(wsPort) + R"(},
   "tolvaDB": [],
-  "other": "http://)" + http + R"(/download"
+  "other": "http://)" + http +
+                           R"(/download"
 })");
     EXPECT_EQ(program.Stop(), 0);
 }

@@ -58,7 +58,8 @@ protected:
         httplib::Client client("127.0.0.1", server.Port());
         client.set_read_timeout(20, 0);
         httplib::MultipartFormDataItems items = {{field, content, fileName, "application/octet-stream"}};
-        return client.Post(devserver::PerfAnalyzerEndpoints::kUploadImagePath, httplib::Headers{{"Authorization", token}}, items);
+        return client.Post(devserver::PerfAnalyzerEndpoints::kUploadImagePath,
+                           httplib::Headers{{"Authorization", token}}, items);
     }
 
     // The print function runs on the server's connection threads.

@@ -46,7 +46,8 @@ TEST_F(DebugTest, LinesFromManyThreadsReachSinksWholeAndEventsOnTheirThreads) {
 
 TEST_F(DebugTest, RemovedSinkGetsNothingMore) {
     std::vector<std::string> got;
-    auto token = Debug::AddSink([&](const LogEntry& e) { got.push_back(std::string(to_string(e.type)) + " " + e.message); });
+    auto token =
+        Debug::AddSink([&](const LogEntry& e) { got.push_back(std::string(to_string(e.type)) + " " + e.message); });
     Debug::Log("one");
     Debug::LogError("two");
     Debug::LogException(std::runtime_error("three"));
@@ -72,7 +73,8 @@ TEST_F(DebugTest, SwitchedOffLoggerDropsLines) {
 
 TEST_F(DebugTest, TheNetworkLayersOwnFaultLinesAreErrorsOfTheLog) {
     std::vector<std::string> got;
-    auto token = Debug::AddSink([&](const LogEntry& e) { got.push_back(std::string(to_string(e.type)) + " " + e.message); });
+    auto token =
+        Debug::AddSink([&](const LogEntry& e) { got.push_back(std::string(to_string(e.type)) + " " + e.message); });
     std::thread([] { net::Log("WebSocket worker: boom"); }).join();
     Debug::RemoveSink(token);
     EXPECT_EQ(got, (std::vector<std::string>{"Error [net] WebSocket worker: boom"}));

@@ -144,7 +144,8 @@ TEST_F(LifecycleTest, ThrowingCallbackIsLoggedAndTheFrameGoesOn) {
     GameObject::Create("bad")->AddComponent<Thrower>();
     AddProbe("good", log);
     player->RunFrames(1, 0.0);
-    EXPECT_EQ(take(), (Log{"good:Awake", "good:OnEnable", "good:Start", "good:Update", "good:LateUpdate", "good:OnGUI"}));
+    EXPECT_EQ(take(),
+              (Log{"good:Awake", "good:OnEnable", "good:Start", "good:Update", "good:LateUpdate", "good:OnGUI"}));
     EXPECT_TRUE(logs.Contains("std::runtime_error: update failed", LogType::Exception));
 }
 

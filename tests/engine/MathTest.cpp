@@ -20,8 +20,14 @@ TEST(MathfTest, IntegerConversionsRoundHalfToEvenAndNeverOverflow) {
     };
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const Case cases[] = {
-        {0.5f, 0, 0, 1},   {1.5f, 2, 1, 2},     {2.5f, 2, 2, 3},      {-0.5f, 0, -1, 0},
-        {-1.5f, -2, -2, -1}, {2.4f, 2, 2, 3},   {-2.6f, -3, -3, -2},  {3e9f, INT_MIN, INT_MIN, INT_MIN},
+        {0.5f, 0, 0, 1},
+        {1.5f, 2, 1, 2},
+        {2.5f, 2, 2, 3},
+        {-0.5f, 0, -1, 0},
+        {-1.5f, -2, -2, -1},
+        {2.4f, 2, 2, 3},
+        {-2.6f, -3, -3, -2},
+        {3e9f, INT_MIN, INT_MIN, INT_MIN},
         {nan, INT_MIN, INT_MIN, INT_MIN},
     };
     for (const auto& c : cases) {

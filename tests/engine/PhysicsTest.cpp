@@ -36,7 +36,8 @@ protected:
         return go;
     }
 
-    std::string HitName(const engine::Ray& ray, float maxDistance = 1000.0f, int mask = engine::Physics::DefaultRaycastLayers) {
+    std::string HitName(const engine::Ray& ray, float maxDistance = 1000.0f,
+                        int mask = engine::Physics::DefaultRaycastLayers) {
         engine::RaycastHit hit;
         if (!engine::Physics::Raycast(ray, hit, maxDistance, mask)) return "-";
         return hit.collider->gameObject()->name();
@@ -68,7 +69,8 @@ TEST_F(PhysicsTest, ScreenPointToRayGoesThroughThePixelOnTheNearPlane) {
     EXPECT_NEAR(std::atan2(top.direction.y, top.direction.z) * 180.0 / 3.14159265358979, 30.0, 1e-3);
     // The right edge by the aspect ratio.
     const auto right = camera->ScreenPointToRay({2400, 540, 0});
-    EXPECT_NEAR(right.direction.x / right.direction.z, std::tan(30.0 * 3.14159265358979 / 180.0) * 2400.0 / 1080.0, 1e-4);
+    EXPECT_NEAR(right.direction.x / right.direction.z, std::tan(30.0 * 3.14159265358979 / 180.0) * 2400.0 / 1080.0,
+                1e-4);
     // Turned to look down, the centre ray goes down.
     camera->transform()->setEulerAngles({90, 0, 0});
     EXPECT_EQ(camera->ScreenPointToRay({1200, 540, 0}).direction, Vector3(0, -1, 0));
@@ -134,12 +136,10 @@ class Other : public engine::Component {};
 TEST_F(PhysicsTest, TypeRegistryReadsNamedPropertiesOfExactlyThatType) {
     engine::TypeRegistry::Register<Named>("Pkg.Named");
     engine::TypeRegistry::Register<Other>("Other");
-    engine::TypeRegistry::RegisterProperty("Pkg.Named", "label", [](const engine::Component& c) {
-        return static_cast<const Named&>(c).label;
-    });
-    engine::TypeRegistry::RegisterProperty("Pkg.Named", "boom", [](const engine::Component&) -> std::string {
-        throw std::runtime_error("no");
-    });
+    engine::TypeRegistry::RegisterProperty(
+        "Pkg.Named", "label", [](const engine::Component& c) { return static_cast<const Named&>(c).label; });
+    engine::TypeRegistry::RegisterProperty(
+        "Pkg.Named", "boom", [](const engine::Component&) -> std::string { throw std::runtime_error("no"); });
     auto go = engine::GameObject::Create("x");
     auto named = go->AddComponent<Named>();
     auto other = go->AddComponent<Other>();

@@ -62,7 +62,8 @@ TEST_F(PlayerTest, TimeFollowsTheClockScaleAndCap) {
         float delta;
         float unscaled;
     };
-    const Case cases[] = {{0.1, 1.0f, 0.1f, 0.1f}, {0.1, 0.5f, 0.05f, 0.1f}, {0.1, 0.0f, 0.0f, 0.1f}, {1.0, 1.0f, 1.0f / 3.0f, 1.0f}};
+    const Case cases[] = {
+        {0.1, 1.0f, 0.1f, 0.1f}, {0.1, 0.5f, 0.05f, 0.1f}, {0.1, 0.0f, 0.0f, 0.1f}, {1.0, 1.0f, 1.0f / 3.0f, 1.0f}};
     float time = 0.0f;
     float unscaledTime = 0.0f;
     int frame = 0;

@@ -115,7 +115,8 @@ TEST_F(RoutineTest, FirstStepRunsInsideStartAndNextFrameResumesAfterUpdate) {
     auto handle = host->StartRoutine(Steps(log, 2));
     EXPECT_EQ(*log, (Log{"step 0"}));
     player->RunFrames(2, 0.0);
-    EXPECT_EQ(*log, (Log{"step 0", "Update", "step 1", "LateUpdate", "OnGUI", "Update", "step 2", "LateUpdate", "OnGUI"}));
+    EXPECT_EQ(*log,
+              (Log{"step 0", "Update", "step 1", "LateUpdate", "OnGUI", "Update", "step 2", "LateUpdate", "OnGUI"}));
     EXPECT_TRUE(static_cast<bool>(handle));
     EXPECT_FALSE(handle.IsRunning());
 }
@@ -174,7 +175,8 @@ TEST_F(RoutineTest, EndOfFrameResumesAfterGuiOncePerFrame) {
     host->log = log;
     host->StartRoutine(EndOfFrames(log));
     player->RunFrames(2, 0.0);
-    EXPECT_EQ(*log, (Log{"Update", "LateUpdate", "OnGUI", "end of frame 1", "Update", "LateUpdate", "OnGUI", "end of frame 2"}));
+    EXPECT_EQ(*log, (Log{"Update", "LateUpdate", "OnGUI", "end of frame 1", "Update", "LateUpdate", "OnGUI",
+                         "end of frame 2"}));
 }
 
 TEST_F(RoutineTest, DeactivationAndDestructionStopRoutinesButDisablingDoesNot) {

@@ -47,8 +47,8 @@ TEST_F(SceneManagerTest, LoadingDestroysTheOldSceneButKeepsMarkedObjects) {
     EXPECT_NE(GameObject::Find("fresh"), nullptr);
 
     player->RunFrames(1, 0.0);
-    EXPECT_EQ(take(), (Log{"fresh:Start", "boot:Update", "fresh:Update", "boot:LateUpdate", "fresh:LateUpdate", "boot:OnGUI",
-                           "fresh:OnGUI"}));
+    EXPECT_EQ(take(), (Log{"fresh:Start", "boot:Update", "fresh:Update", "boot:LateUpdate", "fresh:LateUpdate",
+                           "boot:OnGUI", "fresh:OnGUI"}));
 }
 
 TEST_F(SceneManagerTest, LoadRequestedInAFrameHappensAtItsEnd) {

@@ -30,7 +30,8 @@ inline std::string_view Text(const uint8_t* data, size_t size) { return {reinter
 // A folder of this process below /dev/shm (or the temporary folder), made once.
 inline const std::filesystem::path& ScratchDir() {
     static const std::filesystem::path dir = [] {
-        std::filesystem::path base = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
+        std::filesystem::path base =
+            std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
         auto d = base / ("grintax-fuzz-" + std::to_string(::getpid()));
         std::filesystem::create_directories(d);
         return d;

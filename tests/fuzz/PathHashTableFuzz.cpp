@@ -10,8 +10,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Quiet();
-    static const bool keyed = zantrel::AssetSettings::SetContentPublicKey(
-        "d75a980182b10ab7d54bfed3c964073a0ee172f3daa62325af021a68f707511a");
+    static const bool keyed =
+        zantrel::AssetSettings::SetContentPublicKey("d75a980182b10ab7d54bfed3c964073a0ee172f3daa62325af021a68f707511a");
     if (!keyed) std::abort();
     std::span<const uint8_t> table(data, size);
     std::span<const uint8_t> signature;

@@ -119,66 +119,90 @@ void Stick(Vector2 v) { InputSystem::QueueGamepadStick(0, v); }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ActionPhaseTest,
-    ::testing::Values(
-        Case{"button press and release",
-             nullptr,
-             {{[] { Press(Key::Space); }, {"Jump:started(1,0)", "Jump:performed(1,0)"}},
-              {nullptr, {}},
-              {[] { Release(Key::Space); }, {"Jump:canceled(0,0)"}}}},
-        Case{"button held by a second key until both are up",
-             nullptr,
-             {{[] { Press(Key::Space); }, {"Jump:started(1,0)", "Jump:performed(1,0)"}},
-              {[] { Press(Key::UpArrow); }, {}},
-              {[] { Release(Key::Space); }, {}},
-              {[] { Release(Key::UpArrow); }, {"Jump:canceled(0,0)"}}}},
-        Case{"press and release within one frame",
-             nullptr,
-             {{[] {
-                   Press(Key::Space);
-                   Release(Key::Space);
-               },
-               {"Jump:started(1,0)", "Jump:performed(1,0)", "Jump:canceled(0,0)"}}}},
-        Case{"value leaves the default, changes, returns",
-             nullptr,
-             {{[] { Stick({0.5f, 0.0f}); }, {"Movement:started(0.5,0)", "Movement:performed(0.5,0)"}},
-              {[] { Stick({0.5f, 0.0f}); }, {}},
-              {[] { Stick({1.0f, 0.0f}); }, {"Movement:performed(1,0)"}},
-              {[] { Stick({0.0f, 0.0f}); }, {"Movement:canceled(0,0)"}}}},
-        Case{"2D composite from keys",
-             nullptr,
-             {{[] { Press(Key::W); }, {"Movement:started(0,1)", "Movement:performed(0,1)"}},
-              {[] { Press(Key::D); }, {"Movement:performed(0.71,0.71)"}},
-              {[] { Release(Key::W); }, {"Movement:performed(1,0)"}},
-              {[] { Press(Key::A); }, {"Movement:canceled(0,0)"}},
-              {[] { Release(Key::D); }, {"Movement:started(-1,0)", "Movement:performed(-1,0)"}},
-              {[] { Release(Key::A); }, {"Movement:canceled(0,0)"}}}},
-        Case{"the most actuated control drives a value action",
-             nullptr,
-             {{[] { Stick({0.3f, 0.0f}); }, {"Movement:started(0.3,0)", "Movement:performed(0.3,0)"}},
-              {[] { Press(Key::W); }, {"Movement:performed(0,1)"}},
-              {[] { Release(Key::W); }, {"Movement:performed(0.3,0)"}},
-              {[] { Stick({0.0f, 0.0f}); }, {"Movement:canceled(0,0)"}}}},
-        Case{"one control feeds two actions",
-             nullptr,
-             {{[] { Press(Key::LeftShift); },
-               {"Wirebug:started(1,0)", "Wirebug:performed(1,0)", "Dodge:started(1,0)", "Dodge:performed(1,0)"}},
-              {[] { Release(Key::LeftShift); }, {"Wirebug:canceled(0,0)", "Dodge:canceled(0,0)"}}}},
-        Case{"initial state check: a value reports a held control, a button waits for a new press",
-             [](InputActionAsset&) {
-                 Press(Key::W);
-                 Press(Key::Space);
-                 InputSystem::QueueFrameBreak();
-                 while (InputSystem::pendingFrames() > 0) engine::Player::Current()->RunFrames(1);
-             },
-             {{nullptr, {"Movement:started(0,1)", "Movement:performed(0,1)"}},
-              {[] { Release(Key::Space); }, {}},
-              {[] { Press(Key::Space); }, {"Jump:started(1,0)", "Jump:performed(1,0)"}}}},
-        Case{"mouse delta returns to zero the frame after the mouse stops",
-             nullptr,
-             {{[] { InputSystem::QueueMouseDelta({3.0f, -2.0f}); }, {"Camera:started(3,-2)", "Camera:performed(3,-2)"}},
-              {[] { InputSystem::QueueMouseDelta({1.0f, 0.0f}); }, {"Camera:performed(1,0)"}},
-              {nullptr, {"Camera:canceled(0,0)"}},
-              {nullptr, {}}}}),
+    ::testing::Values(Case{"button press and release",
+                           nullptr,
+                           {{[] { Press(Key::Space); }, {"Jump:started(1,0)", "Jump:performed(1,0)"}},
+                            {nullptr, {}},
+                            {[] { Release(Key::Space); }, {"Jump:canceled(0,0)"}}}},
+                      Case{"button held by a second key until both are up",
+                           nullptr,
+                           {{[] { Press(Key::Space); }, {"Jump:started(1,0)", "Jump:performed(1,0)"}},
+                            {[] { Press(Key::UpArrow); }, {}},
+                            {[] { Release(Key::Space); }, {}},
+                            {[] { Release(Key::UpArrow); }, {"Jump:canceled(0,0)"}}}},
+                      Case{"press and release within one frame",
+                           nullptr,
+                           {{[] {
+                                 Press(Key::Space);
+                                 Release(Key::Space);
+                             },
+                             {"Jump:started(1,0)", "Jump:performed(1,0)", "Jump:canceled(0,0)"}}}},
+                      Case{"value leaves the default, changes, returns",
+                           nullptr,
+                           {{[] {
+                                 Stick({0.5f, 0.0f});
+                             },
+                             {"Movement:started(0.5,0)", "Movement:performed(0.5,0)"}},
+                            {[] {
+                                 Stick({0.5f, 0.0f});
+                             },
+                             {}},
+                            {[] {
+                                 Stick({1.0f, 0.0f});
+                             },
+                             {"Movement:performed(1,0)"}},
+                            {[] {
+                                 Stick({0.0f, 0.0f});
+                             },
+                             {"Movement:canceled(0,0)"}}}},
+                      Case{"2D composite from keys",
+                           nullptr,
+                           {{[] { Press(Key::W); }, {"Movement:started(0,1)", "Movement:performed(0,1)"}},
+                            {[] { Press(Key::D); }, {"Movement:performed(0.71,0.71)"}},
+                            {[] { Release(Key::W); }, {"Movement:performed(1,0)"}},
+                            {[] { Press(Key::A); }, {"Movement:canceled(0,0)"}},
+                            {[] { Release(Key::D); }, {"Movement:started(-1,0)", "Movement:performed(-1,0)"}},
+                            {[] { Release(Key::A); }, {"Movement:canceled(0,0)"}}}},
+                      Case{"the most actuated control drives a value action",
+                           nullptr,
+                           {{[] {
+                                 Stick({0.3f, 0.0f});
+                             },
+                             {"Movement:started(0.3,0)", "Movement:performed(0.3,0)"}},
+                            {[] { Press(Key::W); }, {"Movement:performed(0,1)"}},
+                            {[] { Release(Key::W); }, {"Movement:performed(0.3,0)"}},
+                            {[] {
+                                 Stick({0.0f, 0.0f});
+                             },
+                             {"Movement:canceled(0,0)"}}}},
+                      Case{"one control feeds two actions",
+                           nullptr,
+                           {{[] { Press(Key::LeftShift); },
+                             {"Wirebug:started(1,0)", "Wirebug:performed(1,0)", "Dodge:started(1,0)",
+                              "Dodge:performed(1,0)"}},
+                            {[] { Release(Key::LeftShift); }, {"Wirebug:canceled(0,0)", "Dodge:canceled(0,0)"}}}},
+                      Case{"initial state check: a value reports a held control, a button waits for a new press",
+                           [](InputActionAsset&) {
+                               Press(Key::W);
+                               Press(Key::Space);
+                               InputSystem::QueueFrameBreak();
+                               while (InputSystem::pendingFrames() > 0) engine::Player::Current()->RunFrames(1);
+                           },
+                           {{nullptr, {"Movement:started(0,1)", "Movement:performed(0,1)"}},
+                            {[] { Release(Key::Space); }, {}},
+                            {[] { Press(Key::Space); }, {"Jump:started(1,0)", "Jump:performed(1,0)"}}}},
+                      Case{"mouse delta returns to zero the frame after the mouse stops",
+                           nullptr,
+                           {{[] {
+                                 InputSystem::QueueMouseDelta({3.0f, -2.0f});
+                             },
+                             {"Camera:started(3,-2)", "Camera:performed(3,-2)"}},
+                            {[] {
+                                 InputSystem::QueueMouseDelta({1.0f, 0.0f});
+                             },
+                             {"Camera:performed(1,0)"}},
+                            {nullptr, {"Camera:canceled(0,0)"}},
+                            {nullptr, {}}}}),
     [](const ::testing::TestParamInfo<Case>& info) { return "Case" + std::to_string(info.index); });
 
 TEST_F(InputTest, CompositeDeliversStartedPerformedCanceledWithTimesAndControl) {

@@ -17,8 +17,8 @@ using engine::Input;
 using engine::InputSystem;
 using engine::Key;
 using engine::Mouse;
-using engine::Touchscreen;
 using engine::TouchPhase;
+using engine::Touchscreen;
 using engine::Vector2;
 
 TEST_F(InputTest, DefaultDevicesAreAKeyboardAndAMouse) {
@@ -50,11 +50,10 @@ TEST_F(InputTest, MouseButtonsArePressedHeldAndReleasedThisFrame) {
         bool queueDown, queueUp;
         bool pressed, down, up;
     } rows[] = {
-        {true, false, true, true, false},   // pressed this frame
-        {false, false, true, false, false}, // held
-        {false, true, false, false, true},  // released this frame
-        {false, false, false, false, false},
-        {true, true, false, true, true},    // a click inside one frame
+        {true, false, true, true, false},                                      // pressed this frame
+        {false, false, true, false, false},                                    // held
+        {false, true, false, false, true},                                     // released this frame
+        {false, false, false, false, false}, {true, true, false, true, true},  // a click inside one frame
     };
     for (const Row& r : rows) {
         if (r.queueDown) InputSystem::QueueMouseButton(0, true);

@@ -61,8 +61,10 @@ TEST_F(InputTest, ALongFrameGivesOneTickAndTheNextIntervalStartsThere) {
 
 TEST_F(InputTest, RealTimeTimersIgnoreTimeScaleAndGameTimersFollowIt) {
     int real = 0, game = 0;
-    TimerService::Register(1.0, [&] { ++real; }, true, true);
-    TimerService::Register(1.0, [&] { ++game; }, true, false);
+    TimerService::Register(
+        1.0, [&] { ++real; }, true, true);
+    TimerService::Register(
+        1.0, [&] { ++game; }, true, false);
     engine::Time::setTimeScale(0.0f);
     for (int i = 0; i < 8; ++i) player->Advance(0.25);
     engine::Time::setTimeScale(1.0f);
@@ -76,7 +78,8 @@ TEST_F(InputTest, CancelStopsForGoodAndOneShotsFinish) {
     self = TimerService::Register(0.5, [&] {
         if (++repeating == 2) self->Cancel();
     });
-    auto single = TimerService::Register(0.5, [&] { ++once; }, false);
+    auto single = TimerService::Register(
+        0.5, [&] { ++once; }, false);
     for (int i = 0; i < 10; ++i) player->Advance(0.5);
     EXPECT_EQ(repeating, 2);
     EXPECT_TRUE(self->isCancelled());
@@ -92,7 +95,8 @@ TEST_F(InputTest, CancelStopsForGoodAndOneShotsFinish) {
 TEST_F(InputTest, AnOwnedTimerEndsWithItsOwnerAndTimersEndWithThePlayer) {
     int ticks = 0;
     auto owner = engine::GameObject::Create("Owner");
-    auto t = TimerService::Register(0.5, [&] { ++ticks; }, true, true, owner);
+    auto t = TimerService::Register(
+        0.5, [&] { ++ticks; }, true, true, owner);
     player->Advance(0.5);
     engine::Object::DestroyImmediate(owner);
     player->Advance(0.5);

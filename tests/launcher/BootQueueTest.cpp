@@ -52,14 +52,16 @@ TEST_F(BootQueueTest, ResolutionScaleOfTheScreen) {
         int height;
     };
     const Case cases[] = {
-        {std::nullopt, 1920, 864}, {0.8f, 1920, 864}, {0.5f, 1200, 540}, {1.0f, 2400, 1080},
+        {std::nullopt, 1920, 864}, {0.8f, 1920, 864}, {0.5f, 1200, 540},  {1.0f, 2400, 1080},
         {0.0f, 1920, 864},         {1.5f, 1920, 864}, {-1.0f, 1920, 864}, {std::nanf(""), 1920, 864},
     };
     auto launch = AddBootObject();
     player->RunFrames(1);
     for (const auto& c : cases) {
-        if (c.stored) engine::PlayerPrefs::SetFloat("ResolutionScale", *c.stored);
-        else engine::PlayerPrefs::DeleteKey("ResolutionScale");
+        if (c.stored)
+            engine::PlayerPrefs::SetFloat("ResolutionScale", *c.stored);
+        else
+            engine::PlayerPrefs::DeleteKey("ResolutionScale");
         launch->ApplyResolution();
         EXPECT_EQ(engine::Screen::width(), c.width) << (c.stored ? *c.stored : -99.0f);
         EXPECT_EQ(engine::Screen::height(), c.height) << (c.stored ? *c.stored : -99.0f);
@@ -89,10 +91,10 @@ TEST_F(BootQueueTest, OneBootTaskStartsPerFrame) {
 TEST_F(BootQueueTest, EachTaskIsWrappedInASampleAndLogLine) {
     auto launch = AddBootObject();
     player->RunFrames(2);
-    const std::vector<std::string> expected = {
-        "perfBeginSample 初始化：InitCrashReport", "perfSetLog 初始化：InitCrashReport",
-        "crashReportInit 正式服 4.3.11", "crashReportSetUid " + launch->playerUid(),
-        "perfEndSample 初始化：InitCrashReport"};
+    const std::vector<std::string> expected = {"perfBeginSample 初始化：InitCrashReport",
+                                               "perfSetLog 初始化：InitCrashReport", "crashReportInit 正式服 4.3.11",
+                                               "crashReportSetUid " + launch->playerUid(),
+                                               "perfEndSample 初始化：InitCrashReport"};
     auto begin = std::find(calls.begin(), calls.end(), expected.front());
     ASSERT_NE(begin, calls.end());
     EXPECT_EQ(std::vector<std::string>(begin, begin + static_cast<std::ptrdiff_t>(expected.size())), expected);
@@ -123,7 +125,8 @@ TEST_F(BootQueueTest, ThrowingInitTolvaDBStopsTheBoot) {
     launchTemplate = MakeTemplate("UIGameLanuchInfo", runtime::Json::array({{{"type", "GameLaunchInfo"}}}));
     auto launch = AddBootObject();
     player->RunFrames(10);
-    EXPECT_TRUE(logs.Contains("启动任务异常:InitTolvaDB ,exception:std::runtime_error: analytics down", engine::LogType::Error));
+    EXPECT_TRUE(logs.Contains("启动任务异常:InitTolvaDB ,exception:std::runtime_error: analytics down",
+                              engine::LogType::Error));
     EXPECT_TRUE(Called("perfEndSample 初始化：InitTolvaDB"));
     EXPECT_FALSE(Called("perfInit"));
     EXPECT_FALSE(Called("loadGameLanuchInfo"));

@@ -49,8 +49,9 @@ ClientResult RunClient(const std::string& args) {
 // The shipped demo settings with every local server moved to the given port of 127.0.0.1.
 std::filesystem::path SettingsAt(const launchtest::TempDir& dir, int port) {
     const auto file = dir.path() / "settings.json";
-    devserver::WriteClientSettings(std::filesystem::path(std::getenv("ZT_SOURCE_DIR")) / "resources/ChannelSettings/ChannelSettings.json",
-                                   file, {port, port, {}});
+    devserver::WriteClientSettings(
+        std::filesystem::path(std::getenv("ZT_SOURCE_DIR")) / "resources/ChannelSettings/ChannelSettings.json", file,
+        {port, port, {}});
     return file;
 }
 
@@ -80,7 +81,8 @@ TEST(ClientOptions, ReadsTheLauncherOptions) {
     ASSERT_TRUE(driven) << error;
     EXPECT_TRUE(driven->tapDialogButton);
     EXPECT_EQ(driven->pressKey, "leftShift");
-    for (const auto& bad : std::vector<std::vector<std::string>>{{"--press-key"}, {"--press-key", ""}, {"--press-key", "jump"}}) {
+    for (const auto& bad :
+         std::vector<std::vector<std::string>>{{"--press-key"}, {"--press-key", ""}, {"--press-key", "jump"}}) {
         EXPECT_FALSE(ClientOptions::Parse(bad, error));
     }
     EXPECT_NE(error.find("jump"), std::string::npos) << error;
@@ -92,9 +94,9 @@ TEST(ClientRun, BootsThroughTheFiveBootTasksIntoTheLaunchScreen) {
     const ClientResult run = RunClientIn(dir.path() / "data", "--frames 90 --show-ui --accept-agreement" + settings);
     EXPECT_EQ(run.status, 0) << run.out;
     size_t at = 0;
-    for (const char* task : {"[boot] InitTolvaPrivacy", "[UI] TolvaAgreementView", "[boot] InitCrashReport", "[boot] InitTolvaDB",
-                             "[boot] InitPerfanalyzer", "[boot] InitGameLaunchInfo", "[UI] UIGameLanuchInfo(Clone)",
-                             "TxtTip  Text \"  V.4.3.11 U."}) {
+    for (const char* task : {"[boot] InitTolvaPrivacy", "[UI] TolvaAgreementView", "[boot] InitCrashReport",
+                             "[boot] InitTolvaDB", "[boot] InitPerfanalyzer", "[boot] InitGameLaunchInfo",
+                             "[UI] UIGameLanuchInfo(Clone)", "TxtTip  Text \"  V.4.3.11 U."}) {
         at = run.out.find(task, at);
         ASSERT_NE(at, std::string::npos) << task << "\n" << run.out;
     }
@@ -110,8 +112,9 @@ TEST(ClientRun, BootsThroughTheFiveBootTasksIntoTheLaunchScreen) {
 TEST(ClientRun, ScreenshotsShowEachNewScreenAndTheLastOne) {
     launchtest::TempDir dir;
     const auto shots = dir.path() / "shots";
-    const ClientResult run = RunClientIn(dir.path() / "data", "--frames 90 --accept-agreement --screen 800x360 --screenshot " +
-                                                                  shots.string() + " --settings " + OfflineSettings(dir).string());
+    const ClientResult run =
+        RunClientIn(dir.path() / "data", "--frames 90 --accept-agreement --screen 800x360 --screenshot " +
+                                             shots.string() + " --settings " + OfflineSettings(dir).string());
     ASSERT_EQ(run.status, 0) << run.out;
     std::vector<std::filesystem::path> files;
     for (const auto& entry : std::filesystem::directory_iterator(shots)) files.push_back(entry.path());
@@ -143,8 +146,8 @@ TEST(ClientRun, ScreenshotsShowEachNewScreenAndTheLastOne) {
 
 TEST(ClientRun, RefusingTheAgreementQuitsBeforeTheOtherBootTasks) {
     launchtest::TempDir dir;
-    const ClientResult run =
-        RunClientIn(dir.path() / "data", "--frames 120 --show-ui --refuse-agreement --settings " + OfflineSettings(dir).string());
+    const ClientResult run = RunClientIn(
+        dir.path() / "data", "--frames 120 --show-ui --refuse-agreement --settings " + OfflineSettings(dir).string());
     EXPECT_EQ(run.status, 0) << run.out;
     EXPECT_NE(run.out.find("application quit"), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find("[boot] InitCrashReport"), std::string::npos) << run.out;
@@ -167,7 +170,8 @@ TEST(ClientRun, SettingsFileIsReadFromTheGivenPath) {
 TEST(ClientRun, ResourcesFolderIsTheGivenOneAndHoldsTheDefaultSettings) {
     launchtest::TempDir dir;
     const auto resources = dir.path() / "res";
-    launchtest::WriteFile(resources / "ChannelSettings/ChannelSettings.json", R"({"runtimeConfigs": [{"channel": "IOS"}]})");
+    launchtest::WriteFile(resources / "ChannelSettings/ChannelSettings.json",
+                          R"({"runtimeConfigs": [{"channel": "IOS"}]})");
     const ClientResult run = RunClient("--frames 3 --resources " + resources.string());
     // Read from there: its lack of this platform's channel ends the start, naming that file.
     EXPECT_EQ(run.status, 2) << run.out;

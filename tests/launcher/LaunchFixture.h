@@ -117,14 +117,19 @@ protected:
             Note("crashReportInit " + build + " " + version);
         };
         s.crashReportSetUid = [this](const std::string& uid) { Note("crashReportSetUid " + uid); };
-        s.analyticsSetEnabled = [this](bool on) { Note(std::string("analyticsSetEnabled ") + (on ? "true" : "false")); };
+        s.analyticsSetEnabled = [this](bool on) {
+            Note(std::string("analyticsSetEnabled ") + (on ? "true" : "false"));
+        };
         s.analyticsInit = [this](bool release) { Note(std::string("analyticsInit ") + (release ? "release" : "dev")); };
         s.analyticsSetUserId = [this](const std::string& id) { Note("analyticsSetUserId " + id); };
-        s.reportLoginLog = [this](const std::string& name, int id) { Note("reportLoginLog " + name + " " + std::to_string(id)); };
+        s.reportLoginLog = [this](const std::string& name, int id) {
+            Note("reportLoginLog " + name + " " + std::to_string(id));
+        };
         s.perfIsInit = [this] { return perfInitialised; };
         s.perfInit = [this](const std::string& token, int upType, const std::string& scene, bool console) {
             perfInitialised = true;
-            Note("perfInit " + token + " " + std::to_string(upType) + " " + scene + " " + (console ? "console" : "noconsole"));
+            Note("perfInit " + token + " " + std::to_string(upType) + " " + scene + " " +
+                 (console ? "console" : "noconsole"));
         };
         s.perfBeginSample = [this](const std::string& key) { Note("perfBeginSample " + key); };
         s.perfEndSample = [this](const std::string& key) { Note("perfEndSample " + key); };
@@ -133,7 +138,9 @@ protected:
         s.perfSetPlayerId = [this](const std::string& id) { Note("perfSetPlayerId " + id); };
         s.perfSetGameVersion = [this](const std::string& v) { Note("perfSetGameVersion " + v); };
         s.perfSetBuildPackageName = [this](const std::string& v) { Note("perfSetBuildPackageName " + v); };
-        s.perfEnabledOnlyConsoleSaveReport = [this](bool f) { Note(std::string("perfEnabledOnlyConsoleSaveReport ") + (f ? "true" : "false")); };
+        s.perfEnabledOnlyConsoleSaveReport = [this](bool f) {
+            Note(std::string("perfEnabledOnlyConsoleSaveReport ") + (f ? "true" : "false"));
+        };
         s.perfStartResourceAssetsCheck = [this] { Note("perfStartResourceAssetsCheck"); };
         s.perfSetFpsCustomBtn = [this](const std::string& name, std::function<void(int)> onPress) {
             Note("perfSetFpsCustomBtn " + name);
@@ -143,7 +150,9 @@ protected:
             Note("perfSetOnStartFeatureCallBack");
             featuresStarted = std::move(cb);
         };
-        s.executeLifecycleAction = [this](zantrel::LifecycleAction a) { Note("executeLifecycleAction " + std::string(to_string(a))); };
+        s.executeLifecycleAction = [this](zantrel::LifecycleAction a) {
+            Note("executeLifecycleAction " + std::string(to_string(a)));
+        };
         s.assetClientInit = [this] { Note("assetClientInit"); };
         s.loadGameLanuchInfo = [this] {
             Note("loadGameLanuchInfo");

@@ -21,9 +21,8 @@ protected:
     void SetUp() override {
         LaunchTest::SetUp();
         zantrel::PackageUtil::Init();
-        dialogToken = GameLaunchInfo::dialogShown().Add([this](Error e, const std::string& text) {
-            shown.emplace_back(e, text);
-        });
+        dialogToken = GameLaunchInfo::dialogShown().Add(
+            [this](Error e, const std::string& text) { shown.emplace_back(e, text); });
     }
     void TearDown() override {
         GameLaunchInfo::dialogShown().Remove(dialogToken);
@@ -44,11 +43,13 @@ protected:
     Kind Current() const { return screen->currentTask() ? screen->currentTask()->TaskEnum() : Kind::End; }
     // Every kind but `held` ends at once; `held` waits for the test.
     void EndAllBut(std::optional<Kind> held) {
-        for (Kind k : {Kind::GetServerList, Kind::GameInfo, Kind::ABBaseInfo, Kind::ABDiffInfo, Kind::AOTDll, Kind::HotDll,
-                       Kind::UnloadDllBundle, Kind::DownAssetLocalSave, Kind::DownBaseAsset, Kind::LocalManifest,
-                       Kind::LodAssetManifest, Kind::DeleteLocalFile}) {
-            if (held && k == *held) GameLaunchInfo::SetTaskHandler(k, [](GameLaunchInfo&) {});
-            else GameLaunchInfo::SetTaskHandler(k, [](GameLaunchInfo& s) { s.SetNextTask(); });
+        for (Kind k : {Kind::GetServerList, Kind::GameInfo, Kind::ABBaseInfo, Kind::ABDiffInfo, Kind::AOTDll,
+                       Kind::HotDll, Kind::UnloadDllBundle, Kind::DownAssetLocalSave, Kind::DownBaseAsset,
+                       Kind::LocalManifest, Kind::LodAssetManifest, Kind::DeleteLocalFile}) {
+            if (held && k == *held)
+                GameLaunchInfo::SetTaskHandler(k, [](GameLaunchInfo&) {});
+            else
+                GameLaunchInfo::SetTaskHandler(k, [](GameLaunchInfo& s) { s.SetNextTask(); });
         }
     }
     void StepUntil(Kind kind, int max = 40) {
@@ -88,11 +89,13 @@ TEST_F(LaunchQueueTest, QueueOrderFollowsTheBundleSources) {
         std::vector<Kind> order;
     };
     const Case cases[] = {
-        {true, false,
-         {Kind::BaseFont, Kind::GetServerList, Kind::GameInfo, Kind::InitSaveLocalAsset, Kind::ABBaseInfo, Kind::ABDiffInfo,
-          Kind::DeleteLocalFile, Kind::LodAssetManifest, Kind::DownAssetLocalSave, Kind::AOTDll, Kind::HotDll,
-          Kind::UnloadDllBundle, Kind::DownBaseAsset, Kind::End}},
-        {false, true,
+        {true,
+         false,
+         {Kind::BaseFont, Kind::GetServerList, Kind::GameInfo, Kind::InitSaveLocalAsset, Kind::ABBaseInfo,
+          Kind::ABDiffInfo, Kind::DeleteLocalFile, Kind::LodAssetManifest, Kind::DownAssetLocalSave, Kind::AOTDll,
+          Kind::HotDll, Kind::UnloadDllBundle, Kind::DownBaseAsset, Kind::End}},
+        {false,
+         true,
          {Kind::BaseFont, Kind::GetServerList, Kind::GameInfo, Kind::InitSaveLocalAsset, Kind::LodAssetManifest,
           Kind::LocalManifest, Kind::DownBaseAsset, Kind::End}},
     };
@@ -176,9 +179,12 @@ TEST_F(LaunchQueueTest, DialogButtonActsByCodeAndPlatform) {
         const char* action;
     };
     const Case cases[] = {
-        {engine::RuntimePlatform::Android, Error::VersionLow, "4.3.12", "当前版本过低，请下载最新版本进行更新\n4.3.12", "DownloadGame"},
-        {engine::RuntimePlatform::WebGLPlayer, Error::VersionLow, "4.3.12", "当前版本过低，请重新启动小程序进行更新\n4.3.12", "RestartGame"},
-        {engine::RuntimePlatform::Android, Error::ServerMaintain, "22:00", "服务器维护中，请稍后再试\n22:00", "ExitGame"},
+        {engine::RuntimePlatform::Android, Error::VersionLow, "4.3.12", "当前版本过低，请下载最新版本进行更新\n4.3.12",
+         "DownloadGame"},
+        {engine::RuntimePlatform::WebGLPlayer, Error::VersionLow, "4.3.12",
+         "当前版本过低，请重新启动小程序进行更新\n4.3.12", "RestartGame"},
+        {engine::RuntimePlatform::Android, Error::ServerMaintain, "22:00", "服务器维护中，请稍后再试\n22:00",
+         "ExitGame"},
         {engine::RuntimePlatform::Android, Error::HotDllFail, "x", "热更程序集加载失败，请重新启动游戏", "RestartGame"},
     };
     for (const auto& c : cases) {
@@ -231,7 +237,8 @@ TEST_F(LaunchQueueTest, ThrowingHandlerEndsInTheTaskErrorDialog) {
     EXPECT_EQ(screen->lastErrorType(), Error::TaskError);
     EXPECT_EQ(screen->dialogText(), "启动任务异常，请重新启动游戏");
     EXPECT_EQ(screen->loadShowName(), "GameInfo");
-    EXPECT_TRUE(logs.Contains("GameLanuchInfo 任务异常:【Lanuch Task】：GameInfo ,exception:std::runtime_error: bad record"));
+    EXPECT_TRUE(
+        logs.Contains("GameLanuchInfo 任务异常:【Lanuch Task】：GameInfo ,exception:std::runtime_error: bad record"));
     EXPECT_TRUE(logs.Contains("Lanuch 任务异常:GameInfo ,exception:std::runtime_error: bad record"));
 }
 
@@ -245,10 +252,9 @@ TEST_F(LaunchQueueTest, EndedTasksReportTheirLoginSteps) {
         if (c.rfind("reportLoginLog", 0) == 0) reports.push_back(c);
     }
     const std::vector<std::string> expected = {
-        "reportLoginLog GetServerList 28",    "reportLoginLog ConnectGameInfo 12", "reportLoginLog LoadABBaseInfo 18",
-        "reportLoginLog LoadABDiffInfo 19",   "reportLoginLog DeleteLocalFile 25",
-        "reportLoginLog DownAssetLocalSave 22", "reportLoginLog LoadAOTDll 20",    "reportLoginLog LoadHotDll 21",
-        "reportLoginLog DownBaseAsset 23"};
+        "reportLoginLog GetServerList 28",  "reportLoginLog ConnectGameInfo 12", "reportLoginLog LoadABBaseInfo 18",
+        "reportLoginLog LoadABDiffInfo 19", "reportLoginLog DeleteLocalFile 25", "reportLoginLog DownAssetLocalSave 22",
+        "reportLoginLog LoadAOTDll 20",     "reportLoginLog LoadHotDll 21",      "reportLoginLog DownBaseAsset 23"};
     EXPECT_EQ(reports, expected);
     // End ran its callback once, cleared the screen and never ended itself.
     EXPECT_EQ(components, 1);
@@ -370,7 +376,9 @@ TEST_F(LaunchQueueTest, ClearDropsThePickerAndOnGuiForwardsToIt) {
 TEST_F(LaunchQueueTest, InitSaveLocalAssetEndsWhenTheCacheManifestsAreLoaded) {
     EndAllBut(Kind::ABBaseInfo);
     std::function<void()> loaded;
-    zantrel::LaunchSeams::Current().initSaveLocalPath = [&loaded](std::function<void()> done) { loaded = std::move(done); };
+    zantrel::LaunchSeams::Current().initSaveLocalPath = [&loaded](std::function<void()> done) {
+        loaded = std::move(done);
+    };
     MakeScreen();
     StepUntil(Kind::InitSaveLocalAsset);
     Steps(3);

@@ -51,8 +51,10 @@ protected:
 
 TEST_F(PackageUtilTest, ChannelFollowsThePlatform) {
     const std::pair<engine::RuntimePlatform, Channel> cases[] = {
-        {engine::RuntimePlatform::Android, Channel::Default},       {engine::RuntimePlatform::IPhonePlayer, Channel::IOS},
-        {engine::RuntimePlatform::WebGLPlayer, Channel::WebGL},     {engine::RuntimePlatform::WindowsPlayer, Channel::Default},
+        {engine::RuntimePlatform::Android, Channel::Default},
+        {engine::RuntimePlatform::IPhonePlayer, Channel::IOS},
+        {engine::RuntimePlatform::WebGLPlayer, Channel::WebGL},
+        {engine::RuntimePlatform::WindowsPlayer, Channel::Default},
         {engine::RuntimePlatform::LinuxEditor, Channel::Default},
     };
     for (const auto& [platform, channel] : cases) {
@@ -114,7 +116,7 @@ TEST_F(PackageUtilTest, RunTimeBasesReplaceTheSettingsOnes) {
                                         "gameInfoUrl:http://x/game_info_android.txt?1"}));
 
     const std::pair<engine::RuntimePlatform, const char*> folders[] = {
-        {engine::RuntimePlatform::Android, "android"},  {engine::RuntimePlatform::IPhonePlayer, "ios"},
+        {engine::RuntimePlatform::Android, "android"},       {engine::RuntimePlatform::IPhonePlayer, "ios"},
         {engine::RuntimePlatform::WindowsPlayer, "windows"}, {engine::RuntimePlatform::WebGLPlayer, "wxminigame"},
         {engine::RuntimePlatform::LinuxPlayer, ""},
     };
@@ -143,7 +145,8 @@ TEST_F(PackageUtilTest, MalformedSettingsAreRefusedWithoutLoggingValues) {
          "channel is not one of"},
         {R"({"cdnUrl": 5})", "cdnUrl is not a text"},
         {R"({"runtimeConfigs": {"channel": "Default"}})", "runtimeConfigs is not an array"},
-        {R"({"runtimeConfigs": [{"tencentAws": {"appId": "s3cr3t-value"}}]})", "tencentAws.appId is not a whole number"},
+        {R"({"runtimeConfigs": [{"tencentAws": {"appId": "s3cr3t-value"}}]})",
+         "tencentAws.appId is not a whole number"},
         {R"(not json s3cr3t-value)", "is not a JSON object"},
         {R"({"perfAnalyzerServers": {"devPort": 70000}})", "perfAnalyzerServers.devPort is not a port"},
     };
@@ -175,8 +178,10 @@ TEST_F(PackageUtilTest, ShippedSettingsFilesReadCleanly) {
             EXPECT_FALSE(config.other.websiteUrl.empty()) << name;
         }
         EXPECT_NE(configs.at(Channel::Default).crashReport.clientDsn, configs.at(Channel::IOS).crashReport.clientDsn);
-        EXPECT_NE(configs.at(Channel::Default).perfAnalyzer.clientToken, configs.at(Channel::WebGL).perfAnalyzer.clientToken);
-        EXPECT_EQ(configs.at(Channel::Default).perfAnalyzer.clientToken, configs.at(Channel::IOS).perfAnalyzer.clientToken);
+        EXPECT_NE(configs.at(Channel::Default).perfAnalyzer.clientToken,
+                  configs.at(Channel::WebGL).perfAnalyzer.clientToken);
+        EXPECT_EQ(configs.at(Channel::Default).perfAnalyzer.clientToken,
+                  configs.at(Channel::IOS).perfAnalyzer.clientToken);
     }
     // The demo's file points at the local servers.
     PackageUtil::SetChannelSettingsFile(resources / "ChannelSettings.json");

@@ -31,10 +31,10 @@ TEST_F(ClientStartupTest, TheLobbysInviteScanAndVibrateButtonsAndAttributionAcro
     auto sent = [&](const std::string& event) {
         return ReadText(attribution).find("\"event\":\"" + event + "\"") != std::string::npos;
     };
-    const ClientRun first = RunClient({"--non-interactive", "--api-login", "code:13800138000:123456", "--camera-permission",
-                                       "grant", "--tap-button", "邀请", "--tap-button", "扫码", "--tap-button", "震动"},
-                                      {"[Game] 邀请二维码: ", "[Game] 相机权限: ", "[VibrationTool] Vibrate("},
-                                      [&] { return sent("player_login"); });
+    const ClientRun first = RunClient(
+        {"--non-interactive", "--api-login", "code:13800138000:123456", "--camera-permission", "grant", "--tap-button",
+         "邀请", "--tap-button", "扫码", "--tap-button", "震动"},
+        {"[Game] 邀请二维码: ", "[Game] 相机权限: ", "[VibrationTool] Vibrate("}, [&] { return sent("player_login"); });
     ASSERT_TRUE(first.gameRan) << first.log;
     const auto userId = accounts->UserIdOf("13800138000");
     ASSERT_TRUE(userId);
@@ -43,7 +43,8 @@ TEST_F(ClientStartupTest, TheLobbysInviteScanAndVibrateButtonsAndAttributionAcro
     EXPECT_NE(first.log.find("[VibrationTool] Vibrate(40, 255)"), std::string::npos) << first.log;
     // The account's user id is the attribution client id and open id.
     const std::string calls = ReadText(attribution);
-    EXPECT_NE(calls.find("\"call\":\"start\",\"token\":\"***\",\"clientId\":\"" + *userId + "\""), std::string::npos) << calls;
+    EXPECT_NE(calls.find("\"call\":\"start\",\"token\":\"***\",\"clientId\":\"" + *userId + "\""), std::string::npos)
+        << calls;
     EXPECT_NE(calls.find("\"openId\":\"" + *userId + "\""), std::string::npos) << calls;
     EXPECT_FALSE(sent("player_login_2"));
 
@@ -66,8 +67,7 @@ TEST_F(ClientStartupTest, TheLobbysInviteScanAndVibrateButtonsAndAttributionAcro
     const std::string token = "demo0000000000000000000000000000";
     EXPECT_EQ(first.log.find(token), std::string::npos);
     EXPECT_EQ(second.log.find(token), std::string::npos);
-    for (const auto& file : FilesUnder(dir / "data"))
-        EXPECT_EQ(ReadText(file).find(token), std::string::npos) << file;
+    for (const auto& file : FilesUnder(dir / "data")) EXPECT_EQ(ReadText(file).find(token), std::string::npos) << file;
 }
 
 }  // namespace

@@ -37,8 +37,8 @@ TEST_F(ClientStartupTest, AClientKilledAfterTenPeriodsDeliversTheReportAsAppKill
         const auto reports = DumpedReports(dump);
         return reports.size() >= 2 && reports.back().size() >= 12;
     };
-    const ClientRun killed = RunClient({"--non-interactive", "--perf-dump", dump.string()}, {kGameRunning}, killedReport,
-                                       SIGKILL);
+    const ClientRun killed =
+        RunClient({"--non-interactive", "--perf-dump", dump.string()}, {kGameRunning}, killedReport, SIGKILL);
     ASSERT_TRUE(killed.gameRan) << killed.log;
     const auto reports = DumpedReports(dump);
     ASSERT_GE(reports.size(), 2u);

@@ -59,7 +59,8 @@ inline void WriteText(const fs::path& p, const std::string& s) {
 }
 
 inline std::string ReplaceAll(std::string s, const std::string& from, const std::string& to) {
-    for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) s.replace(at, from.size(), to);
+    for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
+        s.replace(at, from.size(), to);
     return s;
 }
 
@@ -130,7 +131,8 @@ protected:
         accountSettings.apps = devserver::SdkAppTable::WithDemoApp();
         // The account server's clock runs with the wall clock, ahead by what a test moves it on.
         accountSettings.now = [this] {
-            return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count() +
+            return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+                       .count() +
                    clockAhead.load();
         };
         // An account in its deletion cooldown.
@@ -139,8 +141,10 @@ protected:
         accountSettings.book.accounts.push_back({.account = kBannedAccount, .limit = 2004, .unblockedAt = 4102488000});
         // An account with a password.
         accountSettings.book.accounts.push_back({.account = "13100000000", .password = "pa:ss"});
-        accountSettings.book.accounts.push_back({.account = kUncertifiedAccount, .nppaStatus = 3, .adult = false, .remainTime = 0});
-        accountSettings.book.accounts.push_back({.account = kMinorAccount, .nppaStatus = 1, .adult = false, .remainTime = 0});
+        accountSettings.book.accounts.push_back(
+            {.account = kUncertifiedAccount, .nppaStatus = 3, .adult = false, .remainTime = 0});
+        accountSettings.book.accounts.push_back(
+            {.account = kMinorAccount, .nppaStatus = 1, .adult = false, .remainTime = 0});
         accounts = std::make_shared<devserver::AccountEndpoints>(accountSettings);
         devserver::RegisterSdkCoreEndpoints(*server, {accountSettings.apps, nullptr});
         devserver::RegisterAccountEndpoints(*server, accounts);
@@ -165,9 +169,9 @@ protected:
 
     // The package's settings moved to the local servers and the content's key.
     void WriteSettings() {
-        devserver::WriteClientSettings(fs::path(std::getenv("ZT_SOURCE_DIR")) / "resources/ChannelSettings/ChannelSettings.json",
-                                       dir / "settings.json",
-                                       {server->Port(), server->WebSocketPort(), devserver::ContentPublicKey(dir / "cdn")});
+        devserver::WriteClientSettings(
+            fs::path(std::getenv("ZT_SOURCE_DIR")) / "resources/ChannelSettings/ChannelSettings.json",
+            dir / "settings.json", {server->Port(), server->WebSocketPort(), devserver::ContentPublicKey(dir / "cdn")});
     }
 
     // How many access-log lines are exactly `line`.
@@ -183,9 +187,15 @@ protected:
                         const std::vector<std::string>& markers = {kGameRunning}, std::function<bool()> done = {},
                         int stopSignal = SIGTERM) {
         const std::string logFile = (dir / "client.log").string();
-        std::vector<std::string> args = {Client().string(), "--data-dir", (dir / "data").string(), "--settings",
-                                         (dir / "settings.json").string(), "--show-ui", "--accept-agreement",
-                                         "--seconds", "180"};
+        std::vector<std::string> args = {Client().string(),
+                                         "--data-dir",
+                                         (dir / "data").string(),
+                                         "--settings",
+                                         (dir / "settings.json").string(),
+                                         "--show-ui",
+                                         "--accept-agreement",
+                                         "--seconds",
+                                         "180"};
         args.insert(args.end(), extra.begin(), extra.end());
         ClientRun run;
         testsupport::ChildProcess client(std::move(args), {.outputFile = logFile});
@@ -194,18 +204,22 @@ protected:
         while (std::chrono::steady_clock::now() < until) {
             if ((exited = client.TryWait())) break;
             const std::string log = ReadText(logFile);
-            if (std::all_of(markers.begin(), markers.end(), [&](const std::string& m) { return log.find(m) != std::string::npos; }) &&
+            if (std::all_of(markers.begin(), markers.end(),
+                            [&](const std::string& m) { return log.find(m) != std::string::npos; }) &&
                 (!done || done()))
                 break;
             // Polls another process's log file: nothing in this process could be stepped instead.
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
-        if (!exited) client.Stop(stopSignal);
-        else run.exitCode = *exited;
+        if (!exited)
+            client.Stop(stopSignal);
+        else
+            run.exitCode = *exited;
         run.log = ReadText(logFile);
         run.gameRan = run.log.find(kGameRunning) != std::string::npos;
         std::smatch files;
-        if (std::regex_search(run.log, files, std::regex("下载统计: files=([0-9]+)"))) run.files = std::stoi(files[1].str());
+        if (std::regex_search(run.log, files, std::regex("下载统计: files=([0-9]+)")))
+            run.files = std::stoi(files[1].str());
         return run;
     }
 

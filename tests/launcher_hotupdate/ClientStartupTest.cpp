@@ -70,7 +70,9 @@ TEST_F(ClientStartupTest, AnAccountInItsCooldownStopsTheApiLoginUnlessTheHookRev
         args.insert(args.end(), c.cooldown.begin(), c.cooldown.end());
         const ClientRun run = RunClient(args, {"[account] api login: ", kGameRunning});
         ASSERT_TRUE(run.gameRan) << run.log;
-        EXPECT_NE(run.log.find(c.outcome), std::string::npos) << (c.cooldown.empty() ? "no hook" : c.cooldown[1]) << "\n" << run.log;
+        EXPECT_NE(run.log.find(c.outcome), std::string::npos)
+            << (c.cooldown.empty() ? "no hook" : c.cooldown[1]) << "\n"
+            << run.log;
     }
     EXPECT_EQ(Requests("POST /v1/native/recall_delete 200"), 1);
 }
@@ -89,7 +91,8 @@ TEST_F(ClientStartupTest, PasswordGuestProviderAndCarrierApiLogins) {
         {"provider:13", "POST /v3/account/login_by_one_tap 200"},
     };
     for (const auto& c : cases) {
-        const ClientRun run = RunClient({"--non-interactive", "--api-login", c.login}, {"[account] api login: ", kGameRunning});
+        const ClientRun run =
+            RunClient({"--non-interactive", "--api-login", c.login}, {"[account] api login: ", kGameRunning});
         ASSERT_TRUE(run.gameRan) << run.log;
         EXPECT_NE(run.log.find("[account] api login: Success uid="), std::string::npos) << c.login << "\n" << run.log;
         EXPECT_EQ(Requests(c.request), 1) << c.login;
@@ -99,9 +102,9 @@ TEST_F(ClientStartupTest, PasswordGuestProviderAndCarrierApiLogins) {
 }
 
 TEST_F(ClientStartupTest, AFailedApiLoginIsLoggedAndTheStartUpGoesOn) {
-    const ClientRun run = RunClient({"--non-interactive", "--api-login", "code:13800138000:000000"},
-                                    {"[account] api login: Failed ", kGameRunning, "[driver] 登录界面已显示，等待玩家操作",
-                                     "[UI] TolvaLoginView"});
+    const ClientRun run = RunClient(
+        {"--non-interactive", "--api-login", "code:13800138000:000000"},
+        {"[account] api login: Failed ", kGameRunning, "[driver] 登录界面已显示，等待玩家操作", "[UI] TolvaLoginView"});
     ASSERT_TRUE(run.gameRan) << run.log;
     EXPECT_NE(run.log.find("[account] api login: Failed 30002 验证码错误或已过期"), std::string::npos) << run.log;
     EXPECT_EQ(Requests("POST /v1/account/login_by_chk_code 400"), 1);
@@ -113,8 +116,8 @@ TEST_F(ClientStartupTest, AFailedApiLoginIsLoggedAndTheStartUpGoesOn) {
 // The real-name view for an account that is not certified, and the notice for a minor without time.
 TEST_F(ClientStartupTest, ComplianceViewEntryAndTheMinorsNotice) {
     const std::string id = "110101199003074514";
-    ClientRun run = RunClient({"--non-interactive", "--api-login", std::string("code:") + kUncertifiedAccount + ":123456",
-                               "--realname", "测试用户:" + id},
+    ClientRun run = RunClient({"--non-interactive", "--api-login",
+                               std::string("code:") + kUncertifiedAccount + ":123456", "--realname", "测试用户:" + id},
                               {"[account] api login: Success", "[Game] 防沉迷: "},
                               // The server may log the request just after the client has its answer.
                               [&] { return Requests("POST /v1/native/fill_identity_auth 200") >= 1; });
@@ -136,8 +139,9 @@ TEST_F(ClientStartupTest, ComplianceViewEntryAndTheMinorsNotice) {
     EXPECT_TRUE(pageShown);
 
     fs::remove_all(dir / "data");
-    run = RunClient({"--non-interactive", "--api-login", std::string("code:") + kMinorAccount + ":123456", "--tap-native-dialog"},
-                    {"[account] api login: Success", "[Game] 防沉迷: 已确认"});
+    run = RunClient(
+        {"--non-interactive", "--api-login", std::string("code:") + kMinorAccount + ":123456", "--tap-native-dialog"},
+        {"[account] api login: Success", "[Game] 防沉迷: 已确认"});
     ASSERT_TRUE(run.gameRan) << run.log;
     EXPECT_NE(run.log.find("[native] compliance dialog: 健康系统提示 | "), std::string::npos) << run.log;
     EXPECT_NE(run.log.find("[Game] 防沉迷: 已确认"), std::string::npos) << run.log;
@@ -146,8 +150,9 @@ TEST_F(ClientStartupTest, ComplianceViewEntryAndTheMinorsNotice) {
 // A guest opens the user centre once logged in; the kit's page shows its address, binds WeChat and
 // closes; the guest became a regular account.
 TEST_F(ClientStartupTest, AGuestBindsWeChatInTheUserCenter) {
-    const ClientRun run = RunClient({"--non-interactive", "--api-login", "guest", "--user-center", "config,bind:wechat,close"},
-                                    {"[account] api login: Success", "[driver] user center: OnClosedAction", kGameRunning});
+    const ClientRun run =
+        RunClient({"--non-interactive", "--api-login", "guest", "--user-center", "config,bind:wechat,close"},
+                  {"[account] api login: Success", "[driver] user center: OnClosedAction", kGameRunning});
     ASSERT_TRUE(run.gameRan) << run.log;
     EXPECT_NE(run.log.find("[usercenter] page http://127.0.0.1:"), std::string::npos) << run.log;
     EXPECT_NE(run.log.find("/game-user-center/home?isMainland=true&language="), std::string::npos) << run.log;
@@ -211,7 +216,8 @@ TEST_F(ClientStartupTest, BannedAndCooldownAccountsMeetTheirPagesOnTheLoginScree
     ClientRun run = RunClient({"--non-interactive", "--login-phone", kBannedAccount, "--login-code", "123456"},
                               {kGameRunning, "LoginLimitView/contentText  Text"});
     ASSERT_TRUE(run.gameRan) << run.log;
-    EXPECT_NE(ShownLine(run.log, "LoginLimitView/contentText").find("2100-01-01 12:00:00"), std::string::npos) << run.log;
+    EXPECT_NE(ShownLine(run.log, "LoginLimitView/contentText").find("2100-01-01 12:00:00"), std::string::npos)
+        << run.log;
     EXPECT_EQ(run.log.find("[Game] 账号登录: "), std::string::npos) << run.log;
 
     // The deletion cooldown shows its page with the account's deletion dates.
@@ -223,8 +229,9 @@ TEST_F(ClientStartupTest, BannedAndCooldownAccountsMeetTheirPagesOnTheLoginScree
     EXPECT_EQ(run.log.find("[Game] 账号登录: "), std::string::npos) << run.log;
 
     // activeBtn revokes the deletion and the login goes on.
-    run = RunClient({"--non-interactive", "--login-phone", kCooldownAccount, "--login-code", "123456", "--tap", "activeBtn"},
-                    {kGameRunning, "[Game] 账号登录: "});
+    run = RunClient(
+        {"--non-interactive", "--login-phone", kCooldownAccount, "--login-code", "123456", "--tap", "activeBtn"},
+        {kGameRunning, "[Game] 账号登录: "});
     EXPECT_NE(run.log.find("[driver] 点击 activeBtn"), std::string::npos) << run.log;
     EXPECT_NE(run.log.find("[Game] 账号登录: Success"), std::string::npos) << run.log;
     EXPECT_EQ(Requests("POST /v1/native/recall_delete 200"), 1);
@@ -262,7 +269,8 @@ TEST_F(ClientStartupTest, FromAnEmptyDataFolderIntoTheGameCodeAndAgainFromTheWar
         std::vector<std::string> out;
         const std::regex click("\"event\":\"#page_btn_clicks\",\"properties\":(\\{[^}]*\\})");
         for (auto it = std::sregex_iterator(events.begin(), events.end(), click); it != std::sregex_iterator(); ++it)
-            if ((*it)[1].str().find("\"#click_path\":\"TolvaLoginView") == std::string::npos) out.push_back((*it)[1].str());
+            if ((*it)[1].str().find("\"#click_path\":\"TolvaLoginView") == std::string::npos)
+                out.push_back((*it)[1].str());
         return out;
     };
     const ClientRun cold = RunClient(args, all, [&] { return clicks().size() >= 2; });
@@ -271,10 +279,16 @@ TEST_F(ClientStartupTest, FromAnEmptyDataFolderIntoTheGameCodeAndAgainFromTheWar
     // request answered both reads of the lobby theme.
     const auto taps = clicks();
     ASSERT_EQ(taps.size(), 2u) << cold.log;
-    EXPECT_NE(taps[0].find(R"("#location_x":1200,"#location_y":200,"#page_name":"Launch","#click_path":"GameWorldLayer(Clone)->Ground","#click_text":"")"),
-              std::string::npos) << taps[0];
-    EXPECT_NE(taps[1].find(R"("#click_path":"UIRoot(Clone)->UILobby(Clone)->Buttons->StartButton->Label","#click_text":"开始游戏")"),
-              std::string::npos) << taps[1];
+    EXPECT_NE(
+        taps[0].find(
+            R"("#location_x":1200,"#location_y":200,"#page_name":"Launch","#click_path":"GameWorldLayer(Clone)->Ground","#click_text":"")"),
+        std::string::npos)
+        << taps[0];
+    EXPECT_NE(
+        taps[1].find(
+            R"("#click_path":"UIRoot(Clone)->UILobby(Clone)->Buttons->StartButton->Label","#click_text":"开始游戏")"),
+        std::string::npos)
+        << taps[1];
     EXPECT_EQ(Requests(std::string("POST ") + devserver::ABTestEndpoints::kPath + " 200"), 1);
     size_t at = 0;
     for (const auto& step : gameSteps) {
@@ -282,7 +296,8 @@ TEST_F(ClientStartupTest, FromAnEmptyDataFolderIntoTheGameCodeAndAgainFromTheWar
         ASSERT_NE(at, std::string::npos) << step << "\n" << cold.log;
     }
     for (const auto& step : sessionSteps) EXPECT_NE(cold.log.find(step), std::string::npos) << step << "\n" << cold.log;
-    for (const auto& step : demoSteps) EXPECT_NE(cold.log.find(step), std::string::npos) << "demo step " << step << "\n" << cold.log;
+    for (const auto& step : demoSteps)
+        EXPECT_NE(cold.log.find(step), std::string::npos) << "demo step " << step << "\n" << cold.log;
     EXPECT_EQ(cold.log.find("[Game] 模板池没有复用"), std::string::npos) << cold.log;
     EXPECT_NE(cold.log.find("LoadHotAssembies: 已经加载完所有 Hot Update Assembly"), std::string::npos);
     EXPECT_EQ(cold.log.find("[launch] dialog"), std::string::npos);
@@ -310,7 +325,7 @@ TEST_F(ClientStartupTest, TheErrorDialogsRestartButtonStartsTheClientAgain) {
     ASSERT_TRUE(run.gameRan) << run.log;
     const std::vector<std::string> order = {"[launch] dialog 1 (GameInfoFail)", "[client] 点击启动弹窗按钮 ",
                                             "[RestartTool] restart after quit", "application quit",
-                                            "[boot] InitTolvaPrivacy", kGameRunning};
+                                            "[boot] InitTolvaPrivacy",          kGameRunning};
     size_t at = 0;
     for (const auto& step : order) {
         at = run.log.find(step, at);
@@ -318,7 +333,8 @@ TEST_F(ClientStartupTest, TheErrorDialogsRestartButtonStartsTheClientAgain) {
     }
     // The same process image ran twice: two first boot tasks, one dialog.
     size_t boots = 0;
-    for (size_t p = run.log.find("[boot] InitTolvaPrivacy"); p != std::string::npos; p = run.log.find("[boot] InitTolvaPrivacy", p + 1))
+    for (size_t p = run.log.find("[boot] InitTolvaPrivacy"); p != std::string::npos;
+         p = run.log.find("[boot] InitTolvaPrivacy", p + 1))
         ++boots;
     EXPECT_EQ(boots, 2u);
     EXPECT_EQ(run.log.find("[launch] dialog", run.log.find("[RestartTool]")), std::string::npos);
@@ -375,11 +391,13 @@ TEST_F(ClientStartupTest, ALiveLinkRunTakesTheServersScriptToItsUploadAndANormal
     const auto lines = liveLink->Lines();
     ASSERT_EQ(lines.size(), 4u) << testing::PrintToString(lines) << run.log;
     std::smatch greeting;
-    ASSERT_TRUE(std::regex_match(lines[0], greeting, std::regex("live link: greeting 0\\.4\\.5 (\\S+_[0-9]{13}) (\\S+)")))
+    ASSERT_TRUE(
+        std::regex_match(lines[0], greeting, std::regex("live link: greeting 0\\.4\\.5 (\\S+_[0-9]{13}) (\\S+)")))
         << lines[0];
     EXPECT_EQ(greeting[1].str(), greeting[2].str());
-    EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end()),
-              (std::vector<std::string>{"live link: 4 records", "live link: up_report_success", "live link: closed 1000"}));
+    EXPECT_EQ(
+        std::vector<std::string>(lines.begin() + 1, lines.end()),
+        (std::vector<std::string>{"live link: 4 records", "live link: up_report_success", "live link: closed 1000"}));
     // The report the server asked for carries the greeting's id.
     const auto uploads = analysis->Uploads();
     ASSERT_FALSE(uploads.empty()) << run.log;

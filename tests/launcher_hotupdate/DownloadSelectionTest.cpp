@@ -55,9 +55,8 @@ protected:
         }
         manifest.ConfigKeys = {C("c1"), C("c2"), C("c3"), C("c4")};
         manifest.BuildBundleDic();
-        local = {{B("a1"), "h-" + B("a1")}, {B("a5"), "H-" + B("A5")}, {B("a6"), "old"},
-                 {B("d1"), "h-" + B("d1")}, {B("d4"), "H-" + B("D4")}, {C("c2"), "h-" + C("c2")},
-                 {C("c3"), "old"}};
+        local = {{B("a1"), "h-" + B("a1")}, {B("a5"), "H-" + B("A5")}, {B("a6"), "old"}, {B("d1"), "h-" + B("d1")},
+                 {B("d4"), "H-" + B("D4")}, {C("c2"), "h-" + C("c2")}, {C("c3"), "old"}};
         shipped = {B("a7"), C("c4")};
         in.manifest = &manifest;
         in.localManifest = &local;

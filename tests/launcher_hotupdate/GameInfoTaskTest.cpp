@@ -71,9 +71,12 @@ TEST_F(GameInfoTaskTest, AttemptsByCase) {
          },
          false, 3, 0},
         {"a member of the wrong type every time",
-         [](devserver::Server&, devserver::GameInfoEndpoints& g) { g.Update([](nlohmann::json& r) { r["ab_version"] = "1"; }); },
+         [](devserver::Server&, devserver::GameInfoEndpoints& g) {
+             g.Update([](nlohmann::json& r) { r["ab_version"] = "1"; });
+         },
          false, 3, 0},
-        {"not JSON", [](devserver::Server&, devserver::GameInfoEndpoints& g) { g.SetGameInfoBody("<html>"); }, false, 3, 0},
+        {"not JSON", [](devserver::Server&, devserver::GameInfoEndpoints& g) { g.SetGameInfoBody("<html>"); }, false, 3,
+         0},
         {"the review file missing uses the rest of the budget",
          [](devserver::Server&, devserver::GameInfoEndpoints& g) { g.SetReviewVersion("4.3.11"); }, false, 1, 3},
     };
@@ -95,8 +98,9 @@ TEST_F(GameInfoTaskTest, AttemptsByCase) {
             ASSERT_EQ(dialogs.size(), 1u);
             EXPECT_EQ(dialogs[0].first, Error::GameInfoFail);
             EXPECT_EQ(dialogs[0].second, "获取游戏信息失败，请检查网络后重试");
-            EXPECT_NE(screen->loadShowName().find(c.review ? "game_info_shenhe_android.txt?" : "game_info_android.txt?"),
-                      std::string::npos);
+            EXPECT_NE(
+                screen->loadShowName().find(c.review ? "game_info_shenhe_android.txt?" : "game_info_android.txt?"),
+                std::string::npos);
             EXPECT_EQ(screen->lifecycleAction(), LifecycleAction::RestartGame);
         }
     }
@@ -111,10 +115,12 @@ TEST_F(GameInfoTaskTest, VersionDialogs) {
         LifecycleAction action;
     };
     const Case cases[] = {
-        {"4.3.11", "4.3.10", Error::ServerMaintain, "服务器维护中，请稍后再试\n4.3.11 -> 4.3.10", LifecycleAction::ExitGame},
+        {"4.3.11", "4.3.10", Error::ServerMaintain, "服务器维护中，请稍后再试\n4.3.11 -> 4.3.10",
+         LifecycleAction::ExitGame},
         {"4.3.12", "4.3.11", Error::VersionLow, "当前版本过低，请下载最新版本进行更新\n4.3.11 -> 4.3.12",
          LifecycleAction::DownloadGame},
-        {"4.4.0", "3.9.99", Error::ServerMaintain, "服务器维护中，请稍后再试\n4.3.11 -> 3.9.99", LifecycleAction::ExitGame},
+        {"4.4.0", "3.9.99", Error::ServerMaintain, "服务器维护中，请稍后再试\n4.3.11 -> 3.9.99",
+         LifecycleAction::ExitGame},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.client) + " / " + c.server);

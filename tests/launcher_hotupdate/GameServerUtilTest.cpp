@@ -21,9 +21,9 @@ TEST(PackageUtilGameInfoTest, VersionChecksAgainstTheBuildsVersion) {
         bool serverPasses;  // as the servers' version
     };
     const Case cases[] = {
-        {"4.3.11", true, true},   {"4.2.99", true, false}, {"", true, true},      {"4", true, true},
-        {"4.3.x", true, true},    {"4.3.12", false, true}, {"4.4.0", false, true}, {"5.0.0", false, true},
-        {"4.3.10", true, false},  {"3.9.99", true, false}, {"4.3.11.7", true, true},
+        {"4.3.11", true, true},  {"4.2.99", true, false}, {"", true, true},         {"4", true, true},
+        {"4.3.x", true, true},   {"4.3.12", false, true}, {"4.4.0", false, true},   {"5.0.0", false, true},
+        {"4.3.10", true, false}, {"3.9.99", true, false}, {"4.3.11.7", true, true},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(PackageUtil::CheckClient(c.version), c.clientPasses) << "client " << c.version;
@@ -99,7 +99,10 @@ TEST_F(GameServerUtilTest, ABadRecordThrowsAndLeavesTheStateAsItWas) {
         {"level as a fraction", [](nlohmann::json& r) { r["down_asset_level"] = 1.5; }},
         {"level beyond 32 bits", [](nlohmann::json& r) { r["ab_version"] = 1LL << 40; }},
         {"overrides not a list", [](nlohmann::json& r) { r["hotupdate"] = "none"; }},
-        {"override versions not texts", [](nlohmann::json& r) { r["hotupdate"] = {{{"client_version", {4}}}}; }},
+        {"override versions not texts",
+         [](nlohmann::json& r) {
+             r["hotupdate"] = {{{"client_version", {4}}}};
+         }},
         {"table name with a path", [](nlohmann::json& r) { r["ab_base"] = "../../etc"; }},
         {"empty table name", [](nlohmann::json& r) { r["ab_diff"] = ""; }},
         {"not an object", [](nlohmann::json& r) { r = nlohmann::json::array(); }},

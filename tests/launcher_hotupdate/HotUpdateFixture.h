@@ -84,7 +84,8 @@ protected:
             // A restart in the test keeps the served copy (and whatever the test did to it).
             if (!fs::exists(dir.path() / "cdn" / "StreamingAssets")) {
                 fs::create_directories(dir.path() / "cdn");
-                fs::copy(content / "StreamingAssets", dir.path() / "cdn" / "StreamingAssets", fs::copy_options::recursive);
+                fs::copy(content / "StreamingAssets", dir.path() / "cdn" / "StreamingAssets",
+                         fs::copy_options::recursive);
             }
             options.content = dir.path() / "cdn";
         }
@@ -97,7 +98,9 @@ protected:
         zantrel::Launch::RegisterComponentTypes();
         for (int k : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12}) PassOver(static_cast<Kind>(k));
         auto& seams = zantrel::LaunchSeams::Current();
-        seams.reportLoginLog = [this](const std::string& name, int id) { reports.push_back(name + " " + std::to_string(id)); };
+        seams.reportLoginLog = [this](const std::string& name, int id) {
+            reports.push_back(name + " " + std::to_string(id));
+        };
         seams.perfSaveReport = [] {};
         seams.perfSetLog = [](const std::string&) {};
         seams.initSaveLocalPath = [](std::function<void()> done) { done(); };
@@ -150,7 +153,8 @@ protected:
     static void UseReal(std::initializer_list<Kind> kinds) {
         zantrel::HotUpdateTasks::Install();
         for (int k : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12}) {
-            if (std::find(kinds.begin(), kinds.end(), static_cast<Kind>(k)) == kinds.end()) PassOver(static_cast<Kind>(k));
+            if (std::find(kinds.begin(), kinds.end(), static_cast<Kind>(k)) == kinds.end())
+                PassOver(static_cast<Kind>(k));
         }
     }
 
@@ -201,7 +205,8 @@ protected:
         ASSERT_TRUE(*read);
         zantrel::AssetManager::SetServerDirHashMap(map);
         bool loaded = false;
-        zantrel::AssetManager::LoadBundleManifest([&](std::shared_ptr<zantrel::AssetManifest> m) { loaded = m != nullptr; });
+        zantrel::AssetManager::LoadBundleManifest(
+            [&](std::shared_ptr<zantrel::AssetManifest> m) { loaded = m != nullptr; });
         ASSERT_TRUE(Pump([&] { return loaded; }));
     }
 

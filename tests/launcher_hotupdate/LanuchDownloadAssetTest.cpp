@@ -43,10 +43,13 @@ public:
         Attempt* raw = a.get();  // the frame keeps `a`; the predicate holds nothing to destroy
         co_await engine::WaitUntil([raw] { return raw->ok.has_value() || raw->aborted; });
         if (a->aborted) co_return;
-        if (*a->ok) onComplete(std::vector<uint8_t>(bytesPerFile, 7));
-        else onComplete(std::nullopt);
+        if (*a->ok)
+            onComplete(std::vector<uint8_t>(bytesPerFile, 7));
+        else
+            onComplete(std::nullopt);
     }
-    engine::Routine FetchText(std::string name, std::function<void(std::shared_ptr<engine::TextAsset>)> onComplete) override {
+    engine::Routine FetchText(std::string name,
+                              std::function<void(std::shared_ptr<engine::TextAsset>)> onComplete) override {
         auto a = std::make_shared<Attempt>();
         a->name = name;
         attempts.push_back(a);
@@ -108,10 +111,13 @@ protected:
     }
     void Start(int n) {
         host->StartRoutine(LanuchDownloadAsset::DownloadABBatch(
-            queue, host, Files(n), [this](int done, int total, const std::string& path) {
+            queue, host, Files(n),
+            [this](int done, int total, const std::string& path) {
                 progress.push_back(std::to_string(done) + "/" + std::to_string(total) + " " + path);
             },
-            [this](bool ok, const std::string& error) { result = {ok, error}; }));
+            [this](bool ok, const std::string& error) {
+                result = {ok, error};
+            }));
     }
     void Answer(const std::string& name, bool ok) {
         auto a = source->Open(name);
@@ -237,7 +243,9 @@ TEST_F(LanuchDownloadAssetTest, AnEmptyBatchSucceedsAtOnceAndTextsAreSavedAsText
     EXPECT_TRUE(result->first);
     result.reset();
     host->StartRoutine(LanuchDownloadAsset::DownloadTextBatch(queue, host, {"c100000000.csv"}, nullptr,
-                                                              [this](bool ok, const std::string& e) { result = {ok, e}; }));
+                                                              [this](bool ok, const std::string& e) {
+                                                                  result = {ok, e};
+                                                              }));
     Answer("c100000000.csv", true);
     Frames(3);
     ASSERT_TRUE(result);

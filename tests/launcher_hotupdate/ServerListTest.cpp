@@ -145,7 +145,7 @@ TEST_F(ServerListTest, PickerPreselectsTheRememberedServerAndFilteringKeepsTheSe
     panel->setSelectedIndex(1);            // alps
     panel->SetSearchKeyword("al");
     EXPECT_EQ(panel->SelectedServer()->name, "alps");
-    panel->SetSearchKeyword("alph");       // alps no longer matches
+    panel->SetSearchKeyword("alph");  // alps no longer matches
     EXPECT_FALSE(panel->SelectedServer());
     EXPECT_EQ(panel->selectedIndex(), -1);
 }
@@ -179,7 +179,8 @@ TEST_F(ServerListTaskTest, TheQueueWaitsForTheChoiceWhichBecomesTheRunsBases) {
     screen->Step();
     EXPECT_EQ(screen->currentTask()->TaskEnum(), Kind::GetServerList);  // held although it ended
     ASSERT_NE(GuiRecording::Last().Find(engine::GuiRecord::Kind::Box, "选择服务器"), nullptr);
-    ASSERT_NE(GuiRecording::Last().Find(engine::GuiRecord::Kind::Label, "默认服务器: 正式服    当前选择: 正式服"), nullptr);
+    ASSERT_NE(GuiRecording::Last().Find(engine::GuiRecord::Kind::Label, "默认服务器: 正式服    当前选择: 正式服"),
+              nullptr);
 
     ASSERT_TRUE(UiDriver::ClickGuiButton("alps\n分支:feature\\dev"));  // selects
     UiDriver::RunUntilIdle();

@@ -76,7 +76,8 @@ protected:
         fs::create_directories(streaming / "file" / hash);
         WriteText(streaming / "file" / hash / name, manifest);
 
-        const fs::path tablePath = streaming / fs::path(build.at("baseTable").get<std::string>()).lexically_relative("StreamingAssets");
+        const fs::path tablePath =
+            streaming / fs::path(build.at("baseTable").get<std::string>()).lexically_relative("StreamingAssets");
         std::string table = ReadText(tablePath);
         const auto key = runtime::FromHex(file.at("pathHash").get<std::string>());
         const auto value = runtime::FromHex(hash);
@@ -135,11 +136,13 @@ TEST_F(StartupFaultsTest, AnIllegalBundleNameInASignedManifestIsSkippedAndTheLau
     // A bundle outside the cache folder, due at the start and needed by a bundle of its own.
     ResignManifest([](nlohmann::json& manifest) {
         manifest["BundleKeys"].push_back("../escape.bundle");
-        manifest["BundleValues"].push_back({{"Dependencies", {"../escape.bundle"}}, {"Size", 1}, {"LoadLevel", 0}, {"LodType", 0}});
+        manifest["BundleValues"].push_back(
+            {{"Dependencies", {"../escape.bundle"}}, {"Size", 1}, {"LoadLevel", 0}, {"LodType", 0}});
     });
     const ClientRun run = RunClient({"--non-interactive"}, {kGameRunning});
     ASSERT_TRUE(run.gameRan) << run.log;
-    EXPECT_NE(run.log.find("[AssetManifest] 非法文件名已跳过 BundleKeys: ../escape.bundle"), std::string::npos) << run.log;
+    EXPECT_NE(run.log.find("[AssetManifest] 非法文件名已跳过 BundleKeys: ../escape.bundle"), std::string::npos)
+        << run.log;
     EXPECT_EQ(run.log.find("DownloadAssetFail"), std::string::npos) << run.log;
     for (const auto& e : fs::recursive_directory_iterator(dir / "data"))
         EXPECT_EQ(e.path().filename().string().find("escape"), std::string::npos) << e.path();
@@ -169,7 +172,8 @@ TEST_F(StartupFaultsTest, TheBundleManifestIsAskedForUpToFourTimes) {
         EXPECT_EQ(run.gameRan, c.gameRuns) << run.log;
         if (!c.gameRuns) {
             EXPECT_EQ(run.exitCode, 3);
-            EXPECT_NE(run.log.find("[launch] dialog 4 (CDNManifest): 远端资源索引加载失败，请重新启动游戏"), std::string::npos)
+            EXPECT_NE(run.log.find("[launch] dialog 4 (CDNManifest): 远端资源索引加载失败，请重新启动游戏"),
+                      std::string::npos)
                 << run.log;
             EXPECT_EQ(server->Log().Count(manifest), 4u);
         }
@@ -186,7 +190,8 @@ TEST_F(StartupFaultsTest, ATextThatNeverArrivesWholeEndsInItsOwnDialogText) {
     const ClientRun run = RunClient();
     EXPECT_FALSE(run.gameRan);
     EXPECT_EQ(run.exitCode, 3);
-    EXPECT_NE(run.log.find("[launch] dialog 13 (DownloadTxtFail): 配置文本下载失败，请检查网络后重试"), std::string::npos)
+    EXPECT_NE(run.log.find("[launch] dialog 13 (DownloadTxtFail): 配置文本下载失败，请检查网络后重试"),
+              std::string::npos)
         << run.log;
 }
 
@@ -218,7 +223,8 @@ TEST_F(StartupFaultsTest, AddressesReachTheLogWithoutTheirUserPartOrLineBreaks) 
     const ClientRun run = RunClient();
     ASSERT_TRUE(run.gameRan) << run.log;
     EXPECT_EQ(run.log.find("hunter2"), std::string::npos) << run.log;
-    EXPECT_NE(run.log.find("获取 GameInfo : http://***@127.0.0.1:" + port + "/gameinfo/"), std::string::npos) << run.log;
+    EXPECT_NE(run.log.find("获取 GameInfo : http://***@127.0.0.1:" + port + "/gameinfo/"), std::string::npos)
+        << run.log;
 
     // A line break in an address cannot start a line of its own.
     WriteSettings();
@@ -232,7 +238,8 @@ TEST_F(StartupFaultsTest, APlainHttpServerListElsewhereIsNotAskedAndTheStartGoes
     SetSetting("serverListUrl", "\"http://192.0.2.1/servers.txt\"");
     const ClientRun run = RunClient();
     ASSERT_TRUE(run.gameRan) << run.log;
-    EXPECT_NE(run.log.find("服务器列表地址未使用: serverListUrl http://192.0.2.1/servers.txt"), std::string::npos) << run.log;
+    EXPECT_NE(run.log.find("服务器列表地址未使用: serverListUrl http://192.0.2.1/servers.txt"), std::string::npos)
+        << run.log;
     EXPECT_NE(run.log.find("[GameLaunchInfo] 服务器列表获取失败或超时，继续正常流程"), std::string::npos) << run.log;
 }
 
@@ -243,7 +250,8 @@ TEST_F(StartupFaultsTest, ACacheThatCannotBeWrittenNamesTheRealCauseInTheClosing
     EXPECT_FALSE(run.gameRan);
     EXPECT_EQ(run.exitCode, 3) << run.log;
     std::smatch closing;
-    ASSERT_TRUE(std::regex_search(run.log, closing, std::regex("grintax: launch error 11 \\(DownloadAssetFail\\): [^\n]*")))
+    ASSERT_TRUE(
+        std::regex_search(run.log, closing, std::regex("grintax: launch error 11 \\(DownloadAssetFail\\): [^\n]*")))
         << run.log;
     EXPECT_NE(closing.str().find("资源下载失败，请检查网络后重试 - [写文件失败]"), std::string::npos) << closing.str();
 }

@@ -36,7 +36,8 @@ protected:
     std::map<std::string, std::string> SavedManifest() const {
         std::ifstream in(AssetManager::LocalManifestPath());
         if (!in) return {};
-        return nlohmann::json::parse(std::string(std::istreambuf_iterator<char>(in), {})).get<std::map<std::string, std::string>>();
+        return nlohmann::json::parse(std::string(std::istreambuf_iterator<char>(in), {}))
+            .get<std::map<std::string, std::string>>();
     }
 };
 
@@ -85,7 +86,8 @@ TEST_F(SyncTasksTest, ASlowLinkFinishesAndABrokenOffDownloadResumes) {
     const std::vector<Case> cases = {
         {"100 bytes a second", devserver::Fault{.bytesPerSecond = 100}, true, 1, "", 0},
         {"stops after 100 bytes", devserver::Fault{.stallAfter = 100, .firstN = 1}, true, 2, "bytes=100-", 206},
-        {"stops, and the server has no Range", devserver::Fault{.stallAfter = 100, .firstN = 1}, false, 2, "bytes=100-", 200},
+        {"stops, and the server has no Range", devserver::Fault{.stallAfter = 100, .firstN = 1}, false, 2, "bytes=100-",
+         200},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -180,7 +182,7 @@ TEST_F(SyncTasksTest, ACorruptedFileOnTheCdnFailsTheSyncAndKeepsWhatArrived) {
     EXPECT_EQ(screen->loadShowName(), "下载失败: 43df598208.bundle");
     const auto saved = SavedManifest();
     EXPECT_FALSE(saved.contains("43df598208.bundle"));
-    EXPECT_EQ(saved.size(), 3u);  // the other level-0 bundles came through and were recorded
+    EXPECT_EQ(saved.size(), 3u);                          // the other level-0 bundles came through and were recorded
     EXPECT_EQ(server->Log().Count("/" + relative), 12u);  // four attempts of three tries each
 }
 

@@ -34,7 +34,8 @@ protected:
         server.Route("GET", "/n/*", [](const devserver::Request& request) {
             return devserver::Response::Text("body of " + request.path);
         });
-        server.Route("GET", "/big", [](const devserver::Request&) { return devserver::Response::Text(std::string(10000, 'b')); });
+        server.Route("GET", "/big",
+                     [](const devserver::Request&) { return devserver::Response::Text(std::string(10000, 'b')); });
         server.Route("GET", "/big-chunked", [](const devserver::Request&) {
             devserver::Response response = devserver::Response::Text(std::string(10000, 'c'));
             response.chunked = true;
@@ -120,13 +121,17 @@ TEST_F(HttpTransportTest, HeadersGoOutExactlyAsGivenWithNothingAdded) {
     ASSERT_EQ(response.error, HttpError::None) << response.errorText;
     EXPECT_EQ(response.body, "ok");
     // Only what HTTP/1.1 itself needs (Host, Content-Length) besides the given headers, in their order.
-    EXPECT_EQ(wire.get(), "POST /up?x=1 HTTP/1.1\r\n"
-                          "Host: 127.0.0.1:" + std::to_string(capture.Port()) + "\r\n"
-                          "Authorization: token-1\r\n"
-                          "X-Empty:\r\n"
-                          "x-lower:   spaced value\r\n"
-                          "Content-Length: 5000\r\n"
-                          "\r\n" + std::string(5000, 'z'));
+    EXPECT_EQ(wire.get(),
+              "POST /up?x=1 HTTP/1.1\r\n"
+              "Host: 127.0.0.1:" +
+                  std::to_string(capture.Port()) +
+                  "\r\n"
+                  "Authorization: token-1\r\n"
+                  "X-Empty:\r\n"
+                  "x-lower:   spaced value\r\n"
+                  "Content-Length: 5000\r\n"
+                  "\r\n" +
+                  std::string(5000, 'z'));
 }
 
 TEST_F(HttpTransportTest, HeaderOrMethodWithLineBreakOrNulIsRefusedAndNothingIsSent) {

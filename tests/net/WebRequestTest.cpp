@@ -43,7 +43,8 @@ protected:
             return devserver::Response::Text(request.Header("Content-Type") + "|" + request.Header("X-Token") + "|" +
                                              request.body);
         });
-        server.Route("GET", "/big", [](const devserver::Request&) { return devserver::Response::Text(std::string(5000, 'b')); });
+        server.Route("GET", "/big",
+                     [](const devserver::Request&) { return devserver::Response::Text(std::string(5000, 'b')); });
         server.Start();
         player.emplace(engine::PlayerOptions{});
         host = engine::GameObject::Create("host")->AddComponent<Host>();
@@ -86,7 +87,8 @@ protected:
 TEST_F(WebRequestTest, ResultKindsThroughARoutine) {
     testsupport::ClosedPort closed;
     server.SetFault("/truncated", devserver::Fault{.truncateAt = 3});
-    server.Route("GET", "/truncated", [](const devserver::Request&) { return devserver::Response::Text("0123456789"); });
+    server.Route("GET", "/truncated",
+                 [](const devserver::Request&) { return devserver::Response::Text("0123456789"); });
     server.SetFault("/held", devserver::Fault{.hold = true});
 
     struct Case {

@@ -58,14 +58,28 @@ public:
         return events;
     }
 
-    bool WaitOpen() { return Wait([&] { return Has("open") || closed_.has_value(); }) && Has("open"); }
-    bool WaitMessages(size_t count) { return Wait([&] { return messages_.size() >= count; }); }
-    bool WaitClosed() { return Wait([&] { return closed_.has_value(); }); }
+    bool WaitOpen() {
+        return Wait([&] { return Has("open") || closed_.has_value(); }) && Has("open");
+    }
+    bool WaitMessages(size_t count) {
+        return Wait([&] { return messages_.size() >= count; });
+    }
+    bool WaitClosed() {
+        return Wait([&] { return closed_.has_value(); });
+    }
 
-    std::vector<std::string> Order() { return Locked([&] { return order_; }); }
-    std::vector<net::WebSocketMessage> Messages() { return Locked([&] { return messages_; }); }
-    std::vector<std::string> Errors() { return Locked([&] { return errors_; }); }
-    net::WebSocketClosed Closed() { return Locked([&] { return closed_.value_or(net::WebSocketClosed{}); }); }
+    std::vector<std::string> Order() {
+        return Locked([&] { return order_; });
+    }
+    std::vector<net::WebSocketMessage> Messages() {
+        return Locked([&] { return messages_; });
+    }
+    std::vector<std::string> Errors() {
+        return Locked([&] { return errors_; });
+    }
+    net::WebSocketClosed Closed() {
+        return Locked([&] { return closed_.value_or(net::WebSocketClosed{}); });
+    }
 
 private:
     void Add(const char* what) {
@@ -110,14 +124,17 @@ protected:
         };
         endpoint.onMessage = [this](const std::shared_ptr<WebSocketSession>& session, bool binary, std::string data) {
             if (echo_) {
-                if (binary) session->SendBinary(data);
-                else session->SendText(data);
+                if (binary)
+                    session->SendBinary(data);
+                else
+                    session->SendText(data);
             }
             std::lock_guard lock(mutex_);
             received_.push_back({binary, std::move(data)});
             changed_.notify_all();
         };
-        endpoint.onClose = [this](const std::shared_ptr<WebSocketSession>&, std::uint16_t status, std::string description) {
+        endpoint.onClose = [this](const std::shared_ptr<WebSocketSession>&, std::uint16_t status,
+                                  std::string description) {
             std::lock_guard lock(mutex_);
             serverCloses_.emplace_back(status, std::move(description));
             changed_.notify_all();

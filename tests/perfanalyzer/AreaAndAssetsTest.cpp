@@ -76,7 +76,8 @@ TEST_F(AreaTest, TheCellSizeIsAtLeastTenAndTakesEffectWithTheNextReport) {
     StartOnMainThread();
     int inUse = 50;
     EXPECT_EQ(Area::GetUseAreaSize(), inUse);
-    for (const auto& [given, kept] : std::vector<std::pair<int, int>>{{5, 10}, {11, 11}, {10, 10}, {-3, 10}, {51, 51}}) {
+    for (const auto& [given, kept] :
+         std::vector<std::pair<int, int>>{{5, 10}, {11, 11}, {10, 10}, {-3, 10}, {51, 51}}) {
         pa::PerfAnalyzerAgent::SetAreaSize(given);
         EXPECT_EQ(Area::GetUseAreaSize(), inUse) << given;  // not before the next report
         pa::PerfAnalyzer::ALLReStart();
@@ -214,7 +215,8 @@ protected:
 };
 std::size_t CensusTest::expected = 0;
 
-std::vector<std::string> Names(const std::vector<pa::PerfAnalyzerProtoData::ResourceCategoryAsset>& list, const std::string& prefix) {
+std::vector<std::string> Names(const std::vector<pa::PerfAnalyzerProtoData::ResourceCategoryAsset>& list,
+                               const std::string& prefix) {
     std::vector<std::string> names;
     for (const auto& a : list)
         if (a.name.rfind(prefix, 0) == 0) names.push_back(a.name);
@@ -261,13 +263,14 @@ TEST_F(CensusTest, TheLargestAssetsAboveTheLimitInSizeOrder) {
     EXPECT_EQ(data.texture.size, total);
     EXPECT_EQ(data.texture.count, static_cast<std::int32_t>(count));
     EXPECT_EQ(assets.texture.count, data.texture.count);
-    EXPECT_EQ(data.mesh, (pa::PerfAnalyzerProtoData::ResourceCategory{}));  // types this engine lacks
+    EXPECT_EQ(data.mesh, (pa::PerfAnalyzerProtoData::ResourceCategory{}));       // types this engine lacks
     EXPECT_EQ(data.textAsset, (pa::PerfAnalyzerProtoData::ResourceCategory{}));  // the low level has no text step
     ASSERT_EQ(assets.texture.assets.size(), 20u);
     const auto names = Names(assets.texture.assets, "census-");
-    const std::vector<std::string> top = {"census-24", "census-23", "census-22", "census-21", "census-20", "census-19", "census-18",
-                                          "census-17", "census-eq-a", "census-eq-b", "census-16", "census-15", "census-14",
-                                          "census-13", "census-12", "census-11", "census-10", "census-9", "census-8", "census-7"};
+    const std::vector<std::string> top = {"census-24", "census-23", "census-22", "census-21",   "census-20",
+                                          "census-19", "census-18", "census-17", "census-eq-a", "census-eq-b",
+                                          "census-16", "census-15", "census-14", "census-13",   "census-12",
+                                          "census-11", "census-10", "census-9",  "census-8",    "census-7"};
     EXPECT_EQ(names, top);
     EXPECT_EQ(Census::textureCount(), data.texture.count);
     EXPECT_EQ(Census::textureMemory(), static_cast<std::int32_t>(total / 1024));

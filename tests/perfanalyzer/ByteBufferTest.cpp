@@ -47,29 +47,45 @@ TEST(ByteBufferTest, WritesEachFieldTypeByteForByte) {
         {"null text", [](ByteBuffer& b) { b.Write(static_cast<const char*>(nullptr)); }, {0x00, 0x00}},
         {"1024 bytes written whole", [&](ByteBuffer& b) { b.Write(k1024); }, Concat({0x00, 0x04}, k1024)},
         {"1025 bytes dropped whole", [](ByteBuffer& b) { b.Write(std::string(1025, 'a')); }, {0x00, 0x00}},
-        {"multi-byte text counts bytes", [](ByteBuffer& b) { b.Write("报告"); },
+        {"multi-byte text counts bytes",
+         [](ByteBuffer& b) { b.Write("报告"); },
          {0x06, 0x00, 0xE6, 0x8A, 0xA5, 0xE5, 0x91, 0x8A}},
-        {"invalid byte becomes U+FFFD", [](ByteBuffer& b) { b.Write("a\xFF" "b"); },
+        {"invalid byte becomes U+FFFD",
+         [](ByteBuffer& b) {
+             b.Write(
+                 "a\xFF"
+                 "b");
+         },
          {0x05, 0x00, 0x61, 0xEF, 0xBF, 0xBD, 0x62}},
         // The repaired text is what is counted: 1021 + 3 bytes fit, 1022 + 3 do not.
         {"repaired text of 1024 bytes kept", [&](ByteBuffer& b) { b.Write(k1021 + "\xFF"); },
          Concat({0x00, 0x04}, k1021 + "\xEF\xBF\xBD")},
-        {"repaired text of 1025 bytes dropped", [](ByteBuffer& b) { b.Write(std::string(1022, 'b') + "\xFF"); },
+        {"repaired text of 1025 bytes dropped",
+         [](ByteBuffer& b) { b.Write(std::string(1022, 'b') + "\xFF"); },
          {0x00, 0x00}},
         {"byte", [](ByteBuffer& b) { b.Write(static_cast<std::uint8_t>(0xAB)); }, {0xAB}},
-        {"bools", [](ByteBuffer& b) { b.Write(true); b.Write(false); }, {0x01, 0x00}},
+        {"bools",
+         [](ByteBuffer& b) {
+             b.Write(true);
+             b.Write(false);
+         },
+         {0x01, 0x00}},
         {"uint16 65535", [](ByteBuffer& b) { b.Write(static_cast<std::uint16_t>(65535)); }, {0xFF, 0xFF}},
         {"int16 -1", [](ByteBuffer& b) { b.Write(static_cast<std::int16_t>(-1)); }, {0xFF, 0xFF}},
         {"int16 little-endian", [](ByteBuffer& b) { b.Write(static_cast<std::int16_t>(0x0102)); }, {0x02, 0x01}},
         {"int32 little-endian", [](ByteBuffer& b) { b.Write(std::int32_t{0x01020304}); }, {0x04, 0x03, 0x02, 0x01}},
-        {"int64 -2", [](ByteBuffer& b) { b.Write(std::int64_t{-2}); },
+        {"int64 -2",
+         [](ByteBuffer& b) { b.Write(std::int64_t{-2}); },
          {0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},
-        {"int64 little-endian", [](ByteBuffer& b) { b.Write(std::int64_t{0x0102030405060708}); },
+        {"int64 little-endian",
+         [](ByteBuffer& b) { b.Write(std::int64_t{0x0102030405060708}); },
          {0x08, 0x07, 0x06, 0x05, 0x04, 0x03, 0x02, 0x01}},
         {"0.4999 scaled by 10 in a 16-bit field",
-         [](ByteBuffer& b) { b.Write(PerfAnalyzerConvert::ToUInt16(std::floor(0.4999 * 10))); }, {0x04, 0x00}},
+         [](ByteBuffer& b) { b.Write(PerfAnalyzerConvert::ToUInt16(std::floor(0.4999 * 10))); },
+         {0x04, 0x00}},
         {"-0.2 floored in a 32-bit field",
-         [](ByteBuffer& b) { b.Write(PerfAnalyzerConvert::ToInt32(std::floor(-0.2))); }, {0xFF, 0xFF, 0xFF, 0xFF}},
+         [](ByteBuffer& b) { b.Write(PerfAnalyzerConvert::ToInt32(std::floor(-0.2))); },
+         {0xFF, 0xFF, 0xFF, 0xFF}},
         {"NaN in 32- and 16-bit fields",
          [&](ByteBuffer& b) {
              b.Write(PerfAnalyzerConvert::ToInt32(nan));

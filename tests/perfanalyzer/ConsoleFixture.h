@@ -49,7 +49,8 @@ private:
             selfEnabled.push_back(static_cast<const Msg::SelfInfoEnabled&>(message).isEnabled);
             return Msg::SelfInfoEnabled::kId;
         }
-        if (id == Msg::ClearReport::kId && dynamic_cast<const Msg::ClearReport*>(&message)) return Msg::ClearReport::kId;
+        if (id == Msg::ClearReport::kId && dynamic_cast<const Msg::ClearReport*>(&message))
+            return Msg::ClearReport::kId;
         if (id == Msg::SaveReport::kId && dynamic_cast<const Msg::SaveReport*>(&message)) return Msg::SaveReport::kId;
         if (id == Msg::SetTag::kId && dynamic_cast<const Msg::SetTag*>(&message)) {
             tags.push_back(static_cast<const Msg::SetTag&>(message).tag);
@@ -59,7 +60,8 @@ private:
             levels.push_back(static_cast<const Msg::SetProfilerLevel&>(message).level);
             return Msg::SetProfilerLevel::kId;
         }
-        if (id == Msg::StartLiveLink::kId && dynamic_cast<const Msg::StartLiveLink*>(&message)) return Msg::StartLiveLink::kId;
+        if (id == Msg::StartLiveLink::kId && dynamic_cast<const Msg::StartLiveLink*>(&message))
+            return Msg::StartLiveLink::kId;
         return nullptr;
     }
     pa::MessageManager::Listener Listener() { return pa::MessageManager::Listener(this, &BusRecorder::OnMessage); }

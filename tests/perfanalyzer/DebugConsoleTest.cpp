@@ -269,7 +269,8 @@ TEST_F(ConsoleTest, TheFpsPageColoursJanksRedAndWritesItsTextOnlyWhileShown) {
     const auto& columns = holder->DrawChart->chartBoxList();
     EXPECT_EQ(columns[0]->points[0]->color(), engine::Color(0.0f, 1.0f, 0.0f, 1.0f));
     EXPECT_EQ(columns[1]->points[0]->color(), engine::Color(1.0f, 0.0f, 0.0f, 1.0f));
-    EXPECT_EQ(TextOf(holder->TxtInfo).rfind("Jank：<color=#00ff11>1</color>, BigJank：<color=#00ff11>2</color>", 0), 0u);
+    EXPECT_EQ(TextOf(holder->TxtInfo).rfind("Jank：<color=#00ff11>1</color>, BigJank：<color=#00ff11>2</color>", 0),
+              0u);
     EXPECT_NE(TextOf(holder->TxtInfo).find("\n[CPU 信息] 使用率："), std::string::npos);
 }
 
@@ -348,7 +349,9 @@ TEST_F(ConsoleTest, AColumnClickFreezesTheNetworkPageOnThatPeriod) {
     Msg::NetworkProtoData::Send(true, "Big", 3, 300, 900);
     Msg::NetworkProtoData::Send(true, "Mid", 2, 100, 200);
     auto holder = std::dynamic_pointer_cast<pa::NetworkConsoleUI>(console()->GetConsoleUI("NetworkConsole"));
-    EXPECT_EQ(TextOf(holder->TxtInfo).rfind("当前 0.5 秒内流量 In：<color=#00ff11>2KB</color>  Out：<color=#00ff11>1KB</color>", 0), 0u);
+    EXPECT_EQ(TextOf(holder->TxtInfo)
+                  .rfind("当前 0.5 秒内流量 In：<color=#00ff11>2KB</color>  Out：<color=#00ff11>1KB</color>", 0),
+              0u);
     Msg::NetworkData::Send(10, 10, 2058, 1034, 30, 40, 35, 45);  // the next period, nothing per sign
 
     network->OnColumnClick(*holder->NetworkDrawChart->chartBoxList()[1]);
@@ -380,7 +383,8 @@ TEST_F(ConsoleTest, AKindKeeps99LinesOn13PagesAndFollowsTheLastPageUnlessLocked)
     EXPECT_EQ(TextOf(holder->TxtPageInfo), "1/1");
     EXPECT_FALSE(holder->BtnPrevPage->interactable());
     EXPECT_FALSE(holder->BtnNextPage->interactable());
-    for (int i = 0; i < 100; ++i) log->SetLogHandler("line " + std::to_string(i), "trace", pa::LogConsole::LogState::Log);
+    for (int i = 0; i < 100; ++i)
+        log->SetLogHandler("line " + std::to_string(i), "trace", pa::LogConsole::LogState::Log);
     EXPECT_EQ(log->GetStateCount(pa::LogConsole::LogState::Log), 99);
     Frames(1);
     clock().Advance(0.1);
@@ -467,7 +471,8 @@ TEST_F(ConsoleTest, TheReportPageStoresTheTesterIdAndAsksTheStoreAgain) {
         int* asked;
         void OnCheck(const pa::IAbsMessageDoc& m) {
             ++*asked;
-            static_cast<const Msg::CheckSaveUID&>(m).callBack("player-" + engine::PlayerPrefs::GetString("PerfanalyzerID"));
+            static_cast<const Msg::CheckSaveUID&>(m).callBack("player-" +
+                                                              engine::PlayerPrefs::GetString("PerfanalyzerID"));
         }
         void OnVersion(const pa::IAbsMessageDoc& m) { static_cast<const Msg::GetProtoVersion&>(m).callBack("0.4.5"); }
     } store{&asked};
@@ -488,7 +493,8 @@ TEST_F(ConsoleTest, TheReportPageStoresTheTesterIdAndAsksTheStoreAgain) {
     EXPECT_EQ(bus.sent, (std::vector<std::string>{"1_23"}));
     Msg::ClosePerfanalyzerUI::Send();
     pa::MessageManager::RemoveListener(Msg::CheckSaveUID::kId, pa::MessageManager::Listener(&store, &Store::OnCheck));
-    pa::MessageManager::RemoveListener(Msg::GetProtoVersion::kId, pa::MessageManager::Listener(&store, &Store::OnVersion));
+    pa::MessageManager::RemoveListener(Msg::GetProtoVersion::kId,
+                                       pa::MessageManager::Listener(&store, &Store::OnVersion));
 }
 
 TEST_F(ConsoleTest, TheLevelButtonTogglesAndTheChoiceIsKeptForTheNextConsole) {
@@ -523,7 +529,8 @@ TEST_F(ConsoleTest, TheCostTableIsWrittenOnlyOnTheSelfPage) {
     TapOpen();
     console()->BtnSelf->Press();
     Msg::SelfLog::Send("总耗时：3");
-    EXPECT_EQ(TextOf(holder->TxtInfo), "监控 perf-analyzer 本身在各个监控上所带来的性能消耗 0.5 秒统计一次\n\n总耗时：3");
+    EXPECT_EQ(TextOf(holder->TxtInfo),
+              "监控 perf-analyzer 本身在各个监控上所带来的性能消耗 0.5 秒统计一次\n\n总耗时：3");
 }
 
 }  // namespace

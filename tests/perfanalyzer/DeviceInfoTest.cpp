@@ -175,7 +175,7 @@ TEST_F(AndroidDeviceInfoTest, WithoutTheClassEveryFigureFallsBack) {
     EXPECT_EQ(provider.GetTotalStorageSpace(), 0);
     EXPECT_EQ(provider.GetCurrentRefreshRate(), 0);
     EXPECT_EQ(provider.GetMemoryInfoThrottleTime(), -1);
-    EXPECT_EQ(provider.GetDeviceTotalMemory(), 9216);  // 8192 MB of system memory, rule A
+    EXPECT_EQ(provider.GetDeviceTotalMemory(), 9216);       // 8192 MB of system memory, rule A
     EXPECT_GT(provider.GetTotalAllocatedMemory(false), 0);  // the engine's figure
 }
 

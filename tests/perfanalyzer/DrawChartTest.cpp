@@ -21,7 +21,8 @@ using pa::DrawChart;
 std::string ChartTemplate(int width, int levels) {
     return R"({"name": "Chart", "transform": {"type": "RectTransform"},
       "components": [{"type": "Canvas"}, {"type": "DrawChart", "fields": {
-        "drawWidth": )" + std::to_string(width) + R"(, "drawHeight": 100, "rulerMaxLevel": )" + std::to_string(levels) + R"(,
+        "drawWidth": )" +
+           std::to_string(width) + R"(, "drawHeight": 100, "rulerMaxLevel": )" + std::to_string(levels) + R"(,
         "rulerBox": {"$ref": "Rulers/Rule", "component": "DrawRulerBox"},
         "chartBox": {"$ref": "Columns/Column", "component": "DrawChartBox"},
         "titleBox": {"$ref": "Titles/Title", "component": "DrawTitleBox"}}}],

@@ -211,8 +211,8 @@ TEST_F(SamplerFiguresTest, TheBatteryIsReadInTurnEveryThreeSeconds) {
         float level;
     };
     // Init read all three at t = 1; level at 4, battery temperature at 7, CPU at 10, level at 13.
-    for (const Step& s : std::vector<Step>{{3.9, 0, 80.0f}, {4.0, 1, 70.0f}, {6.95, 1, 70.0f}, {7.0, 2, 70.0f},
-                                           {10.0, 0, 70.0f}}) {
+    for (const Step& s :
+         std::vector<Step>{{3.9, 0, 80.0f}, {4.0, 1, 70.0f}, {6.95, 1, 70.0f}, {7.0, 2, 70.0f}, {10.0, 0, 70.0f}}) {
         if (s.at == 10.0) setCapacity(50);
         FrameAt(t = s.at);
         EXPECT_EQ(feature->index(), s.index) << s.at;
@@ -244,7 +244,7 @@ TEST(NetworkJankTest, PingWindow) {
                                            {{40, 40, 40}, 250, true, true},
                                            {{40, 40, 40}, 150, true, false},
                                            {{300, 300, 300}, 0, true, true},  // 0 enters as 3000
-                                           {{40, 40}, 900, false, false}}) {   // the window is not full
+                                           {{40, 40}, 900, false, false}}) {  // the window is not full
         pa::PerfAnalyzerNetwork::NetworkJank window;
         bool jank = false;
         bool bigJank = false;
@@ -299,7 +299,7 @@ TEST_F(SamplerFiguresTest, KeyEventsKeepValidTextsUpTo800Bytes) {
     const auto count = [] { return pa::PerfAnalyzerKeyEventMessage::FrameMessages().size(); };
     const auto before = count();
     pa::PerfAnalyzerAgent::SetLog(chinese + "ab");  // 800 bytes
-    pa::PerfAnalyzerAgent::SetLog(chinese + "字");   // 801 bytes
+    pa::PerfAnalyzerAgent::SetLog(chinese + "字");  // 801 bytes
     pa::PerfAnalyzerAgent::SetLog("");
     pa::PerfAnalyzerAgent::SetTag("bad\xff");
     const auto messages = pa::PerfAnalyzerKeyEventMessage::FrameMessages();
@@ -344,8 +344,10 @@ TEST_F(SamplerFiguresTest, TheSelfCostTableShowsTenPlusTheCostlyOnes) {
     EXPECT_NE(text.find("总调用次数：<color=#00ff11>12</color>"), std::string::npos);
 
     text = table({{"one", 1.0f}, {"more", 1.01f}});
-    EXPECT_NE(text.find("[one]</color>   调用次数：<color=#00ff11>1</color> 平均值：<color=#00ff11>1 ms"), std::string::npos);
-    EXPECT_NE(text.find("[more]</color>   调用次数：<color=#00ff11>1</color> 平均值：<color=#FF0000>"), std::string::npos);
+    EXPECT_NE(text.find("[one]</color>   调用次数：<color=#00ff11>1</color> 平均值：<color=#00ff11>1 ms"),
+              std::string::npos);
+    EXPECT_NE(text.find("[more]</color>   调用次数：<color=#00ff11>1</color> 平均值：<color=#FF0000>"),
+              std::string::npos);
     EXPECT_NE(text.find("总耗时：<color=#FF0000>"), std::string::npos);  // 2.01 ms
     text = table({{"one", 1.0f}, {"more", 1.0f}});
     EXPECT_NE(text.find("总耗时：<color=#00ff11>2 ms"), std::string::npos);

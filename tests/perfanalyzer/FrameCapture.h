@@ -72,5 +72,4 @@ protected:
     std::vector<FrameData> records;
 };
 
-
 }  // namespace perftest

@@ -88,7 +88,7 @@ TEST(PacketLossTest, AcknowledgedSequences) {
 TEST(PacketLossTest, RatesPerChannelAndOverall) {
     Loss loss;
     loss.AddListenerOutLossData("a", [](std::uint16_t) {});
-    loss.SetOutLossIndex("unknown", 1);  // not created by an acknowledgement
+    loss.SetOutLossIndex("unknown", 1);       // not created by an acknowledgement
     loss.AddListenerOutLossData("idle", {});  // without an action it is handed nothing
     for (int i = 0; i < 256; ++i) loss.SendCheckLossFrameData();
     loss.SetOutLossIndex("a", 5);  // 1..4 lost
@@ -98,7 +98,7 @@ TEST(PacketLossTest, RatesPerChannelAndOverall) {
     EXPECT_EQ(list[0].id, "a");
     EXPECT_EQ(list[0].outLossRate, 156);  // 4 of 256 handed out
     EXPECT_EQ(list[1].id, "idle");
-    EXPECT_EQ(list[1].outLossRate, 0);  // nothing handed out
+    EXPECT_EQ(list[1].outLossRate, 0);    // nothing handed out
     EXPECT_EQ(list[1].inLossRate, 2000);  // 1 of 5
     EXPECT_EQ(list[0].inLossRate, 0);
     EXPECT_EQ(loss.Channel("idle").outIndex, 0);

@@ -117,7 +117,7 @@ TEST_F(PerfAnalyzerAgentTest, SettingsMadeWhileConfiguringTakeEffectAndTheStartC
 
     PerfAnalyzerAgent::Dispose();
     StartAnalyzer(3.0);
-    EXPECT_EQ(started, 1);  // forgotten at shut-down
+    EXPECT_EQ(started, 1);                            // forgotten at shut-down
     EXPECT_EQ(PerfAnalyzer::GameVersion(), "2.3.4");  // the statics stay
 }
 

@@ -116,9 +116,10 @@ TEST_F(LiveLinkTest, AStartGreetsWithTheLiveLinkIdUnderBothNames) {
     ASSERT_EQ(id.rfind(prefix, 0), 0u) << id;
     EXPECT_TRUE(std::regex_match(id.substr(prefix.size()), std::regex("[0-9]{13}"))) << id;  // UTC milliseconds
     ASSERT_EQ(Calls().size(), 1u);
-    EXPECT_EQ(Calls()[0], "connect ws://127.0.0.1:6090/client {\"protocol_version\":\"0.4.5\",\"live_link_id\":\"" + id +
-                              "\",\"project_sign\":\"" + id + "\"}");
-    EXPECT_EQ(link->SaveState(), std::vector<std::string>{"WS 启动~ LiveLinkId:" + id + " URL:ws://127.0.0.1:6090/client"});
+    EXPECT_EQ(Calls()[0], "connect ws://127.0.0.1:6090/client {\"protocol_version\":\"0.4.5\",\"live_link_id\":\"" +
+                              id + "\",\"project_sign\":\"" + id + "\"}");
+    EXPECT_EQ(link->SaveState(),
+              std::vector<std::string>{"WS 启动~ LiveLinkId:" + id + " URL:ws://127.0.0.1:6090/client"});
 }
 
 TEST_F(LiveLinkTest, TheServerDrivesStreamingReportingAndClose) {
@@ -155,13 +156,15 @@ TEST_F(LiveLinkTest, TheServerDrivesStreamingReportingAndClose) {
                                         "text up_report_fail", "close"}));
     EXPECT_EQ(busLog.ids, (std::vector<std::string>{"1_19", "1_21", "1_4", "1_24", "1_24"}));
     const auto state = link->SaveState();
-    EXPECT_EQ(std::vector<std::string>(state.begin() + 1, state.end()),
-              (std::vector<std::string>{"Message:connect_success", "Message:up_report", "Message:close", "WS 关闭成功"}));
+    EXPECT_EQ(
+        std::vector<std::string>(state.begin() + 1, state.end()),
+        (std::vector<std::string>{"Message:connect_success", "Message:up_report", "Message:close", "WS 关闭成功"}));
 
     // A new start after "close" makes a new client with the id of that moment.
     link->StartLiveLinkCallBack();
     EXPECT_EQ(inners.size(), 2u);
-    EXPECT_NE(Calls().back().find("\"live_link_id\":\"" + PerfAnalyzerLiveLink::LiveLinkId() + "\""), std::string::npos);
+    EXPECT_NE(Calls().back().find("\"live_link_id\":\"" + PerfAnalyzerLiveLink::LiveLinkId() + "\""),
+              std::string::npos);
 }
 
 TEST_F(LiveLinkTest, TwoTextsInOneTickAreHandledNewestFirst) {

@@ -18,7 +18,9 @@ using pa::PerfAnalyzerAgent;
 
 class PerfAnalyzerTest : public PerfTest {
 protected:
-    void Record(const char* sign) { pa::PerfAnalyzerFeatureCatalog::Register(sign, RecordingFeature::MakerInto(calls)); }
+    void Record(const char* sign) {
+        pa::PerfAnalyzerFeatureCatalog::Register(sign, RecordingFeature::MakerInto(calls));
+    }
     bool Saw(const std::string& what) const { return std::find(calls->begin(), calls->end(), what) != calls->end(); }
     std::shared_ptr<std::vector<std::string>> calls = std::make_shared<std::vector<std::string>>();
 };

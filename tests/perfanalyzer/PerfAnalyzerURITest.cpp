@@ -12,7 +12,8 @@ using Type = pa::PerfAnalyzerToken::UploadTypeEnum;
 class PerfAnalyzerURITest : public PerfTest {};
 
 TEST_F(PerfAnalyzerURITest, TheUploadTypeSelectsTheServer) {
-    PerfAnalyzerURI::Configure({"https://perf.example.com", "https://perf-global.example.com/", "10.1.2.3", 6088, 6090});
+    PerfAnalyzerURI::Configure(
+        {"https://perf.example.com", "https://perf-global.example.com/", "10.1.2.3", 6088, 6090});
     EXPECT_EQ(PerfAnalyzerURI::GetUrlForUploadType(Type::Default), "https://perf.example.com/");
     EXPECT_EQ(PerfAnalyzerURI::GetUrlForUploadType(Type::Global), "https://perf-global.example.com/");
     EXPECT_EQ(PerfAnalyzerURI::GetUrlForUploadType(Type::Dev), "http://10.1.2.3:6088/");

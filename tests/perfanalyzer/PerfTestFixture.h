@@ -78,7 +78,8 @@ public:
             response.body = answer.body;
             response.error = answer.error;
             if (answer.error != net::HttpError::None) response.errorText = "connection refused";
-            engine::MainThread::Post([completion = std::move(completion), response]() mutable { completion(response); });
+            engine::MainThread::Post(
+                [completion = std::move(completion), response]() mutable { completion(response); });
         };
     }
 
@@ -124,12 +125,13 @@ protected:
         player.emplace(engine::PlayerOptions{});
         pa::PerfanalyzerConfigManager::SetTransportOverride(transport.Bind());
         // Saved reports go nowhere unless a test listens for them.
-        pa::PerfAnalyzerSaveReport::SetTransportOverride([](net::HttpRequest, pa::PerfAnalyzerSaveReport::Completion done) {
-            net::HttpResponse refused;
-            refused.error = net::HttpError::Connection;
-            refused.errorText = "connection refused";
-            engine::MainThread::Post([done = std::move(done), refused] { done(refused); });
-        });
+        pa::PerfAnalyzerSaveReport::SetTransportOverride(
+            [](net::HttpRequest, pa::PerfAnalyzerSaveReport::Completion done) {
+                net::HttpResponse refused;
+                refused.error = net::HttpError::Connection;
+                refused.errorText = "connection refused";
+                engine::MainThread::Post([done = std::move(done), refused] { done(refused); });
+            });
     }
 
     void TearDown() override {

@@ -178,7 +178,8 @@ TEST_F(ConfigManagerTest, FourFailedAttemptsEndInQuit) {
     EXPECT_EQ(transport.requests.size(), 4u);
     EXPECT_EQ(quits, 1);
     EXPECT_EQ(starts, 0);
-    EXPECT_TRUE(logs.Contains("[PerfAnalyzer] 配置获取失败，已达到最大重试次数 3，放弃连接 。最后错误信息：", engine::LogType::Error));
+    EXPECT_TRUE(logs.Contains("[PerfAnalyzer] 配置获取失败，已达到最大重试次数 3，放弃连接 。最后错误信息：",
+                              engine::LogType::Error));
     EXPECT_TRUE(logs.Contains("HTTP status 500", engine::LogType::Error));
 
     Attempt(clock().Now() + 0.5);  // the step left the register: nothing more is sent

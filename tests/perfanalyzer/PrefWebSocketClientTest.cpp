@@ -90,7 +90,8 @@ TEST_F(PrefWebSocketClientTest, GreetsThenDeliversWholeTextMessagesAndIgnoresBin
     const std::string oneFrame(4096, 'c');
     onGreeting_ = [&](const Session& session) {
         session->SendBinary("ignored");
-        session->SendFragments(false, {fragmented.substr(0, 3000), fragmented.substr(3000, 3000), fragmented.substr(6000)});
+        session->SendFragments(false,
+                               {fragmented.substr(0, 3000), fragmented.substr(3000, 3000), fragmented.substr(6000)});
         session->SendText(oneFrame);
         session->SendText("last");
     };

@@ -26,7 +26,10 @@ using Bytes = std::vector<std::uint8_t>;
 // Expected bytes, built by hand from the field table.
 struct Expect {
     Bytes b;
-    Expect& u8(unsigned v) { b.push_back(static_cast<std::uint8_t>(v)); return *this; }
+    Expect& u8(unsigned v) {
+        b.push_back(static_cast<std::uint8_t>(v));
+        return *this;
+    }
     Expect& u16(unsigned v) { return u8(v & 0xFF).u8((v >> 8) & 0xFF); }
     Expect& i32(std::int64_t v) {
         const auto u = static_cast<std::uint32_t>(v);
@@ -37,14 +40,17 @@ struct Expect {
         b.insert(b.end(), s.begin(), s.end());
         return *this;
     }
-    Expect& zeros(int n) { b.insert(b.end(), static_cast<std::size_t>(n), 0); return *this; }
+    Expect& zeros(int n) {
+        b.insert(b.end(), static_cast<std::size_t>(n), 0);
+        return *this;
+    }
 };
 
 FrameData Fixture() {
     FrameData f;
     f.frameId = 0x0102;
-    f.frameUseTime = 0.5f;    // 500000 us
-    f.frameTime = 0.4999f;    // 4.999 tenths -> 4
+    f.frameUseTime = 0.5f;  // 500000 us
+    f.frameTime = 0.4999f;  // 4.999 tenths -> 4
     f.cpuFrameData.fps = 6000;
     f.cpuFrameData.appCpuUsage = 12;
     f.cpuFrameData.totalAppCpuUsage = 34;
@@ -103,7 +109,8 @@ TEST(ReportRecordTest, RecordsEncodeFieldByField) {
     {  // Markers on: 01 and 64 more bytes, 168 in all.
         FrameData f = Fixture();
         f.modelData.isEnabled = true;
-        for (std::size_t i = 0; i < f.modelData.times.size(); ++i) f.modelData.times[i] = static_cast<std::uint16_t>(i + 1);
+        for (std::size_t i = 0; i < f.modelData.times.size(); ++i)
+            f.modelData.times[i] = static_cast<std::uint16_t>(i + 1);
         Expect e = FixtureHead();
         e.u8(0).u8(0);
         FixtureMiddle(e).u8(0).u8(0);
@@ -174,7 +181,10 @@ TEST(ReportRecordTest, WrittenTextIsRepairedAndLongTextEmptied) {
         {"abc", "abc"},
         {std::string(1024, 'x'), std::string(1024, 'x')},
         {std::string(1025, 'x'), ""},
-        {"a\xFF" "b", "a\xEF\xBF\xBD" "b"},
+        {"a\xFF"
+         "b",
+         "a\xEF\xBF\xBD"
+         "b"},
     };
     for (const auto& c : cases) EXPECT_EQ(PerfAnalyzerSerialize::WrittenText(c.in), c.out);
 }
@@ -204,8 +214,15 @@ struct Reader {
     const Bytes& b;
     std::size_t at = 0;
     unsigned u8() { return b.at(at++); }
-    unsigned u16() { unsigned v = u8(); return v | (u8() << 8); }
-    std::int32_t i32() { std::uint32_t v = u16(); v |= static_cast<std::uint32_t>(u16()) << 16; return static_cast<std::int32_t>(v); }
+    unsigned u16() {
+        unsigned v = u8();
+        return v | (u8() << 8);
+    }
+    std::int32_t i32() {
+        std::uint32_t v = u16();
+        v |= static_cast<std::uint32_t>(u16()) << 16;
+        return static_cast<std::int32_t>(v);
+    }
     std::string str() {
         const unsigned n = u16();
         std::string s(b.begin() + static_cast<std::ptrdiff_t>(at), b.begin() + static_cast<std::ptrdiff_t>(at + n));
@@ -258,8 +275,8 @@ TEST_F(ReportBodyTest, ABodyHoldsTheStoredRecordsThenTheTailAndItsGeneralView) {
     // 18 int32 averages; it ends the body.
     EXPECT_EQ(r.i32(), pa::PerfAnalyzer::AvgFps());
     const std::size_t viewStart = r.at - 4;
-    const std::size_t viewBytes = 4 + 4 + 2 + 2 + 4 + 2 + 2 + 2 + 4 + 4 + 4 + 2 + 2 + 4 + 2 + 2 + 2 + 4 + 4 + 2 + 2 + 2 +
-                                  2 + 4 + 4 + 4 + 4 + 2 + 2 + 2 + 4 + 4 + 14 * 4 + 3 * 2 + 18 * 4;
+    const std::size_t viewBytes = 4 + 4 + 2 + 2 + 4 + 2 + 2 + 2 + 4 + 4 + 4 + 2 + 2 + 4 + 2 + 2 + 2 + 4 + 4 + 2 + 2 +
+                                  2 + 2 + 4 + 4 + 4 + 4 + 2 + 2 + 2 + 4 + 4 + 14 * 4 + 3 * 2 + 18 * 4;
     EXPECT_EQ(viewBytes, 228u);
     EXPECT_EQ(plain->size(), viewStart + viewBytes);
 }
@@ -319,7 +336,8 @@ TEST_F(ReportBodyTest, TheTailCarriesTheTrackTheAreasAndTheCensusAsTheFeaturesKe
     EXPECT_EQ(tail["assetCensus"][0]["texture"]["size"], censuses[0].texture.size);
     ASSERT_EQ(tail["largestAssets"].size(), pa::PerfAnalyzerResourceCategory::AssetsResourcesList().size());
     EXPECT_EQ(tail["generalView"]["assetPeaks"]["texture"]["count"], pa::PerfAnalyzerResourceCategory::textureCount());
-    EXPECT_EQ(tail["generalView"]["assetPeaks"]["audioClip"]["memory"], pa::PerfAnalyzerResourceCategory::audioClipMemory());
+    EXPECT_EQ(tail["generalView"]["assetPeaks"]["audioClip"]["memory"],
+              pa::PerfAnalyzerResourceCategory::audioClipMemory());
 }
 
 TEST_F(ReportBodyTest, ARestartEmptiesTheStoreAndTheLabelBlockFollowsTheLabels) {

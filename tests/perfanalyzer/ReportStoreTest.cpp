@@ -154,9 +154,8 @@ TEST_F(ReportStoreTest, ASaveWritesTheFileListsItAndUploadsItWithTheToken) {
     EXPECT_TRUE(request.url.ends_with("1.0/report/upload2"));
     EXPECT_EQ(request.body, std::string(file.begin(), file.end()));
     EXPECT_EQ(request.timeout, std::chrono::milliseconds(30000));
-    EXPECT_EQ(request.headers,
-              (std::vector<std::pair<std::string, std::string>>{{"Content-Type", "application/octet-stream"},
-                                                               {"Authorization", kToken}}));
+    EXPECT_EQ(request.headers, (std::vector<std::pair<std::string, std::string>>{
+                                   {"Content-Type", "application/octet-stream"}, {"Authorization", kToken}}));
     EXPECT_EQ(store().upLoadState(), State::UpLoading);
 
     uploads.Answer(0, 200, "{\"code\":0}");
@@ -272,9 +271,9 @@ TEST_F(ReportStoreTest, ARestoredListKeepsOnlyReportFilesOfTheFolder) {
     std::ofstream(data / "secret.txt") << "not a report";
     const fs::path outside = dir.path() / "outside.json";
     std::ofstream(outside) << "outside";
-    runtime::Json list = runtime::Json::array({(data / "missing.json").string(), outside.string(),
-                                               (data / "sub" / ".." / "kept.json").string(), (data / "secret.txt").string(),
-                                               7, real});
+    runtime::Json list =
+        runtime::Json::array({(data / "missing.json").string(), outside.string(),
+                              (data / "sub" / ".." / "kept.json").string(), (data / "secret.txt").string(), 7, real});
     std::ofstream(data / "perfAnalyzerList.txt") << list.dump();
 
     Start();
@@ -390,25 +389,25 @@ TEST_F(ReportStoreTest, TheHeaderCarriesTheStartFactsAndTheCurrentFigures) {
     EXPECT_EQ(static_cast<std::int64_t>(r.le(8)), pa::PerfAnalyzer::GroupId());
     EXPECT_EQ(r.str(), "boss");
     EXPECT_EQ(r.le(2), pa::PerfAnalyzer::FrameIndex());
-    r.at += 4 * 4 + 4 * 2;                    // pings and traffic
+    r.at += 4 * 4 + 4 * 2;  // pings and traffic
     EXPECT_EQ(static_cast<std::int32_t>(r.le(4)), pa::PerfAnalyzer::AvgFps());
-    r.at += 2 + 2 + 4 + 4 * 3 + 4 * 2;        // janks, stutter, memory, screen
+    r.at += 2 + 2 + 4 + 4 * 3 + 4 * 2;  // janks, stutter, memory, screen
     EXPECT_EQ(r.str(), meta.CurrentNetType);
     EXPECT_EQ(r.str(), "high");
     EXPECT_EQ(r.str(), "Software 1.0 (RGBA8 framebuffer)");
     EXPECT_EQ(r.str(), meta.systemLanguage);
     EXPECT_EQ(static_cast<std::int32_t>(r.le(4)), 8192);  // systemMemorySize
     EXPECT_EQ(r.str(), "TestOS 1");
-    r.at += 4;                                 // error count
-    EXPECT_EQ(r.str(), "");                    // live-link id
+    r.at += 4;               // error count
+    EXPECT_EQ(r.str(), "");  // live-link id
     EXPECT_EQ(static_cast<std::int32_t>(r.le(4)), 2400);
-    r.str();                                   // processorType
+    r.str();  // processorType
     EXPECT_EQ(static_cast<std::int32_t>(r.le(4)), 8);
-    r.str();                                   // operatorName
-    r.at += 4 * 3;                             // log, warning counts, crash flag
+    r.str();        // operatorName
+    r.at += 4 * 3;  // log, warning counts, crash flag
     EXPECT_EQ(r.str(), "LinuxPlayer");
     EXPECT_EQ(r.str(), "test-device");
-    r.str();                                   // build package name
+    r.str();  // build package name
     // The label block: 1 label, 1 text label, 0 integer labels.
     EXPECT_EQ(r.le(4), 1u);
     EXPECT_EQ(r.le(4), 1u);
@@ -417,20 +416,21 @@ TEST_F(ReportStoreTest, TheHeaderCarriesTheStartFactsAndTheCurrentFigures) {
     EXPECT_EQ(r.le(4), 0u);
     EXPECT_EQ(r.str(), "Headless Software Screen");
     EXPECT_EQ(r.str(), "Software 1.0 (");  // cut to 14 characters, then trimmed
-    EXPECT_EQ(r.le(4), 0u);                   // graphicsMemorySize
+    EXPECT_EQ(r.le(4), 0u);                // graphicsMemorySize
 }
 
 TEST(ReportStoreNamesTest, TitlesFileNamesAndVersionsAreFormedAsStored) {
-    EXPECT_EQ(PerfAnalyzerSaveReport::FileNameOf("test phone 7/α&x1700000000000123"), "testphone7x1700000000000123.json");
+    EXPECT_EQ(PerfAnalyzerSaveReport::FileNameOf("test phone 7/α&x1700000000000123"),
+              "testphone7x1700000000000123.json");
     EXPECT_EQ(PerfAnalyzerSaveReport::FileNameOf("../.."), "report.....json");
     EXPECT_EQ(PerfAnalyzerSaveReport::FileNameOf("pixel_8-pro.1"), "pixel_8-pro.1.json");
     const struct {
         const char* in;
         const char* out;
     } versions[] = {
-        {"OpenGL ES 3.2", "OpenGL ES 3.2"},              // 13: kept
-        {"Vulkan 1.3.2 [x]", "Vulkan 1.3.2 ["},          // cut to 14
-        {"OpenGL ES 3.2 V@0502", "OpenGL ES 3.2"},       // cut, then trimmed
+        {"OpenGL ES 3.2", "OpenGL ES 3.2"},         // 13: kept
+        {"Vulkan 1.3.2 [x]", "Vulkan 1.3.2 ["},     // cut to 14
+        {"OpenGL ES 3.2 V@0502", "OpenGL ES 3.2"},  // cut, then trimmed
         {"  Metal  ", "Metal"},
     };
     for (const auto& v : versions) EXPECT_EQ(PerfAnalyzerSaveReport::MaxVersionOf(v.in), v.out) << v.in;
@@ -440,10 +440,15 @@ TEST(SystemLanguageTest, LocalesNameTheirLanguage) {
     const struct {
         const char* locale;
         const char* name;
-    } cases[] = {{"zh_CN.UTF-8", "ChineseSimplified"}, {"zh_TW", "ChineseTraditional"}, {"zh", "Chinese"},
-                 {"en_US.UTF-8", "English"},          {"ja_JP", "Japanese"},         {"C", "Unknown"},
+    } cases[] = {{"zh_CN.UTF-8", "ChineseSimplified"},
+                 {"zh_TW", "ChineseTraditional"},
+                 {"zh", "Chinese"},
+                 {"en_US.UTF-8", "English"},
+                 {"ja_JP", "Japanese"},
+                 {"C", "Unknown"},
                  {"", "Unknown"}};
-    for (const auto& c : cases) EXPECT_EQ(engine::to_string(engine::SystemLanguageFromLocale(c.locale)), c.name) << c.locale;
+    for (const auto& c : cases)
+        EXPECT_EQ(engine::to_string(engine::SystemLanguageFromLocale(c.locale)), c.name) << c.locale;
 }
 
 // The web build uploads through the engine's web request, checked by the upload step.
@@ -480,14 +485,16 @@ TEST_F(WebReportStoreTest, TheWebBuildUploadsThroughAWebRequestAndBacksOffOnAnEr
     ASSERT_TRUE(testsupport::PumpUntil(step, [&] { return !bus.results.empty(); }));
     EXPECT_EQ(bus.results, std::vector<bool>{false});
     EXPECT_TRUE(logs.Contains("PostJsonAPIWebGL: Sending data of length " + std::to_string(file.size())));
-    EXPECT_TRUE(logs.Contains("[Perfanalyzer] Upload Error " + pa::PerfAnalyzerURI::GetUploadUrl() + " - StateCode 500"));
+    EXPECT_TRUE(
+        logs.Contains("[Perfanalyzer] Upload Error " + pa::PerfAnalyzerURI::GetUploadUrl() + " - StateCode 500"));
     EXPECT_EQ(store().reportList().size(), 1u) << "a refused report stays first in the list";
 
     // After the 30 s pause the same report goes again and is taken.
     ASSERT_TRUE(testsupport::PumpUntil([&] { FrameAt(t += 0.5); }, [&] { return bus.results.size() == 2; }));
     EXPECT_EQ(bus.results, (std::vector<bool>{false, true}));
     EXPECT_TRUE(store().reportList().empty());
-    EXPECT_TRUE(logs.Contains("[Perfanalyzer] Upload Success " + pa::PerfAnalyzerURI::GetUploadUrl() + " {\"code\":0}"));
+    EXPECT_TRUE(
+        logs.Contains("[Perfanalyzer] Upload Success " + pa::PerfAnalyzerURI::GetUploadUrl() + " {\"code\":0}"));
     server.stop();
     listener.join();
     std::lock_guard lock(mutex);

@@ -140,7 +140,7 @@ TEST_F(LogCaptureTest, LinesWaitAtMostTwentyAndErrorsAreSavedOncePerText) {
     const int linesBefore = Events("Log");  // the start's lines, of the window closed with period 0
     for (int i = 0; i < 21; ++i) engine::Debug::Log("line " + std::to_string(i));
     Frame();
-    EXPECT_EQ(Log::LogCount() - logCount, 20);  // the 21st was dropped, counted nowhere
+    EXPECT_EQ(Log::LogCount() - logCount, 20);   // the 21st was dropped, counted nowhere
     EXPECT_EQ(Events("Log") - linesBefore, 11);  // a window saves 11 plain lines
 
     engine::Debug::LogError("same");

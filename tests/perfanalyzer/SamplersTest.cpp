@@ -10,8 +10,8 @@
 namespace perftest {
 namespace {
 
-using pa::PerfAnalyzerCPU;
 using pa::PerfAnalyzerAgent;
+using pa::PerfAnalyzerCPU;
 
 class CpuSamplerTest : public FrameCaptureTest {
 protected:
@@ -37,10 +37,9 @@ TEST_F(CpuSamplerTest, JanksFollowTheMeanOfTheDelaysBefore) {
         bool bigJank;
     };
     const std::vector<Case> cases = {
-        {{0.016, 0.016, 0.016}, 0.09, true, false},
-        {{0.016, 0.016, 0.09}, 0.2, true, true},   // mean about 0.041
-        {{0.01, 0.01, 0.01}, 0.08, false, false},  // under the 0.083 s floor
-        {{0.05, 0.05, 0.05}, 0.099, false, false}, // not twice the mean
+        {{0.016, 0.016, 0.016}, 0.09, true, false}, {{0.016, 0.016, 0.09}, 0.2, true, true},  // mean about 0.041
+        {{0.01, 0.01, 0.01}, 0.08, false, false},                                             // under the 0.083 s floor
+        {{0.05, 0.05, 0.05}, 0.099, false, false},                                            // not twice the mean
         {{0.016, 0.016, 0.016}, 0.126, true, true},
     };
     StartOnMainThread();
@@ -82,13 +81,13 @@ TEST_F(CpuSamplerTest, NothingIsJudgedInTheFirstSecondAndFlagsMarkTheirPeriod) {
 
 TEST_F(CpuSamplerTest, DropsAndLowRatesAreDecidedOnTheClosingFrame) {
     StartOnMainThread();
-    Frames(1.0 / 40, 60);   // a few periods at 40 frames a second
-    Frames(1.0 / 28, 20);   // falls by 12: a drop, not low
+    Frames(1.0 / 40, 60);  // a few periods at 40 frames a second
+    Frames(1.0 / 28, 20);  // falls by 12: a drop, not low
     EXPECT_EQ(PerfAnalyzerCPU::DropFpsCount(), 1);
     EXPECT_EQ(PerfAnalyzerCPU::LowFpsCount(), 0);
-    Frames(1.0 / 26, 30);   // slow fall: no new drop
+    Frames(1.0 / 26, 30);  // slow fall: no new drop
     EXPECT_EQ(PerfAnalyzerCPU::DropFpsCount(), 1);
-    Frames(1.0 / 15, 20);   // low
+    Frames(1.0 / 15, 20);  // low
     EXPECT_GE(PerfAnalyzerCPU::LowFpsCount(), 1);
 }
 
@@ -101,7 +100,7 @@ TEST(CpuFiguresTest, RatesOverTheReportTime) {
     };
     for (const Case& c : std::vector<Case>{{200, 60.0f, 12000, 2000},
                                            {65535, 1.0f, 65000, 65535},  // per hour capped; per 10 min saturates
-                                           {3, 0.2f, 10800, 1800},      // under 1 s counts as 1 s
+                                           {3, 0.2f, 10800, 1800},       // under 1 s counts as 1 s
                                            {0, 10.0f, 0, 0}}) {
         EXPECT_EQ(PerfAnalyzerCPU::CountHourData(c.count, c.seconds), c.perHour) << c.count;
         EXPECT_EQ(PerfAnalyzerCPU::CountJank(c.count, c.seconds), c.perTenMinutes) << c.count;

@@ -204,12 +204,13 @@ TEST_F(ScreenShotTest, TheUploadAndTheReceiversShowTheScreenAsDrawn) {
         rect->setAnchoredPosition(at);
         go->AddComponent<engine::Image>()->setColor(color);
     };
-    box("Red", {-40, 30}, engine::Color::red());   // centre (40, 90) from the bottom left
+    box("Red", {-40, 30}, engine::Color::red());    // centre (40, 90) from the bottom left
     box("Blue", {40, -30}, engine::Color::blue());  // centre (120, 30)
 
     StartOnMainThread();
     std::vector<std::shared_ptr<engine::Texture2D>> images;
-    pa::PerfAnalyzerAgent::SetScreenShotCallBack([&](const std::shared_ptr<engine::Texture2D>& image) { images.push_back(image); });
+    pa::PerfAnalyzerAgent::SetScreenShotCallBack(
+        [&](const std::shared_ptr<engine::Texture2D>& image) { images.push_back(image); });
     ShootAndWait();
     ASSERT_EQ(uploads.requests.size(), 1u);
     std::string fileName;
@@ -228,7 +229,8 @@ TEST_F(ScreenShotTest, TheUploadAndTheReceiversShowTheScreenAsDrawn) {
         int x, y;
         int r, g, b;
     };
-    for (const Spot s : {Spot{40, 90, 255, 0, 0}, Spot{120, 30, 0, 0, 255}, Spot{120, 90, 0, 0, 0}, Spot{40, 30, 0, 0, 0}}) {
+    for (const Spot s :
+         {Spot{40, 90, 255, 0, 0}, Spot{120, 30, 0, 0, 255}, Spot{120, 90, 0, 0, 0}, Spot{40, 30, 0, 0, 0}}) {
         const auto c = at(s.x, s.y);
         EXPECT_NEAR(c.r, s.r, 40) << s.x << "," << s.y;
         EXPECT_NEAR(c.g, s.g, 40) << s.x << "," << s.y;

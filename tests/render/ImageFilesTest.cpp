@@ -48,8 +48,10 @@ std::shared_ptr<Texture2D> Pattern(int w, int h, TextureFormat format) {
     std::vector<Color32> px;
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
-            px.push_back(Color32{static_cast<std::uint8_t>(x * 255 / std::max(w - 1, 1)), static_cast<std::uint8_t>(y * 255 / std::max(h - 1, 1)),
-                                 static_cast<std::uint8_t>((x * 7 + y * 13) % 256), static_cast<std::uint8_t>(255 - (x + y) % 200)});
+            px.push_back(Color32{static_cast<std::uint8_t>(x * 255 / std::max(w - 1, 1)),
+                                 static_cast<std::uint8_t>(y * 255 / std::max(h - 1, 1)),
+                                 static_cast<std::uint8_t>((x * 7 + y * 13) % 256),
+                                 static_cast<std::uint8_t>(255 - (x + y) % 200)});
         }
     }
     t->SetPixels32(px);
@@ -156,11 +158,10 @@ TEST_F(RenderTest, ReadPixelsClampsToTheScreenAndRefusesAnEmptyRectangle) {
         int untouched;  // (untouched, untouched) must stay as it was
     };
     const Case cases[] = {
-        {{-10, -10, 20, 20}, 0, 0, true, 15, 5},   // only the on-screen quarter lands, shifted
-        {{790, 590, 20, 20}, 0, 0, true, 5, 15},   // the right and top parts are off screen
-        {{100, 100, 20, 20}, 10, 10, true, 15, 5}, // the part beyond the texture is cut
-        {{900, 0, 10, 10}, 0, 0, false, 0, 0},
-        {{100, 100, 0, 10}, 0, 0, false, 0, 0},
+        {{-10, -10, 20, 20}, 0, 0, true, 15, 5},    // only the on-screen quarter lands, shifted
+        {{790, 590, 20, 20}, 0, 0, true, 5, 15},    // the right and top parts are off screen
+        {{100, 100, 20, 20}, 10, 10, true, 15, 5},  // the part beyond the texture is cut
+        {{900, 0, 10, 10}, 0, 0, false, 0, 0},     {{100, 100, 0, 10}, 0, 0, false, 0, 0},
         {{0, 0, 10, 10}, 20, 0, false, 0, 0},
     };
     for (const Case& c : cases) {
@@ -249,13 +250,15 @@ TEST_F(RenderTest, ScreenCaptureAndTheActiveRenderTextureFeedReadBacks) {
 
 TEST_F(RenderTest, AsyncReadBackCompletesInALaterFrameWithThePixelsOfTheRequest) {
     auto rt = RenderTexture::GetTemporary(3, 2);
-    for (std::size_t i = 0; i < rt->pixels().size(); ++i) rt->pixels()[i] = Color32{static_cast<std::uint8_t>(i), 10, 20, 30};
+    for (std::size_t i = 0; i < rt->pixels().size(); ++i)
+        rt->pixels()[i] = Color32{static_cast<std::uint8_t>(i), 10, 20, 30};
     int calls = 0;
     engine::AsyncGPUReadbackRequest seen;
-    auto request = engine::AsyncGPUReadback::Request(rt, 0, TextureFormat::RGBA32, [&](engine::AsyncGPUReadbackRequest& r) {
-        ++calls;
-        seen = r;
-    });
+    auto request =
+        engine::AsyncGPUReadback::Request(rt, 0, TextureFormat::RGBA32, [&](engine::AsyncGPUReadbackRequest& r) {
+            ++calls;
+            seen = r;
+        });
     rt->pixels()[0] = Color32{99, 99, 99, 99};  // after the request: not in its data
     EXPECT_FALSE(request.done());
     EXPECT_EQ(calls, 0);
@@ -278,7 +281,8 @@ TEST_F(RenderTest, AsyncReadBackFailuresReachTheCallback) {
         bool inject, release;
         int mip;
     };
-    for (const Case& c : {Case{"injected", true, false, 0}, Case{"released texture", false, true, 0}, Case{"mip level 1", false, false, 1}}) {
+    for (const Case& c : {Case{"injected", true, false, 0}, Case{"released texture", false, true, 0},
+                          Case{"mip level 1", false, false, 1}}) {
         auto rt = RenderTexture::GetTemporary(4, 4);
         if (c.inject) engine::AsyncGPUReadback::InjectFailures(1);
         if (c.release) RenderTexture::ReleaseTemporary(rt);
@@ -294,8 +298,9 @@ TEST_F(RenderTest, AsyncReadBackFailuresReachTheCallback) {
     }
     // The injection is used up: the next request succeeds.
     bool error = true;
-    engine::AsyncGPUReadback::Request(RenderTexture::GetTemporary(2, 2), 0, TextureFormat::RGB24,
-                                      [&](engine::AsyncGPUReadbackRequest& r) { error = r.hasError() || r.GetData().size() != 12; });
+    engine::AsyncGPUReadback::Request(
+        RenderTexture::GetTemporary(2, 2), 0, TextureFormat::RGB24,
+        [&](engine::AsyncGPUReadbackRequest& r) { error = r.hasError() || r.GetData().size() != 12; });
     Frame();
     EXPECT_FALSE(error);
 }

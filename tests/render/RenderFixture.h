@@ -20,7 +20,8 @@ protected:
     static engine::Color32 Pixel(int x, int y) { return engine::ScreenRenderer::framebuffer().At(x, y); }
 
     // An image in a solid colour.
-    static std::shared_ptr<engine::Image> Box(const std::string& name, const std::shared_ptr<engine::GameObject>& parent,
+    static std::shared_ptr<engine::Image> Box(const std::string& name,
+                                              const std::shared_ptr<engine::GameObject>& parent,
                                               engine::Vector2 position, engine::Vector2 size, engine::Color color) {
         auto go = MakeImage(name, parent, position, size);
         auto img = go->GetComponent<engine::Image>();

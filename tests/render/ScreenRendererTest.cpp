@@ -253,11 +253,24 @@ TEST_F(RenderTest, RedrawingOnlyTheChangedAreaGivesTheFullPicture) {
     };
     const Case cases[] = {
         {"text changed", [&] { status->setText("正在检查更新 55%"); }, true},
-        {"image moved", [&] { Rect(*moving->gameObject())->setAnchoredPosition({-150, 30}); }, true},
+        {"image moved",
+         [&] {
+             Rect(*moving->gameObject())->setAnchoredPosition({-150, 30});
+         },
+         true},
         {"colour changed", [&] { moving->setColor(Color(0, 1, 1, 0.5f)); }, true},
-        {"texture pixels changed", [&] { tex->SetPixel(1, 1, Color::blue()); tex->Apply(); }, true},
+        {"texture pixels changed",
+         [&] {
+             tex->SetPixel(1, 1, Color::blue());
+             tex->Apply();
+         },
+         true},
         {"object hidden", [&] { rawGo->SetActive(false); }, true},
-        {"background recoloured", [&] { canvas->transform()->GetChild(0)->gameObject()->GetComponent<engine::Image>()->setColor(Color::white()); }, false},
+        {"background recoloured",
+         [&] {
+             canvas->transform()->GetChild(0)->gameObject()->GetComponent<engine::Image>()->setColor(Color::white());
+         },
+         false},
     };
     for (const Case& c : cases) {
         c.change();
@@ -296,7 +309,8 @@ TEST_F(RenderTest, DrawsOnlyWhenAskedAndAWatchedFrameIsDrawnBeforeItsEndOfFrameR
     EXPECT_EQ(ScreenRenderer::stats().fullDraws, 1u);
     EXPECT_EQ(Pixel(400, 300), kBlue);
     Frame(3);
-    EXPECT_EQ(ScreenRenderer::stats().fullDraws + ScreenRenderer::stats().partialDraws, 1u) << "unchanged frames draw nothing";
+    EXPECT_EQ(ScreenRenderer::stats().fullDraws + ScreenRenderer::stats().partialDraws, 1u)
+        << "unchanged frames draw nothing";
 
     // The frame's change is drawn in its Render phase; the end-of-frame routine finds it done.
     Color32 seen{};

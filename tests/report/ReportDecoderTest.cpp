@@ -105,8 +105,10 @@ TEST(ReportDecoder, AMalformedRecordNamesTheFieldAndItsByte) {
         {"isEnabled 2", With(plain, 103, {2}), "frame record isEnabled: bool 2 out of range at byte 103"},
         {"sampler count past the end", With(plain, 18, {9}),
          "frame record samplerFrameList: count 9 out of range (85 bytes left) at byte 18"},
-        {"string count 1025", With(full, 19, {0x01, 0x04}), "frame record key: string count 1025 out of range at byte 19"},
-        {"negative string count", With(full, 19, {0xFF, 0xFF}), "frame record key: string count -1 out of range at byte 19"},
+        {"string count 1025", With(full, 19, {0x01, 0x04}),
+         "frame record key: string count 1025 out of range at byte 19"},
+        {"negative string count", With(full, 19, {0xFF, 0xFF}),
+         "frame record key: string count -1 out of range at byte 19"},
         {"string not UTF-8", With(full, 21, {0xC0, 0x80}), "frame record key: string is not UTF-8 at byte 19"},
         {"string of a lone surrogate", With(full, 21, {0xED, 0xA0, 0x80}),
          "frame record key: string is not UTF-8 at byte 19"},
@@ -120,7 +122,8 @@ TEST(ReportDecoder, AMalformedRecordNamesTheFieldAndItsByte) {
 TEST(ReportDecoder, AWholeReportDecodesToItsLastByte) {
     const Bytes records = Cat({PlainRecord(), FullRecord(259, "Update")});
     const Bytes tail = Tail(2);
-    const Bytes header = Header(Put().i32(3).i32(2).str("map").str("forest").str("mode").str("pvp").i32(1).str("level").i32(7).bytes());
+    const Bytes header =
+        Header(Put().i32(3).i32(2).str("map").str("forest").str("mode").str("pvp").i32(1).str("level").i32(7).bytes());
     const Bytes file = ReportFile(GZip(Body(records, tail)), 0, header);
 
     const auto decoded = ReportDecoder::DecodeReport(file);
@@ -209,16 +212,19 @@ TEST(ReportDecoder, AMalformedReportNamesWhatAndWhere) {
          "report body length: count 65535 out of range (" + std::to_string(good.size() - 4) + " bytes left) at byte 0"},
         {"negative length", With(good, 0, {0xFF, 0xFF, 0xFF, 0xFF}),
          "report body length: count -1 out of range (" + std::to_string(good.size() - 4) + " bytes left) at byte 0"},
-        {"not GZip", With(good, 4, {0x1F, 0x8C}), "bad GZip data (incorrect header check) at byte 6"},  // where inflation stopped
+        {"not GZip", With(good, 4, {0x1F, 0x8C}),
+         "bad GZip data (incorrect header check) at byte 6"},  // where inflation stopped
         {"GZip cut short", cutGzip, "GZip stream cut short at byte " + std::to_string(4 + gz.size() - 1)},
         {"bytes after the GZip stream", ReportFile(padded, 0, header),
          "1 trailing bytes after the GZip stream at byte " + std::to_string(afterBody)},
-        {"marker not v", With(good, afterBody + 2, {'w'}), "report marker: not \"v\" at byte " + std::to_string(afterBody)},
+        {"marker not v", With(good, afterBody + 2, {'w'}),
+         "report marker: not \"v\" at byte " + std::to_string(afterBody)},
         {"type 2", With(good, afterBody + 3, {2}),
          "report type: report type 2 out of range at byte " + std::to_string(afterBody + 3)},
         {"header cut", cutHeader,
          "header MaxWebDynamicMemory: overrun (4 bytes needed, 3 left) at byte " + std::to_string(good.size() - 4)},
-        {"bytes after the header", trailing, "1 trailing bytes after the header at byte " + std::to_string(good.size())},
+        {"bytes after the header", trailing,
+         "1 trailing bytes after the header at byte " + std::to_string(good.size())},
         {"header version count", With(good, headerAt, {0x00, 0x05}),
          "header formatVersion: string count 1280 out of range at byte " + std::to_string(headerAt)},
         {"label total", ReportFile(gz, 0, Header(labelMismatch)),
@@ -243,8 +249,9 @@ TEST(ReportDecoder, AMalformedReportNamesWhatAndWhere) {
 TEST(ReportDecoder, TheLabelBlockAndTheSyncPieces) {
     // No custom labels: three zero int32 values.
     const auto h = ReportDecoder::DecodeHeader(Header(NoLabels()));
-    EXPECT_EQ(h["customLabels"], (ReportDecoder::Json{{"total", 0}, {"strings", ReportDecoder::Json::array()},
-                                                       {"integers", ReportDecoder::Json::array()}}));
+    EXPECT_EQ(h["customLabels"], (ReportDecoder::Json{{"total", 0},
+                                                      {"strings", ReportDecoder::Json::array()},
+                                                      {"integers", ReportDecoder::Json::array()}}));
     EXPECT_EQ(h["MaxWebDynamicMemory"], 44);
 
     const Bytes data = Cat({PlainRecord(), FullRecord(2, "a"), PlainRecord()});
@@ -261,7 +268,9 @@ TEST(ReportDecoder, TheLabelBlockAndTheSyncPieces) {
     tailPlus.push_back(1);
     EXPECT_EQ(Failure([&] { ReportDecoder::DecodeTail(tailPlus); }),
               "1 trailing bytes after the general view at byte " + std::to_string(tailPlus.size() - 1));
-    EXPECT_EQ(Failure([&] { ReportDecoder::DecodeTail(With(Tail(20), 11, {0xFF, 0xFF, 0xFF, 0x7F})); }),
+    EXPECT_EQ(Failure([&] {
+                  ReportDecoder::DecodeTail(With(Tail(20), 11, {0xFF, 0xFF, 0xFF, 0x7F}));
+              }),
               "tail reportSigns: count 2147483647 out of range (" + std::to_string(Tail(20).size() - 15) +
                   " bytes left) at byte 11");
 }

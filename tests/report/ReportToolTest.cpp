@@ -34,8 +34,8 @@ protected:
 
     fs::path Write(const std::string& name, const Bytes& bytes) {
         const fs::path file = dir_ / name;
-        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                    static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         return file;
     }
 
@@ -82,7 +82,8 @@ TEST_F(ReportTool, SummaryJsonAndPiecesOfAGoodReport) {
     EXPECT_EQ(nlohmann::json::parse(Tool(Write("SyncFileMeta.txt", header).string()).out)["title"], "pixel7");
     EXPECT_EQ(nlohmann::json::parse(Tool(Write("SyncFileReport.txt", Tail(3)).string()).out)["frameIndex"], 3);
     EXPECT_EQ(nlohmann::json::parse(Tool(Write("SyncFileData.txt", records).string()).out).size(), 3u);
-    EXPECT_EQ(nlohmann::json::parse(Tool("--record " + Write("frame.bin", PlainRecord()).string()).out)["frameId"], 258);
+    EXPECT_EQ(nlohmann::json::parse(Tool("--record " + Write("frame.bin", PlainRecord()).string()).out)["frameId"],
+              258);
 }
 
 TEST_F(ReportTool, MalformedInputExitsOneWithWhatAndWhere) {

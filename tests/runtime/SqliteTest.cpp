@@ -53,7 +53,8 @@ TEST(Sqlite, FailuresThrowWithWhatFailedAndSqlitesMessage) {
         }
         return std::string("no error");
     };
-    EXPECT_EQ(message([] { SqliteDb::Open("/nonexistent-folder-of-this-test/db.sqlite3"); }).rfind("cannot open ", 0), 0u);
+    EXPECT_EQ(message([] { SqliteDb::Open("/nonexistent-folder-of-this-test/db.sqlite3"); }).rfind("cannot open ", 0),
+              0u);
 
     SqliteDb db = SqliteDb::Open(":memory:");
     db.Exec("CREATE TABLE t(k TEXT PRIMARY KEY NOT NULL);");

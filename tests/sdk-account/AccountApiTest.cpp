@@ -32,10 +32,12 @@ TEST_F(AccountApiTest, UnsupportedFlowObjectsFailThroughTheirCallable) {
     TolvaAccount::API().Login(std::make_shared<ForeignFlow>(), CaptureApi(login));
     TolvaAccount::API().Login(nullptr, CaptureApi(login));
     std::vector<std::string> messages;
-    TolvaAccount::API().RegisterAccount(std::make_shared<ForeignFlow>(),
-                                        RegisterCallable({}, [&](const RegisterAccountError& e) { messages.push_back(e.Message()); }));
-    TolvaAccount::API().RetrieveAccount(std::make_shared<ForeignFlow>(),
-                                        RetrieveCallable({}, [&](const RetrieveAccountError& e) { messages.push_back(e.Message()); }));
+    TolvaAccount::API().RegisterAccount(
+        std::make_shared<ForeignFlow>(),
+        RegisterCallable({}, [&](const RegisterAccountError& e) { messages.push_back(e.Message()); }));
+    TolvaAccount::API().RetrieveAccount(
+        std::make_shared<ForeignFlow>(),
+        RetrieveCallable({}, [&](const RetrieveAccountError& e) { messages.push_back(e.Message()); }));
     EXPECT_EQ(login.calls, 2);
     EXPECT_EQ(login.error->Code(), -1);
     EXPECT_EQ(login.error->Message(), "不支持的登录方式");
@@ -53,8 +55,10 @@ TEST_F(AccountApiTest, OwnCodeSendsOfRegisterRetrieveAndCodeLogin) {
         int category;
     };
     const Case cases[] = {
-        {ServiceTarget::Mainland, "13800138000", 0, 2, 1}, {ServiceTarget::Overseas, "ab@c.de", 0, 2, 2},
-        {ServiceTarget::Mainland, "13800138000", 1, 12, 1}, {ServiceTarget::Mainland, "13800138000", 2, 1, 1},
+        {ServiceTarget::Mainland, "13800138000", 0, 2, 1},
+        {ServiceTarget::Overseas, "ab@c.de", 0, 2, 2},
+        {ServiceTarget::Mainland, "13800138000", 1, 12, 1},
+        {ServiceTarget::Mainland, "13800138000", 2, 1, 1},
         {ServiceTarget::Mainland, "", 0, 0, 0},
     };
     StartModule();
@@ -103,17 +107,21 @@ TEST_F(AccountApiTest, DeletionReportsTheDeadlineThenLogsOut) {
     std::string status;
     api->SendSmsCode([&](const std::string& s, const SendCodeSdkError*) { status = s; });
     ASSERT_EQ(network_->sent.size(), 1u);
-    EXPECT_EQ(network_->Params(0).dump(), R"({"account":"","code_action":17,"code_category":1})") << "to the bound phone";
+    EXPECT_EQ(network_->Params(0).dump(), R"({"account":"","code_action":17,"code_category":1})")
+        << "to the bound phone";
     network_->Reply("/common/create_code", runtime::Json());
     EXPECT_EQ(status, "success");
 
     api->Code = "123456";
     std::optional<std::int64_t> deadline;
     bool loggedInAtSuccess = false;
-    TolvaAccount::API().DeleteAccount(*api, DeleteAccountCallable([&](std::int64_t d) {
-        deadline = d;
-        loggedInAtSuccess = AccountService::Instance()->Profile() != nullptr;
-    }, {}));
+    TolvaAccount::API().DeleteAccount(*api, DeleteAccountCallable(
+                                                [&](std::int64_t d) {
+                                                    deadline = d;
+                                                    loggedInAtSuccess =
+                                                        AccountService::Instance()->Profile() != nullptr;
+                                                },
+                                                {}));
     EXPECT_EQ(network_->Line(1), "DELETE v1 /pc/permanently_delete");
     network_->Reply("/pc/permanently_delete", {{"deadline", 1767225600}});
     EXPECT_EQ(deadline, 1767225600);
@@ -195,12 +203,14 @@ TEST_F(AccountApiTest, OverseasHasNoHeartbeatAndBindInfoComesThroughTheFacade) {
     EXPECT_EQ(network_->Count("/native/heartbeat"), 0u);
 
     std::optional<bool> googleBound;
-    TolvaAccount::AccountBind().FetchBindInfo(BindStatusCallable([&](const BindStatus& s) { googleBound = s.IsBind(AccountProviders::Google); }, {}));
+    TolvaAccount::AccountBind().FetchBindInfo(
+        BindStatusCallable([&](const BindStatus& s) { googleBound = s.IsBind(AccountProviders::Google); }, {}));
     network_->Reply("/account/oauth", {{"oauth_items", {{{"id", "g-1"}, {"category", 3}, {"bind", true}}}}});
     EXPECT_EQ(googleBound, true);
     EXPECT_EQ(network_->Params(network_->sent.size() - 1)["mainland"], false);
     BindInfo empty;
-    EXPECT_THROW(BindStatus(std::make_shared<BindInfo>(empty)).IsBind(AccountProviders::Unknown), std::invalid_argument);
+    EXPECT_THROW(BindStatus(std::make_shared<BindInfo>(empty)).IsBind(AccountProviders::Unknown),
+                 std::invalid_argument);
     EXPECT_THROW(BindStatus(nullptr), std::invalid_argument);
 }
 

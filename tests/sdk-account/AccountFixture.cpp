@@ -59,8 +59,10 @@ std::string MakeJwt(const runtime::Json& claims) {
         std::string b = runtime::Base64::Encode(text);
         while (!b.empty() && b.back() == '=') b.pop_back();
         for (char& c : b) {
-            if (c == '+') c = '-';
-            else if (c == '/') c = '_';
+            if (c == '+')
+                c = '-';
+            else if (c == '/')
+                c = '_';
         }
         return b;
     };

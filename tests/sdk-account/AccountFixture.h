@@ -31,7 +31,9 @@ public:
     bool IsUpdated() const override { return updated; }
     std::shared_ptr<const AppServerConfig> ServerConfig() const override { return serverConfig; }
     std::vector<std::shared_ptr<IExtraConfig>> ExraConfigs() const override { return extras; }
-    void FetchServerConfig(ResultCallable<AppServerConfig> callable) override { fetches.push_back(std::move(callable)); }
+    void FetchServerConfig(ResultCallable<AppServerConfig> callable) override {
+        fetches.push_back(std::move(callable));
+    }
 
     std::string appId = "1000000001";
     ServiceTarget target = ServiceTarget::Mainland;

@@ -27,8 +27,10 @@ protected:
         auto& factory = android::NativeClassFactory::Instance();
         factory.Register(android::NativeAccountWrapper::kClassName, [w = wrapper_] { return w; });
         factory.Register(android::NativePhoneAuth::kClassName, [p = phone_] { return p; });
-        for (const char* name : {"MoblieCarrier_CloseLoginPage", "MoblieCarrier_LoginPageEnter", "MoblieCarrier_SwitchOtherLogin"})
-            NotificationCenter::Default().AddObserver(this, std::string(name), std::function<void()>([this, name] { posts_.push_back(name); }));
+        for (const char* name :
+             {"MoblieCarrier_CloseLoginPage", "MoblieCarrier_LoginPageEnter", "MoblieCarrier_SwitchOtherLogin"})
+            NotificationCenter::Default().AddObserver(this, std::string(name),
+                                                      std::function<void()>([this, name] { posts_.push_back(name); }));
     }
     void TearDown() override {
         NotificationCenter::Default().RemoveObserverAll(this);
@@ -75,7 +77,11 @@ TEST_F(AccountBridgeTest, CarrierAnswersAreTakenUntilOneCompletes) {
         Posts posts;
     };
     const Case cases[] = {
-        {{"600001", "700002", "600000", "600011"}, true, 0, "", {"MoblieCarrier_LoginPageEnter", "MoblieCarrier_CloseLoginPage"}},
+        {{"600001", "700002", "600000", "600011"},
+         true,
+         0,
+         "",
+         {"MoblieCarrier_LoginPageEnter", "MoblieCarrier_CloseLoginPage"}},
         {{"700001"}, false, -1001, "取消登录", {"MoblieCarrier_CloseLoginPage", "MoblieCarrier_SwitchOtherLogin"}},
         {{"600011"}, false, -1, "m", {"MoblieCarrier_CloseLoginPage"}},
         {{"600008"}, false, 600008, "m", {"MoblieCarrier_CloseLoginPage"}},
@@ -90,7 +96,8 @@ TEST_F(AccountBridgeTest, CarrierAnswersAreTakenUntilOneCompletes) {
         Outcome outcome;
         bridge.Authorize(AccountProviders::MoblieCarrier, Capture(outcome));
         ASSERT_EQ(wrapper_->calls.back(), "Authorize 13");
-        for (const auto& code : c.answers) wrapper_->callbacks.back()->InvokeSuccessHandler(Raw(code, "m", "carrier-token"));
+        for (const auto& code : c.answers)
+            wrapper_->callbacks.back()->InvokeSuccessHandler(Raw(code, "m", "carrier-token"));
         Frames();
         EXPECT_EQ(posts_, c.posts) << c.answers.front();
         if (c.answers == std::vector<std::string>{"600001"}) {
@@ -114,12 +121,13 @@ TEST_F(AccountBridgeTest, AnswersFromAPlatformThreadReachTheCallerOnTheMainThrea
     Outcome outcome;
     const auto mainThread = std::this_thread::get_id();
     std::thread::id answeredOn;
-    bridge.Authorize(AccountProviders::MoblieCarrier,
-                     AuthorizeCallable([&](const std::shared_ptr<ProviderAuthorize>& a) {
-                         answeredOn = std::this_thread::get_id();
-                         ++outcome.calls;
-                         outcome.token = a->InfoJsonObject().value("token", "");
-                     }, {}));
+    bridge.Authorize(AccountProviders::MoblieCarrier, AuthorizeCallable(
+                                                          [&](const std::shared_ptr<ProviderAuthorize>& a) {
+                                                              answeredOn = std::this_thread::get_id();
+                                                              ++outcome.calls;
+                                                              outcome.token = a->InfoJsonObject().value("token", "");
+                                                          },
+                                                          {}));
     auto callback = wrapper_->callbacks.back();
     std::thread platform([callback] {
         callback->InvokeSuccessHandler(Raw("600001", "page"));
@@ -167,7 +175,8 @@ TEST_F(AccountBridgeTest, CarrierPrefetchRunsOnceAndMissingKitFailsPerCall) {
     android::NativeClassFactory::Instance().Register(android::NativePhoneAuth::kClassName, {});
     AndroidBridge withoutKit;
     std::optional<ServiceError> error;
-    withoutKit.AccelerateLoginPage(ResultCallable<MoblieCarrierAuthResult>({}, [&](const ServiceError& e) { error = e; }));
+    withoutKit.AccelerateLoginPage(
+        ResultCallable<MoblieCarrierAuthResult>({}, [&](const ServiceError& e) { error = e; }));
     Frames();
     ASSERT_TRUE(error);
     EXPECT_EQ(error->Message(), "一键登录模块未集成，无法使用一键登录功能");

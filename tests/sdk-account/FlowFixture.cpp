@@ -20,7 +20,8 @@ void AccountFlowTest::SetUp() {
     ToastUI::SetPresenter([this](const std::string& text, float, ToastStyle) { toasts_.push_back(text); });
     for (const char* name : {"zantrel.sdk.account.login.success.message", "zantrel.sdk.account.login.failure.message",
                              "zantrel.sdk.inner.login.failure.message", "zantrel.sdk.account.logout.message"})
-        NotificationCenter::Default().AddObserver(this, std::string(name), std::function<void()>([this, name] { posts_.push_back(name); }));
+        NotificationCenter::Default().AddObserver(this, std::string(name),
+                                                  std::function<void()>([this, name] { posts_.push_back(name); }));
 }
 
 void AccountFlowTest::TearDown() {
@@ -74,17 +75,19 @@ runtime::Json AccountFlowTest::LoginAnswer(const std::string& sub, int category)
 }
 
 runtime::Json AccountFlowTest::LimitAnswer(int retCode, const runtime::Json& extra) {
-    runtime::Json answer = {{"ret_code", retCode}, {"oauth_access_token", "oauth-1"}, {"expires_in", 7200},
-                            {"user_id", "10001"},  {"display_name", "玩家"},          {"account", "13800138000"},
-                            {"nppa_status", 1},    {"adult", true},                   {"remain_time", 3600},
-                            {"private_info", {{"sex", "MALE"}, {"birthday", "2000-01-01"}}}};
+    runtime::Json answer = {{"ret_code", retCode},    {"oauth_access_token", "oauth-1"},
+                            {"expires_in", 7200},     {"user_id", "10001"},
+                            {"display_name", "玩家"}, {"account", "13800138000"},
+                            {"nppa_status", 1},       {"adult", true},
+                            {"remain_time", 3600},    {"private_info", {{"sex", "MALE"}, {"birthday", "2000-01-01"}}}};
     for (const auto& [k, v] : extra.items()) answer[k] = v;
     return answer;
 }
 
 std::shared_ptr<InnerToken> AccountFlowTest::StoreToken(const std::string& sub, int category) {
     auto json = LoginAnswer(sub, category);
-    auto token = std::make_shared<InnerToken>(json["access_token"].get<std::string>(), json["refresh_token"].get<std::string>(), 7200);
+    auto token = std::make_shared<InnerToken>(json["access_token"].get<std::string>(),
+                                              json["refresh_token"].get<std::string>(), 7200);
     TolvaDataStorage::Service()->Set(config_->appId + "-Mainland-InnerToken", *token);
     return token;
 }

@@ -23,7 +23,9 @@ public:
     void RegenerateGuestId() override { calls.push_back("RegenerateGuestId"); }
     void OpenConsumerService(const std::string& url) override { calls.push_back("OpenConsumerService " + url); }
     void Toast(const std::string& message) override { calls.push_back("Toast " + message); }
-    void ReportAnalysisEvent(const std::string& name, const std::string& json) override { events.push_back(name + " " + json); }
+    void ReportAnalysisEvent(const std::string& name, const std::string& json) override {
+        events.push_back(name + " " + json);
+    }
 
     void Answer(const runtime::Json& info) {
         auto callable = pending.front();

@@ -15,7 +15,8 @@ namespace {
 class LoginHistoryTest : public AccountTest {
 protected:
     std::shared_ptr<InnerToken> Token(const std::string& sub, int category = 9) {
-        return std::make_shared<InnerToken>(MakeJwt({{"sub", sub}, {"login_category", category}}), "refresh-" + sub, 3600);
+        return std::make_shared<InnerToken>(MakeJwt({{"sub", sub}, {"login_category", category}}), "refresh-" + sub,
+                                            3600);
     }
     std::shared_ptr<UserProfile> Profile(const std::string& id, bool guest = false) {
         auto p = std::make_shared<UserProfile>();
@@ -23,7 +24,9 @@ protected:
         p->IsGuest = guest;
         return p;
     }
-    std::string FileText(const LoginHistoryRecord& h) { return runtime::AtomicFile::ReadText(h.RecordPath()).value_or(""); }
+    std::string FileText(const LoginHistoryRecord& h) {
+        return runtime::AtomicFile::ReadText(h.RecordPath()).value_or("");
+    }
     std::vector<std::string> Uids(const LoginHistoryRecord& h) {
         std::vector<std::string> ids;
         for (const auto& r : h.GetLoginRecords()) ids.push_back(r.UId());
@@ -129,11 +132,16 @@ TEST_F(LoginHistoryTest, LegacyCorruptAndIncompleteFiles) {
         bool rewritten;  // sealed afterwards
     };
     const Case cases[] = {
-        {"[{\"token\":{\"access_token\":\"" + jwt + "\",\"refresh_token\":\"r\",\"expires_in\":1},\"profile\":{\"user_id\":\"u9\"}}]",
-         {"u9"}, false, true},
+        {"[{\"token\":{\"access_token\":\"" + jwt +
+             "\",\"refresh_token\":\"r\",\"expires_in\":1},\"profile\":{\"user_id\":\"u9\"}}]",
+         {"u9"},
+         false,
+         true},
         {"[{\"token\":null,\"profile\":{\"user_id\":\"u8\"}},{\"token\":{\"access_token\":\"" + jwt +
              "\"},\"profile\":{\"user_id\":\"u9\",\"login_category\":5}}]",
-         {"u9"}, false, true},
+         {"u9"},
+         false,
+         true},
         {"{not json", {}, true, false},
         {"", {}, false, false},
         {"null", {}, false, true},

@@ -41,7 +41,8 @@ TEST_F(AccountFlowTest, ApiCodeLoginStoresTheTokenSealedAndStartsTheHeartbeat) {
     ASSERT_EQ(network_->Line(1), "POST v1 /native/verify_limits");
     EXPECT_EQ(network_->Params(1)["quick_login"], false);
     EXPECT_TRUE(network_->sent[1].request->HasToken());
-    EXPECT_EQ(AccountService::Instance()->InnerToken()->Value(), LoginAnswer("u-1")["access_token"]) << "current before the check";
+    EXPECT_EQ(AccountService::Instance()->InnerToken()->Value(), LoginAnswer("u-1")["access_token"])
+        << "current before the check";
     network_->Reply(kVerify, LimitAnswer(1));
 
     ASSERT_EQ(o.calls, 1);
@@ -130,10 +131,12 @@ TEST_F(AccountFlowTest, AutomaticTokenFlowOutcomesPerLimitAnswer) {
     };
     const Case cases[] = {
         {"success", LimitAnswer(1), std::nullopt, "", "", 0, false},
-        {"limited", LimitAnswer(1000), UILoginPageState::LoginLimitPage, "当前账号已被限制登录，请联系客服处理", "", 1, true},
-        {"cooldown", LimitAnswer(2002, {{"deadline", 1767225600}}), UILoginPageState::CoolDownTipsPage, "", "", 1, true},
-        {"banned forever", LimitAnswer(2004, {{"unblocked_at", -1}}), UILoginPageState::LoginLimitPage, "account.page.block.forever",
-         "", 1, true},
+        {"limited", LimitAnswer(1000), UILoginPageState::LoginLimitPage, "当前账号已被限制登录，请联系客服处理", "", 1,
+         true},
+        {"cooldown", LimitAnswer(2002, {{"deadline", 1767225600}}), UILoginPageState::CoolDownTipsPage, "", "", 1,
+         true},
+        {"banned forever", LimitAnswer(2004, {{"unblocked_at", -1}}), UILoginPageState::LoginLimitPage,
+         "account.page.block.forever", "", 1, true},
         {"realname", LimitAnswer(2003), std::nullopt, "", "[retCode:2003] 登录失败，未知的处理类型结果", -1, false},
         {"undefined", LimitAnswer(12345), std::nullopt, "", "[retCode:12345] 登录失败，未知的处理类型结果", -1, false},
         {"expired", std::nullopt, UILoginPageState::LoginSelectPage, "", "account.message.account.expired", 1, true},
@@ -148,8 +151,10 @@ TEST_F(AccountFlowTest, AutomaticTokenFlowOutcomesPerLimitAnswer) {
         Outcome o;
         TolvaAccount::Login(Capture(o));
         ASSERT_EQ(network_->Paths(), std::vector<std::string>{kVerify});
-        if (c.answer) network_->Reply(kVerify, *c.answer);
-        else network_->Fail(kVerify, ServiceError(401, "Unauthorized"));
+        if (c.answer)
+            network_->Reply(kVerify, *c.answer);
+        else
+            network_->Fail(kVerify, ServiceError(401, "Unauthorized"));
 
         if (c.page) {
             ASSERT_EQ(pages_.size(), 1u) << static_cast<int>(pages_.back().PageState) << " " << pages_.back().Extra;
@@ -209,10 +214,14 @@ TEST_F(AccountFlowTest, ApiLoginOutcomesPerLimitAnswer) {
         int code;  // 0 success, 1 pending
     };
     const Case cases[] = {
-        {"failed", LimitAnswer(0), false, -3100},        {"success", LimitAnswer(1), false, 0},
-        {"limited", LimitAnswer(1000), false, -3101},    {"cooldown without hook", LimitAnswer(2002), false, -3101},
-        {"cooldown with hook", LimitAnswer(2002), true, 1}, {"realname", LimitAnswer(2003), false, -3101},
-        {"banned", LimitAnswer(2004, {{"unblocked_at", -1}}), false, -3101}, {"undefined", LimitAnswer(12345), false, -3100},
+        {"failed", LimitAnswer(0), false, -3100},
+        {"success", LimitAnswer(1), false, 0},
+        {"limited", LimitAnswer(1000), false, -3101},
+        {"cooldown without hook", LimitAnswer(2002), false, -3101},
+        {"cooldown with hook", LimitAnswer(2002), true, 1},
+        {"realname", LimitAnswer(2003), false, -3101},
+        {"banned", LimitAnswer(2004, {{"unblocked_at", -1}}), false, -3101},
+        {"undefined", LimitAnswer(12345), false, -3100},
         {"expired: the login screen is missing", std::nullopt, false, -1},
     };
     for (const auto& c : cases) {
@@ -228,8 +237,10 @@ TEST_F(AccountFlowTest, ApiLoginOutcomesPerLimitAnswer) {
         Outcome o;
         TolvaAccount::API().Login(api, CaptureApi(o));
         network_->Reply(kCodeLogin, LoginAnswer("u-2"));
-        if (c.answer) network_->Reply(kVerify, *c.answer);
-        else network_->Fail(kVerify, ServiceError(401, "Unauthorized"));
+        if (c.answer)
+            network_->Reply(kVerify, *c.answer);
+        else
+            network_->Fail(kVerify, ServiceError(401, "Unauthorized"));
         Frames();
         if (c.code == 1) {
             EXPECT_EQ(o.calls, 0);
@@ -264,7 +275,8 @@ TEST_F(AccountFlowTest, CooldownHookContinuesAfterTheRevocationOrBreaksOnce) {
     network_->Reply(kVerify, LimitAnswer(2002));
     ASSERT_TRUE(go);
     std::optional<bool> revoked;
-    TolvaAccount::API().RevokeDeleteAccount(RevokeDeleteAccountCallable([&] { revoked = true; }, [&](const auto&) { revoked = false; }));
+    TolvaAccount::API().RevokeDeleteAccount(
+        RevokeDeleteAccountCallable([&] { revoked = true; }, [&](const auto&) { revoked = false; }));
     network_->Reply("/native/recall_delete", runtime::Json());
     EXPECT_EQ(revoked, true);
     go();
@@ -342,7 +354,8 @@ TEST_F(AccountFlowTest, SwitchRefreshesAnExpiredTargetOnce) {
     auto target = std::make_shared<InnerToken>(LoginAnswer("u-9")["access_token"].get<std::string>(), "refresh-u-9", 1);
     std::optional<AccessToken> switched;
     std::optional<ServiceError> failed;
-    ResultCallable<AccessToken> callable([&](const AccessToken& t) { switched = t; }, [&](const ServiceError& e) { failed = e; });
+    ResultCallable<AccessToken> callable([&](const AccessToken& t) { switched = t; },
+                                         [&](const ServiceError& e) { failed = e; });
     Manager().SwitchAccount(target, callable);
     EXPECT_EQ(network_->sent[0].request->Headers().at("Authorization"), "Bearer " + target->Value);
     network_->Fail(kVerify, ServiceError(401, ""));
@@ -367,10 +380,13 @@ TEST_F(AccountFlowTest, OperationsThatNeedATokenFailAtOnceWithoutOne) {
     Manager().RefreshInnerToken(ResultCallable<>({}, [&](const ServiceError& e) { failures += e.Code() == 401; }));
     Manager().RefreshUserProfile(ResultCallable<>({}, [&](const ServiceError& e) { failures += e.Code() == 401; }));
     Manager().FetchBindInfo(BindStatusCallable({}, [&](const AccountSdkError& e) { failures += e.Code() == 401; }));
-    Manager().BindProvider(AccountProviders::Google, BindCallable({}, [&](const BindAccountSdkError& e) { failures += e.Code() == 401; }));
-    Manager().BindEmailOrPhone("13800138000", "", "1", BindCallable({}, [&](const BindAccountSdkError& e) { failures += e.Code() == 401; }));
+    Manager().BindProvider(AccountProviders::Google,
+                           BindCallable({}, [&](const BindAccountSdkError& e) { failures += e.Code() == 401; }));
+    Manager().BindEmailOrPhone("13800138000", "", "1",
+                               BindCallable({}, [&](const BindAccountSdkError& e) { failures += e.Code() == 401; }));
     Manager().UnBindProvider("b", ResultCallable<>({}, [&](const ServiceError& e) { failures += e.Code() == 401; }));
-    Manager().SendCode("13800138000", SendCodeType::BindAccount, SendCodeCallable({}, [&](const SendCodeSdkError& e) { failures += e.Code() == 401; }), true);
+    Manager().SendCode("13800138000", SendCodeType::BindAccount,
+                       SendCodeCallable({}, [&](const SendCodeSdkError& e) { failures += e.Code() == 401; }), true);
     EXPECT_EQ(failures, 0) << "never inside the call";
     Frames();
     EXPECT_EQ(failures, 7);
@@ -378,10 +394,12 @@ TEST_F(AccountFlowTest, OperationsThatNeedATokenFailAtOnceWithoutOne) {
     EXPECT_FALSE(Manager().IsBindRunning());
 
     // A restored token has no profile: the grant refresh works, the verified refresh does not.
-    Manager().CurrentInnerToken = std::make_shared<InnerToken>(LoginAnswer("u-1", 5)["access_token"].get<std::string>(), "r-1", 1);
+    Manager().CurrentInnerToken =
+        std::make_shared<InnerToken>(LoginAnswer("u-1", 5)["access_token"].get<std::string>(), "r-1", 1);
     bool refreshed = false, verified = true;
     Manager().RefreshInnerToken(ResultCallable<>([&] { refreshed = true; }));
-    Manager().RefreshInnerTokenVerify(ResultCallable<>([&] { verified = true; }, [&](const ServiceError&) { verified = false; }));
+    Manager().RefreshInnerTokenVerify(
+        ResultCallable<>([&] { verified = true; }, [&](const ServiceError&) { verified = false; }));
     ASSERT_EQ(network_->Paths(), std::vector<std::string>{"/account/refresh_token"});
     EXPECT_EQ(network_->Params(0)["grant_type"], "refresh_token");
     network_->Reply("/account/refresh_token", LoginAnswer("u-1", 5));
@@ -405,18 +423,25 @@ TEST_F(AccountFlowTest, CodesAndBindChecksBeforeAnyRequest) {
         int action;
     };
     const Case cases[] = {
-        {ServiceTarget::Mainland, "13800138000", 1, true, 0, 13}, {ServiceTarget::Mainland, "13800138000", 2, true, 0, 11},
-        {ServiceTarget::Mainland, "13800138000", 3, true, 0, 22}, {ServiceTarget::Mainland, "", 4, false, 0, 17},
-        {ServiceTarget::Mainland, "", 4, true, 9000, 0},          {ServiceTarget::Mainland, "1380", 1, true, 9002, 0},
-        {ServiceTarget::Mainland, "13800138000", 5, true, 9003, 0}, {ServiceTarget::Overseas, "ab@b.cd", 1, true, 0, 16},
-        {ServiceTarget::Overseas, "ab@b.cd", 2, true, 0, 10},      {ServiceTarget::Overseas, "nope", 1, true, 9001, 0},
+        {ServiceTarget::Mainland, "13800138000", 1, true, 0, 13},
+        {ServiceTarget::Mainland, "13800138000", 2, true, 0, 11},
+        {ServiceTarget::Mainland, "13800138000", 3, true, 0, 22},
+        {ServiceTarget::Mainland, "", 4, false, 0, 17},
+        {ServiceTarget::Mainland, "", 4, true, 9000, 0},
+        {ServiceTarget::Mainland, "1380", 1, true, 9002, 0},
+        {ServiceTarget::Mainland, "13800138000", 5, true, 9003, 0},
+        {ServiceTarget::Overseas, "ab@b.cd", 1, true, 0, 16},
+        {ServiceTarget::Overseas, "ab@b.cd", 2, true, 0, 10},
+        {ServiceTarget::Overseas, "nope", 1, true, 9001, 0},
         {ServiceTarget::Overseas, "ab@b.cd", 5, true, 9003, 0},
     };
     for (const auto& c : cases) {
         config_->target = c.target;
         network_->sent.clear();
         std::optional<int> code;
-        Manager().SendCode(c.number, static_cast<SendCodeType>(c.type), SendCodeCallable([&] { code = 0; }, [&](const SendCodeSdkError& e) { code = e.Code(); }), c.doCheck);
+        Manager().SendCode(c.number, static_cast<SendCodeType>(c.type),
+                           SendCodeCallable([&] { code = 0; }, [&](const SendCodeSdkError& e) { code = e.Code(); }),
+                           c.doCheck);
         if (c.errorCode == 0) {
             ASSERT_EQ(network_->sent.size(), 1u) << c.number << " " << c.type;
             EXPECT_EQ(network_->Params(0)["code_action"], c.action);
@@ -428,7 +453,8 @@ TEST_F(AccountFlowTest, CodesAndBindChecksBeforeAnyRequest) {
     }
     config_->target = ServiceTarget::Overseas;
     std::optional<int> bind;
-    Manager().BindEmailOrPhone("ab@b.cd", "", "1", BindCallable({}, [&](const BindAccountSdkError& e) { bind = e.Code(); }));
+    Manager().BindEmailOrPhone("ab@b.cd", "", "1",
+                               BindCallable({}, [&](const BindAccountSdkError& e) { bind = e.Code(); }));
     Frames();
     EXPECT_EQ(bind, 9005);
 }
@@ -453,7 +479,8 @@ TEST_F(AccountFlowTest, BindEndsWithTheCategoryRefreshAndTheNewProfile) {
     EXPECT_TRUE(log_->Contains("已有绑定账号正在进行中，请等待完成。"));
     network_->Reply("/account/bind_account", runtime::Json());
     const std::size_t refresh = network_->sent.size() - 1;
-    EXPECT_EQ(network_->Params(refresh).dump(), R"({"login_category":9,"refresh_token":"refresh-u-5"})") << "no name: no oauth_name";
+    EXPECT_EQ(network_->Params(refresh).dump(), R"({"login_category":9,"refresh_token":"refresh-u-5"})")
+        << "no name: no oauth_name";
     network_->Reply("/account/refresh_token", LoginAnswer("u-5", 9));
     runtime::Json profile = LimitAnswer(1);
     profile["guest"] = false;
@@ -574,7 +601,8 @@ TEST_P(ProviderBindTest, ScreenProviderLoginThatWantsAPhoneBoundBindsItFirstInMa
     EXPECT_FALSE(Manager().IsLoginRunning());
 }
 
-INSTANTIATE_TEST_SUITE_P(Targets, ProviderBindTest, ::testing::Values(ServiceTarget::Mainland, ServiceTarget::Overseas));
+INSTANTIATE_TEST_SUITE_P(Targets, ProviderBindTest,
+                         ::testing::Values(ServiceTarget::Mainland, ServiceTarget::Overseas));
 
 TEST_F(AccountFlowTest, BindViewsEndWithTheBindTokenRefresh) {
     StartModule();
@@ -624,7 +652,9 @@ namespace {
 class CarrierBridge final : public NativeBridgeService {
 public:
     void Initialize() override {}
-    void Authorize(AccountProviders provider, AuthorizeCallable) override { authorized.push_back(static_cast<int>(provider)); }
+    void Authorize(AccountProviders provider, AuthorizeCallable) override {
+        authorized.push_back(static_cast<int>(provider));
+    }
     void RegenerateGuestId() override {}
     void OpenConsumerService(const std::string&) override {}
     void Toast(const std::string&) override {}

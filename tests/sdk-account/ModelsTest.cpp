@@ -140,8 +140,8 @@ TEST(LoginOptionsTest, FactoriesAndEquality) {
         AccountProviders provider;
     };
     const Case cases[] = {
-        {5, 5, "Guest", AccountProviders::Unknown}, {13, 13, "MoblieCarrier", AccountProviders::MoblieCarrier},
-        {14, 14, "抖音", AccountProviders::Douyin},  {15, 15, "密码登录", AccountProviders::Unknown},
+        {5, 5, "Guest", AccountProviders::Unknown},    {13, 13, "MoblieCarrier", AccountProviders::MoblieCarrier},
+        {14, 14, "抖音", AccountProviders::Douyin},    {15, 15, "密码登录", AccountProviders::Unknown},
         {12, 12, "未知12", AccountProviders::Unknown}, {0, 0, "未知0", AccountProviders::Unknown},
     };
     for (const auto& c : cases) {
@@ -160,10 +160,12 @@ TEST(LoginOptionsTest, FactoriesAndEquality) {
 }
 
 TEST(ResponseModelsTest, LimitStatusLoginResultAndBindInfo) {
-    const auto status = runtime::Json::parse(R"({"ret_code":9999,"oauth_access_token":"","user_id":"u"})").get<LoginLimitStatus>();
+    const auto status =
+        runtime::Json::parse(R"({"ret_code":9999,"oauth_access_token":"","user_id":"u"})").get<LoginLimitStatus>();
     EXPECT_EQ(status.Status(), VerifyLimitType::Failed);
     EXPECT_FALSE(status.OAuth2Token().has_value());
-    const auto ok = runtime::Json::parse(R"({"ret_code":2004,"oauth_access_token":"o","expires_in":5,"unblocked_at":-1,"adult":true})")
+    const auto ok = runtime::Json::parse(
+                        R"({"ret_code":2004,"oauth_access_token":"o","expires_in":5,"unblocked_at":-1,"adult":true})")
                         .get<LoginLimitStatus>();
     EXPECT_EQ(ok.Status(), VerifyLimitType::AccountBannedFailed);
     EXPECT_EQ(ok.OAuth2Token()->Value, "o");
@@ -172,12 +174,14 @@ TEST(ResponseModelsTest, LimitStatusLoginResultAndBindInfo) {
     EXPECT_EQ(ok.Profile()->LoginCategory, -1);
 
     EXPECT_EQ(runtime::Json::parse(R"({"refresh_token":"r"})").get<LoginResult>().Token(), nullptr);
-    const auto invite = runtime::Json::parse(R"({"token":"t","user_id":"u","sandbox_account":"n"})").get<InviteTestToken>();
+    const auto invite =
+        runtime::Json::parse(R"({"token":"t","user_id":"u","sandbox_account":"n"})").get<InviteTestToken>();
     EXPECT_EQ(invite.Token().ExpiresIn, 9999999999LL);
     EXPECT_EQ(invite.Profile()->DispalyName, "n");
 
-    const auto info = runtime::Json::parse(R"({"oauth_items":[{"id":"a","category":7,"bind":true},{"id":"b","category":99}]})")
-                          .get<BindInfo>();
+    const auto info =
+        runtime::Json::parse(R"({"oauth_items":[{"id":"a","category":7,"bind":true},{"id":"b","category":99}]})")
+            .get<BindInfo>();
     EXPECT_TRUE(info.Bounded(7));
     EXPECT_FALSE(info.Bounded(3));
     EXPECT_EQ(info.FirstBind(), 7);

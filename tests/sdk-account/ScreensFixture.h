@@ -24,16 +24,23 @@ public:
         calls.push_back("PageChanged " + std::to_string(static_cast<int>(o.PageState)) + " " +
                         std::to_string(static_cast<int>(n.PageState)));
     }
-    void LoginWithPassword(const std::string& a, const std::string&) override { calls.push_back("LoginWithPassword " + a); }
-    void LoginWithCode(const std::string& a, const std::string& c) override { calls.push_back("LoginWithCode " + a + " " + c); }
+    void LoginWithPassword(const std::string& a, const std::string&) override {
+        calls.push_back("LoginWithPassword " + a);
+    }
+    void LoginWithCode(const std::string& a, const std::string& c) override {
+        calls.push_back("LoginWithCode " + a + " " + c);
+    }
     void LoginWithProviderOptions(const std::shared_ptr<ILoginOptions>& o, bool ui) override {
         calls.push_back("LoginWithProviderOptions " + o->Name() + (ui ? " ui" : " auto"));
     }
-    void RegisterAndLogin(const std::string& a, const std::string&, const std::string&) override { calls.push_back("RegisterAndLogin " + a); }
+    void RegisterAndLogin(const std::string& a, const std::string&, const std::string&) override {
+        calls.push_back("RegisterAndLogin " + a);
+    }
     void RetrievePassword(const std::string& a, const std::string&, const std::string&, CodeCategory) override {
         calls.push_back("RetrievePassword " + a);
     }
-    void SendVerificationCode(const std::string& a, CodeCategory, CodeAction action, std::function<void(SendCodeStatus)> s) override {
+    void SendVerificationCode(const std::string& a, CodeCategory, CodeAction action,
+                              std::function<void(SendCodeStatus)> s) override {
         calls.push_back("SendVerificationCode " + a);
         actions.push_back(action);
         sms = std::move(s);

@@ -28,17 +28,20 @@ public:
     void ForedBindAccountWithPhone(const std::string& p, const std::string& c) override {
         calls.push_back("ForedBindAccountWithPhone " + p + " " + c);
     }
-    void NewForedBindAccountWithPhone(const std::string& p, const std::string& c, std::function<void(const ServiceError&)> f) override {
+    void NewForedBindAccountWithPhone(const std::string& p, const std::string& c,
+                                      std::function<void(const ServiceError&)> f) override {
         calls.push_back("NewForedBindAccountWithPhone " + p + " " + c);
         onFailure = std::move(f);
     }
     void BindAccountWithPhone(const InnerToken& t, const std::string& p, const std::string& c) override {
         calls.push_back("BindAccountWithPhone " + t.Value + " " + p + " " + c);
     }
-    void BindAccountWithEmail(const InnerToken& t, const std::string& e, const std::string&, const std::string& c) override {
+    void BindAccountWithEmail(const InnerToken& t, const std::string& e, const std::string&,
+                              const std::string& c) override {
         calls.push_back("BindAccountWithEmail " + t.Value + " " + e + " " + c);
     }
-    void SendVerificationCode(const std::string& a, CodeCategory, CodeAction action, std::function<void(SendCodeStatus)> s) override {
+    void SendVerificationCode(const std::string& a, CodeCategory, CodeAction action,
+                              std::function<void(SendCodeStatus)> s) override {
         calls.push_back("SendVerificationCode " + a + " " + std::to_string(static_cast<int>(action)));
         sms = std::move(s);
     }
@@ -152,7 +155,9 @@ TEST_F(FormsTest, ForcedBindMasksTheNumberCountsDownAndBindsAtTheSixthDigit) {
     TypeAt(p2 + "mainInputField", "12345");
     EXPECT_EQ(TextAt(p2 + "boxes/box4/Label"), "5");
     EXPECT_EQ(TextAt(p2 + "boxes/box5/Label"), "");
-    EXPECT_EQ(std::count_if(handler.calls.begin(), handler.calls.end(), [](const std::string& c) { return c.starts_with("New"); }), 0);
+    EXPECT_EQ(std::count_if(handler.calls.begin(), handler.calls.end(),
+                            [](const std::string& c) { return c.starts_with("New"); }),
+              0);
     TypeAt(p2 + "mainInputField", "67");
     EXPECT_EQ(FieldText(p2 + "mainInputField"), "123456") << "the code field takes six characters";
     EXPECT_EQ(handler.calls.back(), "NewForedBindAccountWithPhone 13800138000 123456");
@@ -245,7 +250,8 @@ TEST_F(FormsTest, BindFormSendsTheCodeActionOfTheAccountKind) {
         TypeAt(form + (c.target == ServiceTarget::Overseas ? "emailInputField" : "phoneInputField"), c.account);
         Click(form + "sendCodeButton");
         ASSERT_FALSE(handler.calls.empty());
-        EXPECT_EQ(handler.calls.back(), "SendVerificationCode " + c.account + " " + std::to_string(static_cast<int>(c.action)));
+        EXPECT_EQ(handler.calls.back(),
+                  "SendVerificationCode " + c.account + " " + std::to_string(static_cast<int>(c.action)));
         handler.sms(SendCodeStatus::Finished);
         EXPECT_EQ(TextAt(form + "sendCodeButton/Label"), "60s");
         ui.Close();
@@ -264,7 +270,8 @@ TEST_F(FormsTest, AccountPageChecksEachModeBeforeLoggingIn) {
     } cases[] = {
         {ServiceTarget::Mainland, true, "1380013800", "12345678", "account.login.tips.phone.invalid", ""},
         {ServiceTarget::Mainland, true, "", "12345678", "account.login.tips.phone.empty", ""},
-        {ServiceTarget::Mainland, true, "abcdefghijk", "12345678", "", "LoginWithPassword abcdefghijk"},  // any 11 characters
+        {ServiceTarget::Mainland, true, "abcdefghijk", "12345678", "",
+         "LoginWithPassword abcdefghijk"},  // any 11 characters
         {ServiceTarget::Mainland, true, "13800138000", "1234567", "account.login.tips.password.length.require", ""},
         {ServiceTarget::Mainland, true, "13800138000", "", "account.login.tips.password.empty", ""},
         {ServiceTarget::Mainland, false, "13800138000", "", "account.page.login.code.title", ""},
@@ -285,7 +292,8 @@ TEST_F(FormsTest, AccountPageChecksEachModeBeforeLoggingIn) {
         EXPECT_EQ(Shown(std::string(A) + "emailInputField"), overseas);
         if (!c.account.empty()) TypeAt(std::string(A) + (overseas ? "emailInputField" : "phoneInputField"), c.account);
         if (!c.secret.empty())
-            TypeAt(std::string(A) + (c.password ? "pwdContainer/pwdInputField" : "verifyCodeContainer/smsInputField"), c.secret);
+            TypeAt(std::string(A) + (c.password ? "pwdContainer/pwdInputField" : "verifyCodeContainer/smsInputField"),
+                   c.secret);
         toasts_.clear();
         Click(std::string(A) + "loginButton");
         EXPECT_EQ(LastToast(), c.toast) << c.account << " " << c.secret;
@@ -321,7 +329,8 @@ TEST_F(FormsTest, AccountPageKeepsTheAccountAcrossPagesAndFillsItFromHistory) {
         Click(std::string(A) + "recordScrollView/Content/RecordItem/removeButton");
     }
     EXPECT_EQ(std::count_if(handler.calls.begin(), handler.calls.end(),
-                            [](const std::string& c) { return c.starts_with("DeleteSelectedAccount"); }), 2);
+                            [](const std::string& c) { return c.starts_with("DeleteSelectedAccount"); }),
+              2);
     EXPECT_EQ(handler.calls.back(), "DeleteSelectedAccount 13900139000");
     EXPECT_FALSE(Shown(std::string(A) + "recordScrollView"));
     EXPECT_EQ(FieldText(account), "");
@@ -373,7 +382,8 @@ TEST_F(FormsTest, RegisterAndRetrieveCheckTheirFieldsAndKeepSeparateCountDowns) 
         player_->RunFrames(2);
         TypeAt(std::string(G) + "phoneInputField", c.account);
         const std::string pwd = c.registerMode ? "pwdContainer/pwdInputField" : "newPwdContainer/newPwdInputField";
-        const std::string code = c.registerMode ? "verifyCodeContainer/smsInputField" : "retrieveVCodeContainer/retSmsInputField";
+        const std::string code =
+            c.registerMode ? "verifyCodeContainer/smsInputField" : "retrieveVCodeContainer/retSmsInputField";
         if (!c.password.empty()) TypeAt(std::string(G) + pwd, c.password);
         if (!c.code.empty()) TypeAt(std::string(G) + code, c.code);
         toasts_.clear();
@@ -396,7 +406,8 @@ TEST_F(FormsTest, RegisterAndRetrieveCheckTheirFieldsAndKeepSeparateCountDowns) 
     handler.sms(SendCodeStatus::Finished);
     EXPECT_EQ(TextAt(std::string(G) + "verifyCodeContainer/smsButton/Label"), "60s");
     TypeAt(std::string(G) + "pwdContainer/pwdInputField", "12345678");
-    auto registerPassword = engine::GameObject::Find(std::string(G) + "pwdContainer/pwdInputField")->GetComponent<engine::InputField>();
+    auto registerPassword =
+        engine::GameObject::Find(std::string(G) + "pwdContainer/pwdInputField")->GetComponent<engine::InputField>();
     ui.JumpTo(LoginUIPage::PwdLoginPage(""));
     ui.JumpTo(LoginUIPage::RetrievePage());
     player_->RunFrames(1);
@@ -419,11 +430,16 @@ TEST_F(FormsTest, OverseasSelectPageShowsOnlyTheEnabledWaysIn) {
         {{{3, false, false}, {5, false, false}}, {}},
         {{{6, true, false}, {5, true, false}}, {"zantrelLoginButton", "guestLoginButton"}},
         {{{3, true, false}, {7, true, false}, {13, true, false}},
-         {"providerLoginContainer", "providerLoginContainer/googleLoginButton", "providerLoginContainer/wechatLoginButton"}},
+         {"providerLoginContainer", "providerLoginContainer/googleLoginButton",
+          "providerLoginContainer/wechatLoginButton"}},
     };
-    const std::vector<std::string> all = {"zantrelLoginButton", "guestLoginButton", "providerLoginContainer",
-                                          "providerLoginContainer/facebookLoginButton", "providerLoginContainer/googleLoginButton",
-                                          "providerLoginContainer/wechatLoginButton", "providerLoginContainer/quorlaLoginButton"};
+    const std::vector<std::string> all = {"zantrelLoginButton",
+                                          "guestLoginButton",
+                                          "providerLoginContainer",
+                                          "providerLoginContainer/facebookLoginButton",
+                                          "providerLoginContainer/googleLoginButton",
+                                          "providerLoginContainer/wechatLoginButton",
+                                          "providerLoginContainer/quorlaLoginButton"};
     for (const auto& c : cases) {
         auto server = std::make_shared<AppServerConfig>();
         server->AuthItems = c.items;
@@ -481,7 +497,9 @@ TEST_F(FormsTest, InnerAccountScreenOffersTheLastNameAndCommitsATrimmedOne) {
         Click(V + "randomAccountButton");
         const std::string name = field->text();
         ASSERT_EQ(name.size(), 15u);
-        EXPECT_TRUE(std::all_of(name.begin(), name.end(), [&](char ch) { return alphabet.find(ch) != std::string::npos; })) << name;
+        EXPECT_TRUE(std::all_of(name.begin(), name.end(), [&](char ch) {
+            return alphabet.find(ch) != std::string::npos;
+        })) << name;
     }
     EXPECT_EQ(handler.calls.size(), 1u) << "a random name is not committed";
     Click(V + "closeButton");
@@ -491,7 +509,6 @@ TEST_F(FormsTest, InnerAccountScreenOffersTheLastNameAndCommitsATrimmedOne) {
     player_->RunFrames(1);
     EXPECT_FALSE(engine::GameObject::Find("LoginInnerAccountView"));
 }
-
 
 TEST_F(FormsTest, RealNamePlaceholderOnlyToastsAndHandsBackItsExits) {
     RecordingHandler handler;
@@ -523,7 +540,8 @@ protected:
         player_->RunFrames(2);
     }
     int Logins() const {
-        return static_cast<int>(std::count(handler_.calls.begin(), handler_.calls.end(), "LoginWithProviderOptions WeChat ui"));
+        return static_cast<int>(
+            std::count(handler_.calls.begin(), handler_.calls.end(), "LoginWithProviderOptions WeChat ui"));
     }
     struct OtherExtra final : IExtraConfig {
         std::string Name() const override { return "Other"; }
@@ -577,7 +595,9 @@ TEST_F(MiniGameSyncTest, WithoutAMiniGameConfigurationOnlyTheSelectPageOpens) {
 TEST_F(FormsTest, AdditionalInfoCommitsOnlyAGenderWithADate) {
     std::vector<std::string> commits;
     int later = 0;
-    AdditionalInfoView::OnCommitAction = [&](const std::string& g, const std::string& d) { commits.push_back(g + " " + d); };
+    AdditionalInfoView::OnCommitAction = [&](const std::string& g, const std::string& d) {
+        commits.push_back(g + " " + d);
+    };
     AdditionalInfoView::OnNextTimeAction = [&] { ++later; };
     struct Case {
         std::string gender, date, commit;
@@ -636,7 +656,8 @@ TEST_F(FormsTest, OlderLoadersPrepareOnlyAndNeverDestroy) {
     auto root = engine::GameObject::Find("TolvaLoginView");
     ASSERT_TRUE(root);
     LoginView::JumpTo(LoginUIPage::LoginLimitPage("x"));
-    EXPECT_EQ(LoginView::Controller()->currentPage().PageState, UILoginPageState::UnknownPage) << "JumpTo only prepares";
+    EXPECT_EQ(LoginView::Controller()->currentPage().PageState, UILoginPageState::UnknownPage)
+        << "JumpTo only prepares";
     LoginView::Close();
     player_->RunFrames(1);
     EXPECT_TRUE(engine::IsAlive(root)) << "Close forgets without destroying";

@@ -191,10 +191,14 @@ TEST_F(ScreensTest, StatusPagesHandTheirButtonsToTheHandler) {
         std::string button;
         std::string call;
     } cases[] = {
-        {ServiceTarget::Mainland, LoginUIPage::CoolDownTipsPage("t"), "CoolDownTipsView/newView/activeBtn", "RevokeDeleteAccount"},
-        {ServiceTarget::Mainland, LoginUIPage::CoolDownTipsPage("t"), "CoolDownTipsView/newView/otherBtn", "SwitchOther"},
-        {ServiceTarget::Overseas, LoginUIPage::CoolDownTipsPage("t"), "CoolDownTipsView/oldView/recallButton", "RevokeDeleteAccount"},
-        {ServiceTarget::Overseas, LoginUIPage::CoolDownTipsPage("t"), "CoolDownTipsView/oldView/switchButton", "SwitchOther"},
+        {ServiceTarget::Mainland, LoginUIPage::CoolDownTipsPage("t"), "CoolDownTipsView/newView/activeBtn",
+         "RevokeDeleteAccount"},
+        {ServiceTarget::Mainland, LoginUIPage::CoolDownTipsPage("t"), "CoolDownTipsView/newView/otherBtn",
+         "SwitchOther"},
+        {ServiceTarget::Overseas, LoginUIPage::CoolDownTipsPage("t"), "CoolDownTipsView/oldView/recallButton",
+         "RevokeDeleteAccount"},
+        {ServiceTarget::Overseas, LoginUIPage::CoolDownTipsPage("t"), "CoolDownTipsView/oldView/switchButton",
+         "SwitchOther"},
         {ServiceTarget::Mainland, LoginUIPage::CoolDownTipsPage("t"), "CoolDownTipsView/closeButton", "CloseUI"},
         {ServiceTarget::Mainland, LoginUIPage::LoginLimitPage("t"), "LoginLimitView/otherLoginButton", "SwitchOther"},
         {ServiceTarget::Mainland, LoginUIPage::LoginLimitPage("t"), "LoginLimitView/contactButton", "OpenContactUs"},
@@ -218,7 +222,6 @@ TEST_F(ScreensTest, StatusPagesHandTheirButtonsToTheHandler) {
         player_->RunFrames(2);
     }
 }
-
 
 // The Mainland select page opened through the loader.
 class MainlandViewTest : public ScreensTest {
@@ -374,14 +377,16 @@ TEST_F(MainlandViewTest, CloseAndCarrierButtonsReachTheHandler) {
     EXPECT_EQ(handler_.calls.back(), "CloseUI");
 }
 
-
 TEST_F(MainlandViewTest, ProviderButtonsFollowTheServerAndWaitForTheAgreement) {
     Open({4, 7, 8, 10, 14});
     const std::string row = std::string(V) + "otherLoginContaniner/";
     struct Case {
         std::string button, option;
-    } cases[] = {{"appleLoginButton", "Apple"}, {"wechatLoginButton", "WeChat"}, {"qqLoginButton", "QQ"},
-                 {"quorlaLoginButton", "Quorla"}, {"douyinLoginButton", "抖音"}};
+    } cases[] = {{"appleLoginButton", "Apple"},
+                 {"wechatLoginButton", "WeChat"},
+                 {"qqLoginButton", "QQ"},
+                 {"quorlaLoginButton", "Quorla"},
+                 {"douyinLoginButton", "抖音"}};
     EXPECT_FALSE(Shown(row + "mobileCarrierButton"));
     EXPECT_FALSE(Shown(row + "passwordSwitchButton"));
     for (const auto& c : cases) {
@@ -407,7 +412,8 @@ TEST_F(MainlandViewTest, WeChatWithTheMiniGameItemAsksAboutTheMiniGameInstead) {
     Tap("otherLoginContaniner/wechatLoginButton");
     EXPECT_EQ(handler_.calls.back(), "PageChanged 101 999");
     EXPECT_EQ(std::count_if(handler_.calls.begin(), handler_.calls.end(),
-                            [](const std::string& c) { return c.starts_with("LoginWith"); }), 0);
+                            [](const std::string& c) { return c.starts_with("LoginWith"); }),
+              0);
 }
 
 TEST_F(MainlandViewTest, CarrierPageAndLoginNotificationsHideAndShowTheView) {
@@ -432,7 +438,8 @@ TEST_F(MainlandViewTest, CarrierPageAndLoginNotificationsHideAndShowTheView) {
     center.Post(std::string("MoblieCarrier_CloseLoginPage"));
     EXPECT_TRUE(Shown("TolvaLoginView/NewLoginView"));
 
-    center.Post(SDKUILoginController::NotificationKey_AuthProvider, AuthProviderOption{std::make_shared<OptionWeChatLogin>()});
+    center.Post(SDKUILoginController::NotificationKey_AuthProvider,
+                AuthProviderOption{std::make_shared<OptionWeChatLogin>()});
     EXPECT_EQ(handler_.calls.back(), "LoginWithProviderOptions WeChat ui");
     center.Post(SDKUILoginController::NotificationKey_AuthProvider.Identifier, std::string(R"({"id":8})"));
     EXPECT_EQ(handler_.calls.back(), "LoginWithProviderOptions QQ ui");
@@ -444,7 +451,8 @@ TEST_F(MainlandViewTest, CarrierPageAndLoginNotificationsHideAndShowTheView) {
     ui_->Close();
     player_->RunFrames(2);
     const auto calls = handler_.calls.size();
-    center.Post(SDKUILoginController::NotificationKey_AuthProvider, AuthProviderOption{std::make_shared<OptionQQLogin>()});
+    center.Post(SDKUILoginController::NotificationKey_AuthProvider,
+                AuthProviderOption{std::make_shared<OptionQQLogin>()});
     EXPECT_EQ(handler_.calls.size(), calls) << "a closed screen listens no more";
 }
 
@@ -476,11 +484,8 @@ TEST_F(MainlandViewTest, AgreementLinksOpenOnlyWebAddresses) {
         bool sentence;
         std::vector<std::string> opened;
     } cases[] = {
-        {"#usage", true, {"https://example.com/terms"}},
-        {"#privacy", false, {}},  // not a web address
-        {"#child", false, {"HTTP://example.com/child"}},
-        {"#other", true, {}},
-        {"usage", true, {}},
+        {"#usage", true, {"https://example.com/terms"}}, {"#privacy", false, {}},  // not a web address
+        {"#child", false, {"HTTP://example.com/child"}}, {"#other", true, {}},    {"usage", true, {}},
     };
     for (const auto& c : cases) {
         opened.clear();

@@ -79,8 +79,12 @@ TEST_F(UserCenterTest, OnlyTheLowerCaseProviderNamesOfTheTableBind) {
         const char* name;
         std::optional<AccountProviders> provider;
     } cases[] = {
-        {"wechat", AccountProviders::WeChat}, {"douyin", AccountProviders::Douyin}, {"quorla", AccountProviders::Quorla},
-        {"Wechat", std::nullopt},            {"WeChat", std::nullopt},           {"phone", std::nullopt},
+        {"wechat", AccountProviders::WeChat},
+        {"douyin", AccountProviders::Douyin},
+        {"quorla", AccountProviders::Quorla},
+        {"Wechat", std::nullopt},
+        {"WeChat", std::nullopt},
+        {"phone", std::nullopt},
         {"", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(CommonUserCenterHandlerImpl::ProviderOf(c.name), c.provider) << c.name;
@@ -92,10 +96,12 @@ TEST_F(UserCenterTest, OnlyTheLowerCaseProviderNamesOfTheTableBind) {
 
 TEST_F(UserCenterTest, PageAddressFollowsServerAndTarget) {
     CommonUserCenterHandlerImpl handler;
-    EXPECT_EQ(handler.GetUrl().rfind("https://uc.test/game-user-center/home?isMainland=true&language=", 0), 0u) << handler.GetUrl();
+    EXPECT_EQ(handler.GetUrl().rfind("https://uc.test/game-user-center/home?isMainland=true&language=", 0), 0u)
+        << handler.GetUrl();
     EXPECT_TRUE(handler.GetUrl().ends_with("&channel=ch"));
     config_->target = ServiceTarget::Overseas;
-    EXPECT_EQ(handler.GetUrl().rfind("https://uc-global.test/game-user-center/home?isMainland=false&", 0), 0u) << handler.GetUrl();
+    EXPECT_EQ(handler.GetUrl().rfind("https://uc-global.test/game-user-center/home?isMainland=false&", 0), 0u)
+        << handler.GetUrl();
     config_->environment = ServiceEnvironment::DevelopLocal;
     EXPECT_EQ(handler.GetUrl().rfind("http://127.0.0.1:18080/uc/game-user-center/home?", 0), 0u) << handler.GetUrl();
 }

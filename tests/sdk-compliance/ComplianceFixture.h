@@ -42,7 +42,8 @@ protected:
         };
         ModuleRegister::Service().Setup();
         ComplianceLogger::Manager()->SetEnable(true);
-        observer->OnRealnameCerResultAction = [this](std::shared_ptr<RealnameCerResult> r, std::shared_ptr<TComplianceError> e) {
+        observer->OnRealnameCerResultAction = [this](std::shared_ptr<RealnameCerResult> r,
+                                                     std::shared_ptr<TComplianceError> e) {
             if (r) events.push_back(runtime::Format("result {0} {1} {2}", r->_NppaStatus, r->IsAdult, r->RemainTime));
             if (e) events.push_back(runtime::Format("error {0} {1}", e->Code(), e->Message()));
         };

@@ -15,7 +15,6 @@
 namespace zantrel::test {
 namespace {
 
-
 struct StartCase {
     const char* name;
     Json extra;
@@ -46,20 +45,44 @@ TEST_P(StartCheckTest, DecidesBetweenResultCountdownViewAndNotice) {
 
 INSTANTIATE_TEST_SUITE_P(
     Accounts, StartCheckTest,
-    ::testing::Values(
-        StartCase{"adult", {{"nppa_status", 1}, {"adult", true}, {"remain_time", 0}}, {"result 1 True 0"}, {}, false, false, {}},
-        StartCase{"minor_with_time", {{"nppa_status", 1}, {"adult", false}, {"remain_time", 3600}}, {"result 1 False 3600"}, {3600}, true, false, {}},
-        StartCase{"minor_without_time", {{"nppa_status", 1}, {"adult", false}, {"remain_time", 0}}, {"not during game time"}, {}, false, false, {"我知道了"}},
-        StartCase{"failed", {{"nppa_status", 3}, {"adult", true}}, {}, {}, false, true, {}},
-        StartCase{"no_status", {{"adult", true}, {"remain_time", 100}}, {}, {}, false, true, {}},
-        StartCase{"waiting", {{"nppa_status", 2}, {"adult", false}, {"remain_time", 0}}, {"result 2 False 0"}, {}, true, false, {}}),
+    ::testing::Values(StartCase{"adult",
+                                {{"nppa_status", 1}, {"adult", true}, {"remain_time", 0}},
+                                {"result 1 True 0"},
+                                {},
+                                false,
+                                false,
+                                {}},
+                      StartCase{"minor_with_time",
+                                {{"nppa_status", 1}, {"adult", false}, {"remain_time", 3600}},
+                                {"result 1 False 3600"},
+                                {3600},
+                                true,
+                                false,
+                                {}},
+                      StartCase{"minor_without_time",
+                                {{"nppa_status", 1}, {"adult", false}, {"remain_time", 0}},
+                                {"not during game time"},
+                                {},
+                                false,
+                                false,
+                                {"我知道了"}},
+                      StartCase{"failed", {{"nppa_status", 3}, {"adult", true}}, {}, {}, false, true, {}},
+                      StartCase{"no_status", {{"adult", true}, {"remain_time", 100}}, {}, {}, false, true, {}},
+                      StartCase{"waiting",
+                                {{"nppa_status", 2}, {"adult", false}, {"remain_time", 0}},
+                                {"result 2 False 0"},
+                                {},
+                                true,
+                                false,
+                                {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ComplianceTest, NotLoggedInPostsTheErrorAndStartsNothing) {
     account->loggedIn = false;
     TolvaCompliance::ExecuteAntiAddiction();
     TolvaCompliance::API().StartChildProtectionRules();
-    EXPECT_EQ(events, (std::vector<std::string>{"error -1 当前未登录账号，无法执行此功能", "error -1 当前未登录账号，无法执行此功能"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"error -1 当前未登录账号，无法执行此功能",
+                                                "error -1 当前未登录账号，无法执行此功能"}));
     EXPECT_FALSE(Beating());
     EXPECT_FALSE(ViewOpen());
 }
@@ -258,14 +281,15 @@ TEST_P(ViewEntryTest, ASuccessfulEntryClosesTheViewAndLetsTheGameGoOn) {
     TolvaCompliance::ExecuteAntiAddiction();
     ASSERT_TRUE(ViewOpen());
     bool succeeded = false;
-    service->CommitInfoAuth("测试用户", "110101199003074514", ResultCallable<RealnameCerResult>(
-        [&](const RealnameCerResult&) {
-            succeeded = true;
-            service->OnSuccessAuth();
-        }));
+    service->CommitInfoAuth("测试用户", "110101199003074514",
+                            ResultCallable<RealnameCerResult>([&](const RealnameCerResult&) {
+                                succeeded = true;
+                                service->OnSuccessAuth();
+                            }));
     ASSERT_EQ(network->sent.size(), 1u);
     EXPECT_EQ(network->sent[0].request->Path(), "/native/fill_identity_auth");
-    EXPECT_EQ(network->sent[0].request->Parameters(), (Json{{"id_number", "110101199003074514"}, {"name", "测试用户"}}));
+    EXPECT_EQ(network->sent[0].request->Parameters(),
+              (Json{{"id_number", "110101199003074514"}, {"name", "测试用户"}}));
     network->Answer(c.answer);
     EXPECT_TRUE(succeeded);
     EXPECT_FALSE(ViewOpen());
@@ -282,7 +306,11 @@ INSTANTIATE_TEST_SUITE_P(
         EntryCase{"adult", R"({"nppa_status":1,"adult":true,"remain_time":0})", {"result 1 True 0"}, {}, false},
         EntryCase{"waiting", R"({"nppa_status":2,"adult":false,"remain_time":0})", {"result 2 False 0"}, {}, true},
         EntryCase{"minor", R"({"nppa_status":1,"adult":false,"remain_time":600})", {"result 1 False 600"}, {600}, true},
-        EntryCase{"minor_without_time", R"({"nppa_status":1,"adult":false,"remain_time":0})", {"not during game time"}, {}, false}),
+        EntryCase{"minor_without_time",
+                  R"({"nppa_status":1,"adult":false,"remain_time":0})",
+                  {"not during game time"},
+                  {},
+                  false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ComplianceTest, SwitchClosesTheViewAndTellsTheGame) {
@@ -317,7 +345,8 @@ TEST_F(ComplianceTest, InnerApiPostsResultsAndErrors) {
     EXPECT_EQ(service->CerModel->RemainTime, 300);
     TolvaCompliance::API().ExecuteRealnameCertification(RealnameInfo("x", "y"));
     network->Fail(ServiceError(400, "身份证号码无效"));
-    EXPECT_EQ(events, (std::vector<std::string>{"result 1 False 300", "result 1 False 100", "error 400 身份证号码无效"}));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"result 1 False 300", "result 1 False 100", "error 400 身份证号码无效"}));
 
     events.clear();
     TolvaCompliance::API().StartChildProtectionRules();

@@ -92,7 +92,8 @@ TEST_F(ComplianceForAndroidTest, EachCountdownStartGivesOneWarningAndOneTimeUp) 
     std::vector<std::string> heard;
     auto start = [&](std::int32_t seconds) {
         platform.StartupAntiAddictionCountdown(
-            seconds, [&] { heard.push_back("up"); }, [&](std::int32_t left) { heard.push_back("left " + std::to_string(left)); });
+            seconds, [&] { heard.push_back("up"); },
+            [&](std::int32_t left) { heard.push_back("left " + std::to_string(left)); });
     };
     start(600);
     Post(android::NativeComplianceWrapper::kTimeLeft, "x300");
@@ -200,7 +201,8 @@ TEST_F(RealnameViewTest, OpensFromTheTemplateAndReportsItsPage) {
     auto view = View();
     ASSERT_TRUE(view);
     EXPECT_TRUE(view->RealnameAuthImpl.lock());
-    for (const char* part : {"nameInputField", "idInputField", "commitButton", "switchButton"}) EXPECT_TRUE(Shown(part)) << part;
+    for (const char* part : {"nameInputField", "idInputField", "commitButton", "switchButton"})
+        EXPECT_TRUE(Shown(part)) << part;
     ASSERT_FALSE(bridge->events.empty());
     EXPECT_NE(bridge->events[0].find(R"("curr_page":"实名认证")"), std::string::npos) << bridge->events[0];
     EXPECT_EQ(bridge->events[0].rfind("page_show", 0), 0u);
@@ -244,7 +246,8 @@ TEST_F(RealnameViewTest, IdNumberLengthIsCheckedAfterTrimming) {
         }
     }
     ASSERT_FALSE(network->sent.empty());
-    EXPECT_EQ(network->sent.back().request->Parameters(), (Json{{"id_number", "110101199003074514"}, {"name", "测试用户"}}));
+    EXPECT_EQ(network->sent.back().request->Parameters(),
+              (Json{{"id_number", "110101199003074514"}, {"name", "测试用户"}}));
     // Locked while the request runs.
     EXPECT_EQ(ButtonText(), "认证中...");
     EXPECT_FALSE(Shown("switchButton"));
@@ -334,7 +337,8 @@ private:
 // to the main thread, the notification and the button's action.
 TEST_F(ComplianceTest, KitNoticeButtonComesBackOnTheMainThread) {
     android::LinuxComplianceWrapper::SetPressButtons(true);
-    auto kit = std::make_shared<android::LinuxComplianceWrapper>(android::LinuxComplianceWrapper::Options{.manualTime = true});
+    auto kit =
+        std::make_shared<android::LinuxComplianceWrapper>(android::LinuxComplianceWrapper::Options{.manualTime = true});
     android::LinuxComplianceWrapper::SetPressButtons(false);
     android::NativeClassOverride kitClass(android::NativeComplianceWrapper::kClassName, kit);
     auto listener = std::make_shared<CountingListener>();
@@ -342,7 +346,8 @@ TEST_F(ComplianceTest, KitNoticeButtonComesBackOnTheMainThread) {
     service->PService.Service = std::make_shared<ComplianceForAndroid>();
     Login({{"nppa_status", 1}, {"adult", false}, {"remain_time", 0}});
     TolvaCompliance::ExecuteAntiAddiction();
-    EXPECT_TRUE(log_.Contains("[native] compliance dialog: 健康系统提示 | " + std::string(kNoTimeContent) + " | [我知道了]"));
+    EXPECT_TRUE(
+        log_.Contains("[native] compliance dialog: 健康系统提示 | " + std::string(kNoTimeContent) + " | [我知道了]"));
     listener->WaitFor(1);
     player_->RunFrames(2);
     EXPECT_EQ(events, (std::vector<std::string>{"not during game time", "confirm"}));

@@ -16,7 +16,9 @@ namespace {
 class DataStorageTest : public SdkCoreTest {
 protected:
     std::filesystem::path StoreFolder() const { return dataFolder_ / "NativeSdk"; }
-    std::shared_ptr<android::EncryptedStore> PlatformStore() const { return android::EncryptedStore::ForFolder(StoreFolder()); }
+    std::shared_ptr<android::EncryptedStore> PlatformStore() const {
+        return android::EncryptedStore::ForFolder(StoreFolder());
+    }
 
     std::shared_ptr<TolvaDataStorage> storage_ = TolvaDataStorage::Service();
 };
@@ -37,12 +39,24 @@ TEST_F(DataStorageTest, EachValueIsKeptAsItsCompactJsonUnderExactlyTheKey) {
          [](auto& s, auto& k) { return s.Get(k, false); }},
         {"integer", "iap.selected.type", [](auto& s, auto& k) { s.Set(k, 3); }, "3",
          [](auto& s, auto& k) { return s.Get(k, 0) == 3; }},
-        {"number", "k", [](auto& s, auto& k) { s.Set(k, 1.5); }, "1.5", [](auto& s, auto& k) { return s.Get(k, 0.0) == 1.5; }},
-        {"list", "names", [](auto& s, auto& k) { s.Set(k, std::vector<std::string>{"a", "b"}); }, R"(["a","b"])",
-         [](auto& s, auto& k) { return s.Get(k, std::vector<std::string>{}) == std::vector<std::string>{"a", "b"}; }},
+        {"number", "k", [](auto& s, auto& k) { s.Set(k, 1.5); }, "1.5",
+         [](auto& s, auto& k) { return s.Get(k, 0.0) == 1.5; }},
+        {"list", "names",
+         [](auto& s, auto& k) {
+             s.Set(k, std::vector<std::string>{"a", "b"});
+         },
+         R"(["a","b"])",
+         [](auto& s, auto& k) {
+             return s.Get(k, std::vector<std::string>{}) == std::vector<std::string>{"a", "b"};
+         }},
         {"object in its own member order", "app-1-Mainland-InnerToken",
-         [](auto& s, auto& k) { s.Set(k, runtime::Json{{"token", "t"}, {"expires", 10}}); }, R"({"token":"t","expires":10})",
-         [](auto& s, auto& k) { return s.Get(k, runtime::Json()) == runtime::Json{{"token", "t"}, {"expires", 10}}; }},
+         [](auto& s, auto& k) {
+             s.Set(k, runtime::Json{{"token", "t"}, {"expires", 10}});
+         },
+         R"({"token":"t","expires":10})",
+         [](auto& s, auto& k) {
+             return s.Get(k, runtime::Json()) == runtime::Json{{"token", "t"}, {"expires", 10}};
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

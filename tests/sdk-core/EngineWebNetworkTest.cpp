@@ -25,8 +25,10 @@ protected:
     template <class T>
     std::shared_ptr<Outcome> Run(const std::shared_ptr<TransportRequest<T>>& request) {
         auto out = std::make_shared<Outcome>();
-        if constexpr (std::is_same_v<T, TolvaVoid>) network_->Send(request, VoidRecorder(out));
-        else network_->Send(request, JsonRecorder(out));
+        if constexpr (std::is_same_v<T, TolvaVoid>)
+            network_->Send(request, VoidRecorder(out));
+        else
+            network_->Send(request, JsonRecorder(out));
         EXPECT_TRUE(Await(out)) << "no answer";
         return out;
     }
@@ -54,17 +56,29 @@ TEST_F(EngineWebNetworkTest, AnySuccessfulResultSucceedsAndProtocolErrorsAreNotR
         {"204 for a void request", Reply(204, ""), true, {1, runtime::Json()}},
         {"200 without JSON", Reply(200, "plain", "text/plain"), false, {1, std::nullopt, -1}},
         {"200 with a JSON null for a value", Reply(200, "null"), false, {1, std::nullopt, -1, "null payload"}},
-        {"408 is a protocol error", Reply(408, R"({"code":40800,"message":"slow"})"), false,
+        {"408 is a protocol error",
+         Reply(408, R"({"code":40800,"message":"slow"})"),
+         false,
          {1, std::nullopt, 40800, "slow", "trace-408"}},
-        {"500 with a JSON error", Reply(500, R"({"code":50001,"message":"boom"})"), false,
+        {"500 with a JSON error",
+         Reply(500, R"({"code":50001,"message":"boom"})"),
+         false,
          {1, std::nullopt, 50001, "boom", "trace-500"}},
-        {"500 with text", Reply(500, "oops", "text/plain"), false,
+        {"500 with text",
+         Reply(500, "oops", "text/plain"),
+         false,
          {1, std::nullopt, -1003, "500 - HTTP/1.1 500 Internal Server Error"}},
-        {"502 with HTML", Reply(502, "<html>bad gateway</html>", "text/html"), false,
+        {"502 with HTML",
+         Reply(502, "<html>bad gateway</html>", "text/html"),
+         false,
          {1, std::nullopt, -1003, "502 - HTTP/1.1 502 Bad Gateway"}},
-        {"404 with a JSON error", Reply(404, R"({"code":40400,"message":"no such"})"), false,
+        {"404 with a JSON error",
+         Reply(404, R"({"code":40400,"message":"no such"})"),
+         false,
          {1, std::nullopt, 40400, "no such", "trace-404"}},
-        {"401 of a request without the token flag", Reply(401, R"({"code":40100,"message":"m"})"), false,
+        {"401 of a request without the token flag",
+         Reply(401, R"({"code":40100,"message":"m"})"),
+         false,
          {1, std::nullopt, 401, "Unauthorized"}},
     };
     int n = 0;
@@ -108,7 +122,12 @@ TEST_F(EngineWebNetworkTest, ConnectionErrorsAreRetriedOnceWhenAllowed) {
         {"closed twice with retry", "", "/dropped", true, 15.0, {2, std::nullopt, -1000}},
         {"nobody listens", RefusedBase(), "/refused", true, 15.0, {0, std::nullopt, -1000}},
         // A second is the engine's smallest time-out.
-        {"held past the time-out twice with retry", "", "/held", true, 0.2, {2, std::nullopt, -1001, "Request timeout"}},
+        {"held past the time-out twice with retry",
+         "",
+         "/held",
+         true,
+         0.2,
+         {2, std::nullopt, -1001, "Request timeout"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -131,7 +150,8 @@ TEST_F(EngineWebNetworkTest, OnlyGetUsesTheQueryAndDeleteSendsJson) {
         const char* body;
     } cases[] = {
         {"get", "code=12%2034&on=True&app_id=app-1&channel=ch&device_id=dev-1&device_name=Pixel%208", ""},
-        {"delete", "", R"({"code":"12 34","on":true,"app_id":"app-1","channel":"ch","device_id":"dev-1","device_name":"Pixel 8"})"},
+        {"delete", "",
+         R"({"code":"12 34","on":true,"app_id":"app-1","channel":"ch","device_id":"dev-1","device_name":"Pixel 8"})"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.method);
@@ -158,8 +178,9 @@ TEST_F(EngineWebNetworkTest, OnlyGetUsesTheQueryAndDeleteSendsJson) {
 
 TEST_F(EngineWebNetworkTest, SignedBodiesPassTheServersCheckAndRequestHeadersReplaceEarlierOnes) {
     devserver::SdkRoutes routes(server_);
-    routes.Json("POST", "/v1/profile", {.signedRequest = true},
-                [](const devserver::Request&, const nlohmann::json& params) { return devserver::SdkReply::Ok(params); });
+    routes.Json(
+        "POST", "/v1/profile", {.signedRequest = true},
+        [](const devserver::Request&, const nlohmann::json& params) { return devserver::SdkReply::Ok(params); });
     auto request = std::make_shared<TransportRequest<runtime::Json>>();
     request->method = "post";
     request->path = "/profile";
@@ -192,7 +213,9 @@ TEST_F(EngineWebNetworkTest, A401RefreshesTheTokenOnceAndResends) {
     std::atomic<bool> acceptRefreshed = true;
     routes.Json("GET", "/v1/secure",
                 {.authorize = [&](const std::string& token) { return acceptRefreshed && token == "new-token"; }},
-                [](const devserver::Request&, const nlohmann::json&) { return devserver::SdkReply::Ok({{"ok", 1}}); });
+                [](const devserver::Request&, const nlohmann::json&) {
+                    return devserver::SdkReply::Ok({{"ok", 1}});
+                });
     const struct {
         const char* name;
         bool acceptRefreshed;
@@ -226,7 +249,8 @@ TEST_F(EngineWebNetworkTest, ARequestThatCannotStartIsAnsweredWithoutSending) {
         std::function<void(TransportRequest<runtime::Json>&, engine::GameObject&)> arrange;
         const char* message;
     } cases[] = {
-        {"its parameters cannot be built", [](auto& r, auto&) { r.failParameters = true; }, "parameters cannot be built"},
+        {"its parameters cannot be built", [](auto& r, auto&) { r.failParameters = true; },
+         "parameters cannot be built"},
         {"a header value with a line break", [](auto& r, auto&) { r.headers["X-Note"] = "a\r\nInjected: 1"; }, nullptr},
         {"the component's object is inactive", [](auto&, auto& host) { host.SetActive(false); },
          "the network component is inactive"},

@@ -19,7 +19,9 @@ class HandOffJsonTest : public SdkCoreTest {};
 TEST_F(HandOffJsonTest, GoldenHandOffTexts) {
     const HandOffCase cases[] = {
         {"query escaping of a space and a number, no flags",
-         [](TestRequest<>& r, TransportRig&) { r.params = {{"a", "x y"}, {"b", 1}}; },
+         [](TestRequest<>& r, TransportRig&) {
+             r.params = {{"a", "x y"}, {"b", 1}};
+         },
          R"({"url":"https://api.test/v1/items?a=x%20y&b=1","method":"GET","timeout":15.0,)"
          R"("headers":{"Content-Type":"application/json","device_category":"android","mainland":"true","Accept-Language":"en"}})"},
         {"non-ASCII text, booleans, lower-case get, reserved characters",
@@ -75,8 +77,7 @@ TEST_F(HandOffJsonTest, GoldenHandOffTexts) {
          },
          R"({"url":"https://api.test/v1/items","method":"GET","timeout":15.0,)"
          R"("headers":{"Content-Type":"application/json","device_category":"android","mainland":"true","Accept-Language":"en","Authorization":"Bearer tok-1"}})"},
-        {"bearer without a token",
-         [](TestRequest<>& r, TransportRig&) { r.hasToken = true; },
+        {"bearer without a token", [](TestRequest<>& r, TransportRig&) { r.hasToken = true; },
          R"({"url":"https://api.test/v1/items","method":"GET","timeout":15.0,)"
          R"("headers":{"Content-Type":"application/json","device_category":"android","mainland":"true","Accept-Language":"en","Authorization":"Bearer "}})"},
         {"own base, version and time-out",
@@ -119,9 +120,11 @@ TEST_F(HandOffJsonTest, LogLineMasksTokenAndQueryValues) {
     rig.transport->ConvertToRequest(request);
 
     const auto lines = log_->messages();
-    auto line = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.find("发起请求: ") != std::string::npos; });
+    auto line = std::find_if(lines.begin(), lines.end(),
+                             [](const std::string& l) { return l.find("发起请求: ") != std::string::npos; });
     ASSERT_NE(line, lines.end());
-    EXPECT_NE(line->find("[ TolvaCore ] <Network>-<thread=1> 发起请求: DELETE -> https://api.test/v1/account/delete?verify_code=***&reason=***"),
+    EXPECT_NE(line->find("[ TolvaCore ] <Network>-<thread=1> 发起请求: DELETE -> "
+                         "https://api.test/v1/account/delete?verify_code=***&reason=***"),
               std::string::npos)
         << *line;
     EXPECT_NE(line->find(R"("Authorization":"Bearer ***")"), std::string::npos) << *line;

@@ -84,14 +84,22 @@ TEST_F(LocalizationTest, ShippedAccountTableLoadsFromResources) {
     EXPECT_EQ(localization->GetLocalizedString("account.login.tips.password.length.require"),
               "The password must have at least 8 characters");
     // Every key the account screens and services use has a text in each shipped language.
-    const char* keys[] = {"account.login.tips.phone.empty", "account.login.tips.phone.invalid",
-                          "account.login.tips.email.empty", "account.login.tips.email.invalid",
-                          "account.login.tips.password.empty", "account.login.tips.password.length.require",
-                          "account.page.login.code.title", "account.login.sending.code.title",
-                          "account.page.block.hours", "account.page.block.forever",
-                          "message.account.delete.tips.afterlogin", "account.message.account.expired",
-                          "account.message.code.send.succeeded", "account.message.code.send.failed"};
-    for (SystemLanguage language : {SystemLanguage::Chinese, SystemLanguage::ChineseTraditional, SystemLanguage::English}) {
+    const char* keys[] = {"account.login.tips.phone.empty",
+                          "account.login.tips.phone.invalid",
+                          "account.login.tips.email.empty",
+                          "account.login.tips.email.invalid",
+                          "account.login.tips.password.empty",
+                          "account.login.tips.password.length.require",
+                          "account.page.login.code.title",
+                          "account.login.sending.code.title",
+                          "account.page.block.hours",
+                          "account.page.block.forever",
+                          "message.account.delete.tips.afterlogin",
+                          "account.message.account.expired",
+                          "account.message.code.send.succeeded",
+                          "account.message.code.send.failed"};
+    for (SystemLanguage language :
+         {SystemLanguage::Chinese, SystemLanguage::ChineseTraditional, SystemLanguage::English}) {
         info->language = language;
         for (const char* key : keys) {
             const std::string text = localization->GetLocalizedString(key);

@@ -30,8 +30,10 @@ protected:
     template <class T>
     std::shared_ptr<Outcome> Run(const std::shared_ptr<TransportRequest<T>>& request) {
         auto out = std::make_shared<Outcome>();
-        if constexpr (std::is_same_v<T, TolvaVoid>) network_->Send(request, VoidRecorder(out));
-        else network_->Send(request, JsonRecorder(out));
+        if constexpr (std::is_same_v<T, TolvaVoid>)
+            network_->Send(request, VoidRecorder(out));
+        else
+            network_->Send(request, JsonRecorder(out));
         EXPECT_EQ(out->finals, 0) << "answered inside Send";
         EXPECT_TRUE(Await(out)) << "no answer";
         return out;
@@ -53,22 +55,47 @@ TEST_F(NativeCoreNetworkTest, OnlyTwoHundredSucceedsAndEveryOtherStatusHasItsCod
         {"200 with an empty body for a void request", Reply(200, ""), false, true, {1, runtime::Json()}},
         {"200 without JSON", Reply(200, "plain", "text/plain"), false, false, {1, std::nullopt, -1}},
         {"200 with an empty body for a value", Reply(200, ""), false, false, {1, std::nullopt, -1, "empty payload"}},
-        {"201 is an error", Reply(201, R"({"code":7,"message":"made"})"), false, false,
+        {"201 is an error",
+         Reply(201, R"({"code":7,"message":"made"})"),
+         false,
+         false,
          {1, std::nullopt, 7, "made", "trace-201"}},
-        {"201 with retry is sent once more", Reply(201, R"({"code":7,"message":"made"})"), true, false,
+        {"201 with retry is sent once more",
+         Reply(201, R"({"code":7,"message":"made"})"),
+         true,
+         false,
          {2, std::nullopt, 7, "made", "trace-201"}},
-        {"204 with retry, then no readable error", Reply(204, ""), true, true, {2, std::nullopt, -1003, "", "trace-204"}},
+        {"204 with retry, then no readable error",
+         Reply(204, ""),
+         true,
+         true,
+         {2, std::nullopt, -1003, "", "trace-204"}},
         {"408 without retry", Reply(408, "slow"), false, false, {1, std::nullopt, -1001, "Request timeout"}},
         {"408 twice with retry", Reply(408, "slow"), true, false, {2, std::nullopt, -1001, "Request timeout"}},
-        {"500 with a JSON error is not retried", Reply(500, R"({"code":50001,"message":"boom"})"), true, false,
+        {"500 with a JSON error is not retried",
+         Reply(500, R"({"code":50001,"message":"boom"})"),
+         true,
+         false,
          {1, std::nullopt, 50001, "boom", "trace-500"}},
-        {"500 with text", Reply(500, "oops", "text/plain"), false, false,
+        {"500 with text",
+         Reply(500, "oops", "text/plain"),
+         false,
+         false,
          {1, std::nullopt, -1003, "InternalServerError - oops", "trace-500"}},
-        {"502 with HTML", Reply(502, "<html>bad gateway</html>", "text/html"), false, false,
+        {"502 with HTML",
+         Reply(502, "<html>bad gateway</html>", "text/html"),
+         false,
+         false,
          {1, std::nullopt, -1003, "<html>bad gateway</html>", "trace-502"}},
-        {"404 with a JSON error", Reply(404, R"({"code":40400,"message":"no such"})"), false, false,
+        {"404 with a JSON error",
+         Reply(404, R"({"code":40400,"message":"no such"})"),
+         false,
+         false,
          {1, std::nullopt, 40400, "no such", "trace-404"}},
-        {"401 of a request without the token flag", Reply(401, R"({"code":40100,"message":"m"})"), true, false,
+        {"401 of a request without the token flag",
+         Reply(401, R"({"code":40100,"message":"m"})"),
+         true,
+         false,
          {1, std::nullopt, 401, "Unauthorized"}},
     };
     int n = 0;
@@ -95,7 +122,9 @@ TEST_F(NativeCoreNetworkTest, OnlyTwoHundredSucceedsAndEveryOtherStatusHasItsCod
 }
 
 TEST_F(NativeCoreNetworkTest, TimeOutsAndTransportFaultsAreNotRetried) {
-    server_.Route("GET", "/v1/held", [](const devserver::Request&) { return devserver::Response::Json({{"late", true}}); });
+    server_.Route("GET", "/v1/held", [](const devserver::Request&) {
+        return devserver::Response::Json({{"late", true}});
+    });
     server_.SetFault("/v1/held", devserver::Fault{.hold = true});
     server_.Route("GET", "/v1/dropped", [](const devserver::Request&) { return devserver::Response::Json({}); });
     server_.SetFault("/v1/dropped", devserver::Fault{.drop = true});
@@ -168,11 +197,12 @@ TEST_F(NativeCoreNetworkTest, BodyRequestsSendSignedCompactJson) {
     devserver::SdkRoutes routes(server_);
     std::vector<std::string> names;
     std::mutex namesMutex;
-    routes.Json("PATCH", "/v1/profile", {.signedRequest = true}, [&](const devserver::Request&, const nlohmann::json& params) {
-        std::lock_guard lock(namesMutex);
-        names.push_back(params.value("name", ""));
-        return devserver::SdkReply::Ok({{"saved", true}});
-    });
+    routes.Json("PATCH", "/v1/profile", {.signedRequest = true},
+                [&](const devserver::Request&, const nlohmann::json& params) {
+                    std::lock_guard lock(namesMutex);
+                    names.push_back(params.value("name", ""));
+                    return devserver::SdkReply::Ok({{"saved", true}});
+                });
     for (const char* name : {"é ñ", "second"}) {
         auto request = std::make_shared<TransportRequest<runtime::Json>>();
         request->method = "Patch";
@@ -214,7 +244,9 @@ TEST_F(NativeCoreNetworkTest, A401RefreshesTheTokenOnceAndResends) {
     std::atomic<bool> acceptRefreshed = true;
     routes.Json("GET", "/v1/secure",
                 {.authorize = [&](const std::string& token) { return acceptRefreshed && token == "new-token"; }},
-                [](const devserver::Request&, const nlohmann::json&) { return devserver::SdkReply::Ok({{"ok", 1}}); });
+                [](const devserver::Request&, const nlohmann::json&) {
+                    return devserver::SdkReply::Ok({{"ok", 1}});
+                });
     const struct {
         const char* name;
         bool acceptRefreshed;

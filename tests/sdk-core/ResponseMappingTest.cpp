@@ -25,8 +25,10 @@ protected:
         rig.http->Script(std::move(reply));
         Seen seen;
         ResultCallable<std::conditional_t<std::is_same_v<T, TolvaVoid>, void, T>> callable;
-        if constexpr (std::is_same_v<T, TolvaVoid>) callable.OnSuccessCallable = [&] { ++seen.successes; };
-        else callable.OnSuccessCallable = [&](const T&) { ++seen.successes; };
+        if constexpr (std::is_same_v<T, TolvaVoid>)
+            callable.OnSuccessCallable = [&] { ++seen.successes; };
+        else
+            callable.OnSuccessCallable = [&](const T&) { ++seen.successes; };
         callable.OnFailureCallable = [&](const ServiceError& e) { seen.error = e; };
         callable.OnFinallyCallable = [&] { ++seen.finals; };
         if constexpr (std::is_same_v<T, TolvaVoid>)
@@ -65,10 +67,16 @@ TEST_F(ResponseMappingTest, ServerErrorsCarryCodeMessageAndTraceId) {
         std::optional<std::string> trace;
     };
     const Row rows[] = {
-        {{500, R"({"code":1234,"message":"x"})", R"({"Trace-Id":"abc","Content-Type":"application/json"})"}, 1234, "x", "abc"},
+        {{500, R"({"code":1234,"message":"x"})", R"({"Trace-Id":"abc","Content-Type":"application/json"})"},
+         1234,
+         "x",
+         "abc"},
         {{500, R"({"code":1234,"message":"x"})", ""}, 1234, "x", std::nullopt},
         {{500, R"({"code":1234,"message":"x"})", R"({"trace-id":"abc"})"}, 1234, "x", std::nullopt},
-        {{502, "<html><body>Bad Gateway</body></html>", ""}, 502, "<html><body>Bad Gateway</body></html>", std::nullopt},
+        {{502, "<html><body>Bad Gateway</body></html>", ""},
+         502,
+         "<html><body>Bad Gateway</body></html>",
+         std::nullopt},
         {{502, "", ""}, 502, "", std::nullopt},
         {{403, R"({"message":"no code"})", ""}, 0, "no code", std::nullopt},
     };

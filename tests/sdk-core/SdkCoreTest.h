@@ -10,7 +10,6 @@
 #include <functional>
 #include <memory>
 
-
 namespace zantrel::test {
 
 // A clean SDK per test: fresh registry, notification centre, modules, platform kit and class

@@ -48,11 +48,13 @@ TEST_F(SdkStartTest, StartFetchesTheServerConfigurationAndRefreshesItEvery600Sec
     std::vector<Update> updates;
     int observer = 0;
     NotificationCenter::Default().AddObserver<AppServerConfig>(
-        &observer, NotificationSdkKeys::ServerConfigUpdated,
-        [&](std::shared_ptr<const AppServerConfig> config) { updates.push_back({config, engine::MainThread::IsMainThread()}); });
+        &observer, NotificationSdkKeys::ServerConfigUpdated, [&](std::shared_ptr<const AppServerConfig> config) {
+            updates.push_back({config, engine::MainThread::IsMainThread()});
+        });
 
     TolvaInitializer::SetDebugLog(true);
-    auto configuration = std::make_shared<TolvaConfiguration>(devserver::SdkAppTable::kDemoAppId, ServiceTarget::Mainland);
+    auto configuration =
+        std::make_shared<TolvaConfiguration>(devserver::SdkAppTable::kDemoAppId, ServiceTarget::Mainland);
     configuration->Environment = ServiceEnvironment::DevelopLocal;
     configuration->Channel = "test channel";
     TolvaInitializer::PreLoadRuntimeServiceModule();  // as the engine does when it loads the code

@@ -20,7 +20,8 @@ constexpr const char* kVectorSign = "21ca6d52954c54d84ab7b4b2927f023832083a0e7c0
 class SignatureTest : public SdkCoreTest {};
 
 TEST_F(SignatureTest, KnownVectorOnClientAndServer) {
-    const HeaderMap headers = TolvaRequestBase::SignatureHeaders("1700000000", "0123456789abcdef0123456789abcdef", "{}");
+    const HeaderMap headers =
+        TolvaRequestBase::SignatureHeaders("1700000000", "0123456789abcdef0123456789abcdef", "{}");
     ASSERT_EQ(headers.size(), 3u);
     auto it = headers.begin();
     EXPECT_EQ(it->first, "nonce");
@@ -32,10 +33,12 @@ TEST_F(SignatureTest, KnownVectorOnClientAndServer) {
 
 TEST_F(SignatureTest, HandlerSignsTheBodyWithAFreshNonceAndNow) {
     TestRequest<> request;
-    const auto before = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    const auto before =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
     const HeaderMap a = request.SignatureHandler("{}");
     const HeaderMap b = request.SignatureHandler("{}");
-    const auto after = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    const auto after =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
     EXPECT_TRUE(std::regex_match(a.at("nonce"), std::regex("[0-9a-f]{32}")));
     EXPECT_NE(a.at("nonce"), b.at("nonce"));
     const long long stamp = std::stoll(a.at("timestamp"));
@@ -50,7 +53,9 @@ TEST_F(SignatureTest, ServerChecksSignWindowAndNonce) {
     std::atomic<long long> skew{0};
     auto check = std::make_shared<devserver::SdkSignatureCheck>(std::chrono::seconds(300), [&skew] {
         return static_cast<std::int64_t>(
-            std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count() + skew.load());
+            std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+                .count() +
+            skew.load());
     });
     devserver::Server server;
     devserver::SdkRoutes routes(server, check);
@@ -71,8 +76,8 @@ TEST_F(SignatureTest, ServerChecksSignWindowAndNonce) {
         std::optional<ServiceError> error;
         bool done = false;
         rig.transport->Send(request, ResponseSink::For<runtime::Json>(ResultCallable<runtime::Json>(
-                                         [&](const runtime::Json& v) { value = v; }, [&](const ServiceError& e) { error = e; },
-                                         [&] { done = true; })));
+                                         [&](const runtime::Json& v) { value = v; },
+                                         [&](const ServiceError& e) { error = e; }, [&] { done = true; })));
         EXPECT_TRUE(Pump([&] { return done; }));
         return std::pair(value, error);
     };
@@ -88,7 +93,8 @@ TEST_F(SignatureTest, ServerChecksSignWindowAndNonce) {
         raw.method = "POST";
         raw.url = server.Url("/v1/signed");
         for (const auto& [name, v] : logged.headers)
-            if (name == "nonce" || name == "timestamp" || name == "sign" || name == "Content-Type") raw.headers.emplace_back(name, v);
+            if (name == "nonce" || name == "timestamp" || name == "sign" || name == "Content-Type")
+                raw.headers.emplace_back(name, v);
         raw.body = body;
         raw.timeout = std::chrono::seconds(10);
         std::promise<net::HttpResponse> answered;

@@ -28,12 +28,17 @@ TEST(TolvaStringUtilsTest, EmailTable) {
         {"ab@abc", false, "too short to split into label, separator and two letters"},
         {"ab@example.com\n", false, "nothing after the end, not even a line feed"},
         {"ab@exa\nmple.com", false, "a line feed is no separator"},
-        {"ab@example\xF0\x9F\x98\x80" "com", false, "a character beyond the BMP is two units nothing accepts"},
-        {"ab@example\xC3\xA9" "com", true, "a BMP character is a separator"},
+        {"ab@example\xF0\x9F\x98\x80"
+         "com",
+         false, "a character beyond the BMP is two units nothing accepts"},
+        {"ab@example\xC3\xA9"
+         "com",
+         true, "a BMP character is a separator"},
         {"ab@@example.com", false, "two at signs"},
         {"", false, "empty"},
     };
-    for (const auto& row : rows) EXPECT_EQ(TolvaStringUtils::IsMatchEmail(std::string_view(row.value)), row.match) << row.why;
+    for (const auto& row : rows)
+        EXPECT_EQ(TolvaStringUtils::IsMatchEmail(std::string_view(row.value)), row.match) << row.why;
     EXPECT_FALSE(TolvaStringUtils::IsMatchEmail(std::nullopt));
 }
 
@@ -43,10 +48,10 @@ TEST(TolvaStringUtilsTest, EmailCheckOnHostileInputIsLinear) {
     std::string dashed;
     for (int i = 0; i < 1250; ++i) dashed += "a-";
     const std::string hostile[] = {
-        "aa@" + label + label + "!",                  // no last part at all
-        "aa@" + dashed + dashed + "A",                 // dashes feeding the optional group
-        std::string(5120, 'a') + "@",                  // nothing after the at sign
-        "aa@" + std::string(5120, '.') + "COM",        // every character a separator candidate
+        "aa@" + label + label + "!",             // no last part at all
+        "aa@" + dashed + dashed + "A",           // dashes feeding the optional group
+        std::string(5120, 'a') + "@",            // nothing after the at sign
+        "aa@" + std::string(5120, '.') + "COM",  // every character a separator candidate
     };
     for (const auto& input : hostile) {
         ASSERT_GE(input.size(), 5000u);

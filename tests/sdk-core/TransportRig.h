@@ -24,8 +24,8 @@ public:
           configuration(std::make_shared<FakeConfiguration>()),
           platformInfo(std::make_shared<FakePlatformInfo>()),
           account(withAccount ? std::make_shared<FakeAccountService>() : nullptr),
-          override_(android::NativeHttpManager::kClassName,
-                  manager ? std::shared_ptr<android::NativeObject>(manager) : std::shared_ptr<android::NativeObject>(http)) {
+          override_(android::NativeHttpManager::kClassName, manager ? std::shared_ptr<android::NativeObject>(manager)
+                                                                    : std::shared_ptr<android::NativeObject>(http)) {
         auto& registry = ModuleRegister::Service();
         registry.Register(configuration);
         registry.Register(platformInfo);

@@ -126,7 +126,8 @@ struct Notice {
 };
 
 struct IapOptions {
-    nlohmann::json payItems = nlohmann::json::array({{{"category", 3}, {"enable", true}}, {{"category", 4}, {"enable", true}}});
+    nlohmann::json payItems =
+        nlohmann::json::array({{{"category", 3}, {"enable", true}}, {{"category", 4}, {"enable", true}}});
     ServiceTarget target = ServiceTarget::Mainland;
     ServiceEnvironment environment = ServiceEnvironment::DevelopLocal;
     bool compliance = true;
@@ -142,7 +143,6 @@ public:
     using Options = IapOptions;
 
 protected:
-
     void SetUp() override {
         dataFolder_ = std::filesystem::temp_directory_path() / ("zt-iap-" + runtime::Guid::NewGuid().ToString('N'));
         std::filesystem::create_directories(dataFolder_);
@@ -207,7 +207,8 @@ protected:
 
     // Starts the SDK with the payment module and waits for the server configuration.
     void Start(const Options& options = IapOptions{}) {
-        devserver::SdkAppTable::App app = *devserver::SdkAppTable::WithDemoApp()->Find(devserver::SdkAppTable::kDemoAppId);
+        devserver::SdkAppTable::App app =
+            *devserver::SdkAppTable::WithDemoApp()->Find(devserver::SdkAppTable::kDemoAppId);
         app.initInfo["app_pay_item"] = options.payItems;
         apps_->Put(devserver::SdkAppTable::kDemoAppId, app);
         ServiceApiHosts::Set(options.target, options.environment, server_.Url(""));
@@ -254,7 +255,8 @@ protected:
     }
     // Runs frames until the purchase has ended (Completed or Failed) or the page is open.
     bool PumpUntilEndOrPage() {
-        return Pump([&] { return Ended() || PaymentSelectUI::Instance().IsLoaded() || (compliance && compliance->pending); });
+        return Pump(
+            [&] { return Ended() || PaymentSelectUI::Instance().IsLoaded() || (compliance && compliance->pending); });
     }
     bool Ended() const {
         for (const auto& n : notices)

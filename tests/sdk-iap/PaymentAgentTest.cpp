@@ -60,7 +60,9 @@ protected:
         TolvaIAPSDKAgent::Instance().Init(false);
         PaymentHandler::Instance().SetPlayerId(7);
     }
-    bool WaitIdle() { return Pump([] { return PaymentHandler::Instance().CanStartPayment(); }); }
+    bool WaitIdle() {
+        return Pump([] { return PaymentHandler::Instance().CanStartPayment(); });
+    }
     int LogCount(const std::string& text) {
         int n = 0;
         for (const auto& entry : log_.entries()) n += entry.message.find(text) != std::string::npos;
@@ -106,10 +108,26 @@ TEST_F(PaymentAgentTest, RefusalsReturnFalseRunNoCallbackAndLeaveTheHandlerIdle)
     const Case cases[] = {
         {"no player id", [](GameOrder& o) { return o.context; }, "请先调用 SetPlayerId 设置用户 ID", false},
         {"no context", [](GameOrder&) { return nullptr; }, "订单上下文为空"},
-        {"no order info", [](GameOrder& o) { o.context->OrderInfo = nullptr; return o.context; }, "OrderInfo 不能为空"},
-        {"empty product id", [](GameOrder& o) { o.context->OrderInfo->productId = ""; return o.context; }, "productId 不能为空"},
-        {"price 0", [](GameOrder& o) { o.context->OrderInfo->productPrice = 0; return o.context; }, "productPrice 非法: 0 "},
-        {"agent not initialised", [](GameOrder& o) { return o.context; }, "请先调用 TolvaIAPSDKAgent.Instance.Init() 初始化", true, false},
+        {"no order info",
+         [](GameOrder& o) {
+             o.context->OrderInfo = nullptr;
+             return o.context;
+         },
+         "OrderInfo 不能为空"},
+        {"empty product id",
+         [](GameOrder& o) {
+             o.context->OrderInfo->productId = "";
+             return o.context;
+         },
+         "productId 不能为空"},
+        {"price 0",
+         [](GameOrder& o) {
+             o.context->OrderInfo->productPrice = 0;
+             return o.context;
+         },
+         "productPrice 非法: 0 "},
+        {"agent not initialised", [](GameOrder& o) { return o.context; },
+         "请先调用 TolvaIAPSDKAgent.Instance.Init() 初始化", true, false},
     };
     StartAgent();
     for (const Case& c : cases) {

@@ -81,7 +81,8 @@ TEST(PaymentRecordsTest, ErrorsCompareByCodeOnly) {
 }
 
 TEST(PaymentRecordsTest, ReceiptsAndAnswersReadAndWriteTheirForms) {
-    const IAPReceipt receipt = IAPReceipt::FromJson(Json{{"order_id", "o1"}, {"product_id", "p1"}, {"tx_id", "t1"}, {"receipt", "r1"}});
+    const IAPReceipt receipt =
+        IAPReceipt::FromJson(Json{{"order_id", "o1"}, {"product_id", "p1"}, {"tx_id", "t1"}, {"receipt", "r1"}});
     EXPECT_EQ(receipt.Id, "o1");
     EXPECT_EQ(receipt.ProductPrice, 0);
     EXPECT_EQ(receipt.UserId, "");
@@ -93,10 +94,12 @@ TEST(PaymentRecordsTest, ReceiptsAndAnswersReadAndWriteTheirForms) {
     EXPECT_EQ(only.ToJson().dump(), R"({"order_id":"o1"})");
     IAPOrder order(IAPProduct("p1", "Gem", 600), IAPPayer());
     EXPECT_EQ(AndroidSdkService::PaymentText(order, only), R"({"order_id":"o1","product_id":"p1"})");
-    const auto read = Json::parse(R"({"order_id":"o2","pay_method":4,"wechat_params":{"prepayid":"x"}})").get<IAPCreateOrderRespone>();
+    const auto read = Json::parse(R"({"order_id":"o2","pay_method":4,"wechat_params":{"prepayid":"x"}})")
+                          .get<IAPCreateOrderRespone>();
     EXPECT_EQ(read.PayMethod, "4");
     ASSERT_TRUE(read.Extra);
-    EXPECT_THROW(Json::parse(R"({"order_id":"o2","wechat_params":"x"})").get<IAPCreateOrderRespone>(), std::invalid_argument);
+    EXPECT_THROW(Json::parse(R"({"order_id":"o2","wechat_params":"x"})").get<IAPCreateOrderRespone>(),
+                 std::invalid_argument);
 }
 
 TEST(PaymentRecordsTest, RequestBodiesAreGolden) {
@@ -107,9 +110,10 @@ TEST(PaymentRecordsTest, RequestBodiesAreGolden) {
     order->SetExtra("x");
     order->UserID = "u1";
     const PostCreateTolvaOrder create(order);
-    EXPECT_EQ(create.Parameters().dump(),
-              R"({"user_id":"u1","game_area":"S1","game_nickname":"Nick","game_uid":"42","money":"600","currency":"CNY",)"
-              R"("product_id":"p1","product_name":"Gem","quantity":2,"pay_category":4,"extra":"x"})");
+    EXPECT_EQ(
+        create.Parameters().dump(),
+        R"({"user_id":"u1","game_area":"S1","game_nickname":"Nick","game_uid":"42","money":"600","currency":"CNY",)"
+        R"("product_id":"p1","product_name":"Gem","quantity":2,"pay_category":4,"extra":"x"})");
     EXPECT_EQ(create.Path(), "/pay/create_order");
     EXPECT_TRUE(create.AppID() && create.Signature() && create.DeviceInfo() && create.HasToken());
     EXPECT_EQ(create.Method(), "POST");
@@ -136,12 +140,14 @@ TEST(PaymentRecordsTest, MiniGameRequestsAndReadersKeepTheirForms) {
     order->ID = "o1";
     PostWeChatCreateOrder wechat("ios", order);
     wechat.Code = "c";
-    EXPECT_EQ(wechat.Parameters().dump(),
-              R"({"game_area":"S1","game_nickname":"Nick","game_uid":"42","money":"600","product_id":"p1","product_name":"Gem",)"
-              R"("quantity":1,"wx_code":"c","wx_system":"ios","user_id":"","extra":"","platform_uid":"open-1","version":"v1.2"})");
+    EXPECT_EQ(
+        wechat.Parameters().dump(),
+        R"({"game_area":"S1","game_nickname":"Nick","game_uid":"42","money":"600","product_id":"p1","product_name":"Gem",)"
+        R"("quantity":1,"wx_code":"c","wx_system":"ios","user_id":"","extra":"","platform_uid":"open-1","version":"v1.2"})");
     EXPECT_EQ(wechat.Path(), "/pay/create_order_wechat_jsapi");
     EXPECT_FALSE(wechat.DeviceInfo());
-    EXPECT_EQ(PostTikTokOrderStatusRequest("o1", "payer", "").Parameters().dump(), R"({"order_id":"o1","user_id":"0"})");
+    EXPECT_EQ(PostTikTokOrderStatusRequest("o1", "payer", "").Parameters().dump(),
+              R"({"order_id":"o1","user_id":"0"})");
     EXPECT_EQ(PostCancelOrder(order).Parameters().dump(), R"({"id":"o1"})");
     TolvaIAP::SetOpenId("");
 
@@ -172,7 +178,8 @@ TEST(PaymentRecordsTest, OptionsFromPayItemsAndTheAndroidFilter) {
         {"another target keeps the rest", {{2, true}, {3, true}}, static_cast<ServiceTarget>(7), {2, 3}},
     };
     for (const Case& c : cases) {
-        const PaymentOptionList kept = PaymentOptions::FilterForAndroid(PaymentOptions::ToPaymentOptions(c.items), c.target);
+        const PaymentOptionList kept =
+            PaymentOptions::FilterForAndroid(PaymentOptions::ToPaymentOptions(c.items), c.target);
         std::vector<std::int32_t> ids;
         for (const auto& o : kept) ids.push_back(o->Id());
         EXPECT_EQ(ids, c.ids) << c.name;
@@ -201,8 +208,9 @@ TEST(PaymentRecordsTest, ChargeReportsCarryAmountsAndOutcomes) {
 
     ASSERT_EQ(sent.size(), 7u);
     EXPECT_EQ(sent[0].first, "charge_start");
-    EXPECT_EQ(sent[0].second.dump(),
-              R"({"#product_id":"p1","product_name":"Gem","#unit_price":600,"#quantity":2,"#amount":1200,"#currency":"CNY"})");
+    EXPECT_EQ(
+        sent[0].second.dump(),
+        R"({"#product_id":"p1","product_name":"Gem","#unit_price":600,"#quantity":2,"#amount":1200,"#currency":"CNY"})");
     EXPECT_EQ(sent[1].second["#order_id"], "o1");
     EXPECT_EQ(sent[1].second["#method"], "支付宝");
     struct Result {

@@ -170,7 +170,8 @@ TEST_F(PurchaseEdgeTest, MissedReceiptsVerifiedKeptAcrossRestartsAndHandedOutOnc
     }
     json receipts = json::array();
     receipts.push_back({{"order_id", orders[0]}, {"product_id", "gem_60"}, {"tx_id", "tx_a"}, {"receipt", "rcpt_a"}});
-    receipts.push_back({{"order_id", "ord_unknown"}, {"product_id", "gem_60"}, {"tx_id", "tx_b"}, {"receipt", "rcpt_b"}});
+    receipts.push_back(
+        {{"order_id", "ord_unknown"}, {"product_id", "gem_60"}, {"tx_id", "tx_b"}, {"receipt", "rcpt_b"}});
     receipts.push_back({{"order_id", orders[1]}, {"product_id", "gem_60"}, {"tx_id", "tx_c"}, {"receipt", "rcpt_c"}});
     library->PostMissed(receipts);
     ASSERT_TRUE(Pump([&] { return library->finished.size() == 2; }));
@@ -273,7 +274,8 @@ TEST_F(PurchaseEdgeTest, TheDefaultBridgeOnlyWarns) {
     bridge.Setup();
     bridge.ExecutePay(Order());
     int answered = 0;
-    bridge.FetchProductList({"p"}, ResultCallable<std::vector<IAPProduct>>([&](const std::vector<IAPProduct>& p) { answered += p.empty(); }));
+    bridge.FetchProductList({"p"}, ResultCallable<std::vector<IAPProduct>>(
+                                       [&](const std::vector<IAPProduct>& p) { answered += p.empty(); }));
     EXPECT_EQ(answered, 1);
     EXPECT_FALSE(bridge.Exists(PaymentType::WeChatPay));
     EXPECT_TRUE(log_.Contains("当前环境暂不支持该功能，请使用移动端进行。"));
@@ -303,7 +305,8 @@ TEST_F(PurchaseEdgeTest, BeforeSetUpThePurchaseCallsRefuse) {
     EXPECT_THROW(service->CheckMissReceiptQueue(), runtime::InvalidOperationError);
     EXPECT_THROW(service->FetchProductList({"p"}, nullptr, nullptr), runtime::InvalidOperationError);
     int answered = 0;
-    service->FetchProductList({}, [&](const std::vector<IAPProduct>& p) { answered += p.empty(); }, nullptr);
+    service->FetchProductList(
+        {}, [&](const std::vector<IAPProduct>& p) { answered += p.empty(); }, nullptr);
     EXPECT_EQ(answered, 1);
 }
 

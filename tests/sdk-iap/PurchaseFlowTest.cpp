@@ -20,8 +20,8 @@ struct FlowCase {
     std::vector<Outcome> outcomes;
     Page page = Page::None;
     std::vector<OrderFlow> flows;
-    std::int32_t code = 0;  // of the Failed notice
-    OrderStatus status = OrderStatus::Waiting;  // of the last notice
+    std::int32_t code = 0;                       // of the Failed notice
+    OrderStatus status = OrderStatus::Waiting;   // of the last notice
     PaymentType payment = PaymentType::Unknown;  // the library was asked to pay with
     int finished = 0;
     int deliveries = 0;
@@ -60,35 +60,150 @@ IapFixture::Options AlertImpossible() {
 }
 
 const FlowCase kFlows[] = {
-    {"OneOptionPaysWithoutPage", Items(json::array({Item(4)})), {}, Page::None, kPaid, 0, OrderStatus::Success,
-     PaymentType::WeChatPay, 1, 1},
-    {"TwoOptionsPageThenWeChat", {}, {}, Page::CommitWeChat, kPaid, 0, OrderStatus::Success, PaymentType::WeChatPay, 1, 1},
+    {"OneOptionPaysWithoutPage",
+     Items(json::array({Item(4)})),
+     {},
+     Page::None,
+     kPaid,
+     0,
+     OrderStatus::Success,
+     PaymentType::WeChatPay,
+     1,
+     1},
+    {"TwoOptionsPageThenWeChat",
+     {},
+     {},
+     Page::CommitWeChat,
+     kPaid,
+     0,
+     OrderStatus::Success,
+     PaymentType::WeChatPay,
+     1,
+     1},
     {"TwoOptionsPageThenAlipay", {}, {}, Page::CommitAlipay, kPaid, 0, OrderStatus::Success, PaymentType::AliPay, 1, 1},
-    {"CategoryListedTwiceOpensThePage", Items(json::array({Item(4), Item(4)})), {}, Page::CommitWeChat, kPaid, 0,
-     OrderStatus::Success, PaymentType::WeChatPay, 1, 1},
+    {"CategoryListedTwiceOpensThePage",
+     Items(json::array({Item(4), Item(4)})),
+     {},
+     Page::CommitWeChat,
+     kPaid,
+     0,
+     OrderStatus::Success,
+     PaymentType::WeChatPay,
+     1,
+     1},
     {"PageClosedIsCancelled", {}, {}, Page::Close, kFailed, -2003},
     {"NoOptionEnabled", Items(json::array()), {}, Page::None, kFailed, -2004},
     {"OnlyGoogleOnTheMainland", Items(json::array({Item(2)})), {}, Page::None, kFailed, -2004},
     {"SwitchedOffItemOffersNothing", Items(json::array({Item(4, false)})), {}, Page::None, kFailed, -2004},
-    {"OverseasPaysWithGoogleAlone", Overseas(), {}, Page::None, kPaid, 0, OrderStatus::Success, PaymentType::GooglePay, 1, 1},
-    {"Alipay6001IsACancellation", Items(json::array({Item(3)})), {{6001}}, Page::None, kPayFailed, -2003,
-     OrderStatus::Waiting, PaymentType::AliPay},
-    {"WeChat6001IsPassedOn", Items(json::array({Item(4)})), {{6001}}, Page::None, kPayFailed, 6001, OrderStatus::Waiting,
+    {"OverseasPaysWithGoogleAlone",
+     Overseas(),
+     {},
+     Page::None,
+     kPaid,
+     0,
+     OrderStatus::Success,
+     PaymentType::GooglePay,
+     1,
+     1},
+    {"Alipay6001IsACancellation",
+     Items(json::array({Item(3)})),
+     {{6001}},
+     Page::None,
+     kPayFailed,
+     -2003,
+     OrderStatus::Waiting,
+     PaymentType::AliPay},
+    {"WeChat6001IsPassedOn",
+     Items(json::array({Item(4)})),
+     {{6001}},
+     Page::None,
+     kPayFailed,
+     6001,
+     OrderStatus::Waiting,
      PaymentType::WeChatPay},
-    {"LibraryCancellation", Items(json::array({Item(4)})), {{-2003}}, Page::None, kPayFailed, -2003, OrderStatus::Waiting,
+    {"LibraryCancellation",
+     Items(json::array({Item(4)})),
+     {{-2003}},
+     Page::None,
+     kPayFailed,
+     -2003,
+     OrderStatus::Waiting,
      PaymentType::WeChatPay},
-    {"FailedVerifyCompletesWaitingUnfinished", Items(json::array({Item(4)})), {}, Page::None, kPaid, 0, OrderStatus::Waiting,
-     PaymentType::WeChatPay, 0, 0, 0, "gem_60", 600, "/v1/pay/verify_order"},
-    {"PayLimitOnTheMainlandShowsTheAlert", Items(json::array({Item(4)})), {}, Page::None, kFailed, -2005,
-     OrderStatus::Waiting, PaymentType::Unknown, 0, 0, 1, "gem_limit"},
-    {"PayLimitAlertImpossibleEndsAtOnce", AlertImpossible(), {}, Page::None, kFailed, -2005, OrderStatus::Waiting,
-     PaymentType::Unknown, 0, 0, 1, "gem_limit"},
-    {"PayLimitOverseasIsPassedOn", Overseas(), {}, Page::None, kFailed, 40021, OrderStatus::Waiting, PaymentType::Unknown,
-     0, 0, 0, "gem_limit"},
-    {"PayLimitWithoutComplianceModuleIsPassedOn", NoCompliance(), {}, Page::None, kFailed, 40021, OrderStatus::Waiting,
-     PaymentType::Unknown, 0, 0, 0, "gem_limit"},
-    {"OwnProductPricedZeroIsInvalid", Items(json::array({Item(4)})), {}, Page::None, kFailed, -2002, OrderStatus::Waiting,
-     PaymentType::Unknown, 0, 0, 0, "gem_60", 0},
+    {"FailedVerifyCompletesWaitingUnfinished",
+     Items(json::array({Item(4)})),
+     {},
+     Page::None,
+     kPaid,
+     0,
+     OrderStatus::Waiting,
+     PaymentType::WeChatPay,
+     0,
+     0,
+     0,
+     "gem_60",
+     600,
+     "/v1/pay/verify_order"},
+    {"PayLimitOnTheMainlandShowsTheAlert",
+     Items(json::array({Item(4)})),
+     {},
+     Page::None,
+     kFailed,
+     -2005,
+     OrderStatus::Waiting,
+     PaymentType::Unknown,
+     0,
+     0,
+     1,
+     "gem_limit"},
+    {"PayLimitAlertImpossibleEndsAtOnce",
+     AlertImpossible(),
+     {},
+     Page::None,
+     kFailed,
+     -2005,
+     OrderStatus::Waiting,
+     PaymentType::Unknown,
+     0,
+     0,
+     1,
+     "gem_limit"},
+    {"PayLimitOverseasIsPassedOn",
+     Overseas(),
+     {},
+     Page::None,
+     kFailed,
+     40021,
+     OrderStatus::Waiting,
+     PaymentType::Unknown,
+     0,
+     0,
+     0,
+     "gem_limit"},
+    {"PayLimitWithoutComplianceModuleIsPassedOn",
+     NoCompliance(),
+     {},
+     Page::None,
+     kFailed,
+     40021,
+     OrderStatus::Waiting,
+     PaymentType::Unknown,
+     0,
+     0,
+     0,
+     "gem_limit"},
+    {"OwnProductPricedZeroIsInvalid",
+     Items(json::array({Item(4)})),
+     {},
+     Page::None,
+     kFailed,
+     -2002,
+     OrderStatus::Waiting,
+     PaymentType::Unknown,
+     0,
+     0,
+     0,
+     "gem_60",
+     0},
 };
 
 class PurchaseFlowTest : public IapFixture, public ::testing::WithParamInterface<FlowCase> {};
@@ -110,10 +225,19 @@ TEST_P(PurchaseFlowTest, EndsAsItShould) {
         auto controller = page.Controller();
         ASSERT_TRUE(controller);
         switch (c.page) {
-            case Page::CommitWeChat: controller->wechatToggle->setIsOn(true); controller->commitButton->Press(); break;
-            case Page::CommitAlipay: controller->alipayToggle->setIsOn(true); controller->commitButton->Press(); break;
-            case Page::Close: controller->closeButton->Press(); break;
-            case Page::None: break;
+            case Page::CommitWeChat:
+                controller->wechatToggle->setIsOn(true);
+                controller->commitButton->Press();
+                break;
+            case Page::CommitAlipay:
+                controller->alipayToggle->setIsOn(true);
+                controller->commitButton->Press();
+                break;
+            case Page::Close:
+                controller->closeButton->Press();
+                break;
+            case Page::None:
+                break;
         }
         player_->RunFrames(1, 0.0);
         EXPECT_FALSE(page.IsLoaded());
@@ -125,10 +249,13 @@ TEST_P(PurchaseFlowTest, EndsAsItShould) {
     }
     Settle();
     ASSERT_EQ(notices.size(), c.flows.size()) << c.name;
-    for (std::size_t i = 0; i < notices.size(); ++i) EXPECT_EQ(notices[i].flow, c.flows[i]) << c.name << " notice " << i;
+    for (std::size_t i = 0; i < notices.size(); ++i)
+        EXPECT_EQ(notices[i].flow, c.flows[i]) << c.name << " notice " << i;
     const Notice& last = notices.back();
-    if (last.flow == OrderFlow::Failed) EXPECT_EQ(last.code, c.code);
-    else EXPECT_EQ(last.status, c.status);
+    if (last.flow == OrderFlow::Failed)
+        EXPECT_EQ(last.code, c.code);
+    else
+        EXPECT_EQ(last.status, c.status);
     if (c.flows.front() == OrderFlow::Create) {
         EXPECT_FALSE(notices.front().orderId.empty());
         EXPECT_EQ(last.orderId, notices.front().orderId);

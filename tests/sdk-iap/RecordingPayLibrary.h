@@ -53,7 +53,8 @@ public:
         }
         looper_.Post([callback, answer] { callback->InvokeSuccessHandler(answer); });
     }
-    void ExecutePayment(std::int32_t type, const std::string& text, std::shared_ptr<android::NativeCallback> callback) override {
+    void ExecutePayment(std::int32_t type, const std::string& text,
+                        std::shared_ptr<android::NativeCallback> callback) override {
         Outcome outcome;
         std::string receipt;
         {

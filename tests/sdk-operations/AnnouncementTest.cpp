@@ -55,7 +55,8 @@ struct Outcome {
 class AnnouncementTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dataFolder_ = std::filesystem::temp_directory_path() / ("zt-operations-" + runtime::Guid::NewGuid().ToString('N'));
+        dataFolder_ =
+            std::filesystem::temp_directory_path() / ("zt-operations-" + runtime::Guid::NewGuid().ToString('N'));
         std::filesystem::create_directories(dataFolder_);
         engine::ApplicationSettings settings;
         settings.persistentDataPath = dataFolder_.string();
@@ -101,7 +102,8 @@ protected:
     }
 
     void StartSdk() {
-        auto configuration = std::make_shared<TolvaConfiguration>(devserver::SdkAppTable::kDemoAppId, ServiceTarget::Mainland);
+        auto configuration =
+            std::make_shared<TolvaConfiguration>(devserver::SdkAppTable::kDemoAppId, ServiceTarget::Mainland);
         configuration->Environment = ServiceEnvironment::DevelopLocal;
         TolvaInitializer::PreLoadRuntimeServiceModule();  // as the engine does when it loads the code
         TolvaInitializer::Start(configuration);
@@ -175,7 +177,8 @@ TEST_P(AnnouncementOutcomeTest, HandsOnAGroupOrAnError) {
     }
 }
 
-Reply With(std::optional<nlohmann::json> list, std::optional<std::int64_t> begin = 100, std::optional<std::int64_t> end = 200) {
+Reply With(std::optional<nlohmann::json> list, std::optional<std::int64_t> begin = 100,
+           std::optional<std::int64_t> end = 200) {
     Reply r;
     r.popUpBegin = begin;
     r.popUpEnd = end;
@@ -191,15 +194,16 @@ Reply Failing(int status, int code, const std::string& message) {
 
 const OutcomeCase kOutcomes[] = {
     {"TwoAnnouncements",
-     With(nlohmann::json::array({AnnouncementEndpoints::Item("a", "t1", "c1", 10, 11, 12), AnnouncementEndpoints::Item("b", "t2", "c2", 20, 21, 22)})),
+     With(nlohmann::json::array({AnnouncementEndpoints::Item("a", "t1", "c1", 10, 11, 12),
+                                 AnnouncementEndpoints::Item("b", "t2", "c2", 20, 21, 22)})),
      true, 2, 100, 200, std::nullopt, ""},
     {"EmptyList", With(nlohmann::json::array()), true, 0, 100, 200, std::nullopt, ""},
     {"NoList", With(std::nullopt), true, 0, 100, 200, std::nullopt, ""},
     {"NoPopUpTimes", With(nlohmann::json::array(), std::nullopt, std::nullopt), true, 0, 0, 0, std::nullopt, ""},
     {"NullList", With(nlohmann::json(nullptr)), false, 0, 0, 0, -1, "公告数据内容解析失败"},
     {"ListNotAnArray", With(nlohmann::json::object()), false, 0, 0, 0, -1, "公告数据内容解析失败"},
-    {"UnreadableAnnouncement", With(nlohmann::json::array({{{"id", "a"}, {"updated_unix", "soon"}}})), false, 0, 0, 0, -1,
-     "公告数据内容解析失败"},
+    {"UnreadableAnnouncement", With(nlohmann::json::array({{{"id", "a"}, {"updated_unix", "soon"}}})), false, 0, 0, 0,
+     -1, "公告数据内容解析失败"},
     {"RequestFailed", Failing(503, 50300, "维护中"), true, 0, 0, 0, 50300, "维护中"},
 };
 
@@ -209,8 +213,9 @@ INSTANTIATE_TEST_SUITE_P(Table, AnnouncementOutcomeTest, ::testing::ValuesIn(kOu
 TEST_F(AnnouncementTest, ReadsEveryMemberInServerOrderWithTheAppId) {
     StartSdk();
     TolvaOperations::SetDebugLog(true);
-    endpoints_->SetReply(With(nlohmann::json::array({AnnouncementEndpoints::Item("7", "标题", "内容", 1704067200, 1704153600, 1704240000),
-                                                     {{"id", 8}, {"title", "t"}}})));
+    endpoints_->SetReply(With(
+        nlohmann::json::array({AnnouncementEndpoints::Item("7", "标题", "内容", 1704067200, 1704153600, 1704240000),
+                               {{"id", 8}, {"title", "t"}}})));
     const Outcome outcome = Fetch();
     ASSERT_TRUE(outcome.group);
     ASSERT_EQ(outcome.group->Announcements.size(), 2u);

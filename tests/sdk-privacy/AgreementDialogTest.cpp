@@ -129,7 +129,8 @@ TEST_F(AgreementDialogTest, TappingALinkInTheDialogOpensItsPage) {
     auto rect = content->rectTransform();
     const auto bottomLeft = rect->GetWorldCorners()[0];
     const auto local = privacy.boxes.front().center();
-    const engine::Vector2 screen{bottomLeft.x + local.x - rect->rect().xMin(), bottomLeft.y + local.y - rect->rect().yMin()};
+    const engine::Vector2 screen{bottomLeft.x + local.x - rect->rect().xMin(),
+                                 bottomLeft.y + local.y - rect->rect().yMin()};
     ASSERT_TRUE(engine::UiDriver::Tap(screen));
     Flush();
     EXPECT_EQ(opened_, std::vector<std::string>{kPrivacyURL});

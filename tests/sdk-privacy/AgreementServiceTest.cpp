@@ -93,12 +93,33 @@ const VersionCase kVersionCases[] = {
     // Refused earlier (no flag): asked again from the first-time page.
     {"RefusedAsksAgain", {"", "2", "3"}, 3, Version(3), true, false, false, 0, {"", "2", "3"}},
     // Server failures change nothing.
-    {"ServerError", {"true", "", "3"}, 3, Answer(devserver::SdkReply::Fail(500, 50000, "boom")), false, false, true, 1,
+    {"ServerError",
+     {"true", "", "3"},
+     3,
+     Answer(devserver::SdkReply::Fail(500, 50000, "boom")),
+     false,
+     false,
+     true,
+     1,
      {"true", "", "3"}},
-    {"AnswerWithoutVersion", {"true", "", "3"}, 3, Answer(devserver::SdkReply::Ok({{"used_url", "https://x.test/u"}})), false,
-     false, true, 1, {"true", "", "3"}},
-    {"AnswerNotAnObject", {"true", "", "3"}, 3, Answer(devserver::SdkReply::Ok(nlohmann::json::array({5}))), false, false, true,
-     1, {"true", "", "3"}},
+    {"AnswerWithoutVersion",
+     {"true", "", "3"},
+     3,
+     Answer(devserver::SdkReply::Ok({{"used_url", "https://x.test/u"}})),
+     false,
+     false,
+     true,
+     1,
+     {"true", "", "3"}},
+    {"AnswerNotAnObject",
+     {"true", "", "3"},
+     3,
+     Answer(devserver::SdkReply::Ok(nlohmann::json::array({5}))),
+     false,
+     false,
+     true,
+     1,
+     {"true", "", "3"}},
     // A corrupt stored flag counts as no acceptance (the key is there, so the update check runs).
     {"CorruptFlag", {"yes", "", "4"}, 3, Version(4), true, true, false, 0, {"yes", "3", "4"}},
 };
@@ -197,7 +218,8 @@ TEST_F(PrivacyTest, ResetForgetsAnswerAndVersionsButNotTheServerAddresses) {
 
     TolvaPrivacy::Agreement()->ResetAgreement();
     EXPECT_FALSE(Agreement()->IsAgreementAccepted);
-    for (const char* key : {AgreementService::AcceptedKey, AgreementService::LocalVersionKey, AgreementService::RemoteVersionKey})
+    for (const char* key :
+         {AgreementService::AcceptedKey, AgreementService::LocalVersionKey, AgreementService::RemoteVersionKey})
         EXPECT_FALSE(Stored(key)) << key;
     EXPECT_TRUE(Stored(AgreementService::TermsOfUseURLKey));
 

@@ -46,12 +46,21 @@ TEST_P(LinkMarkupTest, ParsesLinksAndTheirVertexRanges) {
 
 const MarkupCase kMarkupCases[] = {
     // A letter, a space, a four-letter link, a space, a letter: spaces draw nothing.
-    {"LinkBetweenLetters", "a <a i=usage>abcd</a> b", "a <color=#0000ffff>abcd</color> b", "a abcd b", {{"usage", 4, 19}}},
-    {"TwoLinks", "<a i=usage>《用户协议》</a>和<a i=privacy>《隐私政策》</a>",
-     "<color=#0000ffff>《用户协议》</color>和<color=#0000ffff>《隐私政策》</color>", "《用户协议》和《隐私政策》",
+    {"LinkBetweenLetters",
+     "a <a i=usage>abcd</a> b",
+     "a <color=#0000ffff>abcd</color> b",
+     "a abcd b",
+     {{"usage", 4, 19}}},
+    {"TwoLinks",
+     "<a i=usage>《用户协议》</a>和<a i=privacy>《隐私政策》</a>",
+     "<color=#0000ffff>《用户协议》</color>和<color=#0000ffff>《隐私政策》</color>",
+     "《用户协议》和《隐私政策》",
      {{"usage", 0, 23}, {"privacy", 28, 51}}},
     // Other markup before and inside a link draws no glyph either.
-    {"OtherMarkup", "<b>Hi</b> <a i=child>x <i>y</i></a>", "<b>Hi</b> <color=#0000ffff>x <i>y</i></color>", "<b>Hi</b> x <i>y</i>",
+    {"OtherMarkup",
+     "<b>Hi</b> <a i=child>x <i>y</i></a>",
+     "<b>Hi</b> <color=#0000ffff>x <i>y</i></color>",
+     "<b>Hi</b> x <i>y</i>",
      {{"child", 8, 15}}},
     // The link text may span a line break.
     {"AcrossALineBreak", "<a i=usage>ab\ncd</a>!", "<color=#0000ffff>ab\ncd</color>!", "ab\ncd!", {{"usage", 0, 15}}},
@@ -79,7 +88,8 @@ std::vector<engine::Vector3> Quads(const std::vector<engine::Rect>& glyphs) {
 
 TEST(LinkBoxesTest, OneBoxPerLineOfTheLink) {
     // Glyphs: "ab" on the first line, "cd" on the second, "e" after them.
-    const auto positions = Quads({{10, 0, 10, 12}, {20, 0, 10, 12}, {0, -12, 10, 12}, {10, -12, 10, 12}, {20, -12, 10, 12}});
+    const auto positions =
+        Quads({{10, 0, 10, 12}, {20, 0, 10, 12}, {0, -12, 10, 12}, {10, -12, 10, 12}, {20, -12, 10, 12}});
     HrefInfo_ link{0, 15, "usage", {}};
     TolvaLinkText::ComputeBoxes(link, positions);
     EXPECT_EQ(link.boxes, (std::vector<engine::Rect>{{10, 0, 20, 12}, {0, -12, 20, 12}}));
@@ -103,9 +113,9 @@ TEST(LinkBoxesTest, HitTestIsHalfOpenAndTheFirstLinkWins) {
         const char* expected;  // none: nullptr
     };
     const Probe probes[] = {
-        {{0, 0}, "usage"},        {{19.99f, 9.99f}, "usage"}, {{20, 5}, nullptr},  {{5, 10}, nullptr},
-        {{25, 5}, nullptr},       {{30, 0}, "privacy"},       {{39.9f, 9.9f}, "privacy"}, {{40, 5}, nullptr},
-        {{5, -5}, "privacy"},     {{2, 2}, "usage"},          {{-0.01f, 5}, nullptr},
+        {{0, 0}, "usage"},    {{19.99f, 9.99f}, "usage"}, {{20, 5}, nullptr},         {{5, 10}, nullptr},
+        {{25, 5}, nullptr},   {{30, 0}, "privacy"},       {{39.9f, 9.9f}, "privacy"}, {{40, 5}, nullptr},
+        {{5, -5}, "privacy"}, {{2, 2}, "usage"},          {{-0.01f, 5}, nullptr},
     };
     for (const auto& p : probes) {
         const HrefInfo_* hit = TolvaLinkText::HitTest(links, p.point);
@@ -215,8 +225,9 @@ TEST_F(LinkWidgetTest, TheDefaultHandlerOpensTheAgreementPagesOnlyAsWebAddresses
 TEST_F(LinkWidgetTest, TheOpenerHandsOverOnlyAbsoluteWebAddresses) {
     for (const char* good : {"http://a.test", "https://a.test/p?q=1#f", "HTTPS://A.TEST/", "http://user@a.test:8080/x"})
         EXPECT_TRUE(AgreementLinkOpener::Open(std::string(good))) << good;
-    for (const char* bad : {"", "a.test", "/terms", "//a.test/x", "javascript:alert(1)", "file:///etc/passwd", "http://",
-                            "https:///path", "http://a.test/ x", "http://a.test/\n", "ftp://a.test", "http://:80/"})
+    for (const char* bad :
+         {"", "a.test", "/terms", "//a.test/x", "javascript:alert(1)", "file:///etc/passwd", "http://", "https:///path",
+          "http://a.test/ x", "http://a.test/\n", "ftp://a.test", "http://:80/"})
         EXPECT_FALSE(AgreementLinkOpener::Open(std::string(bad))) << bad;
     EXPECT_FALSE(AgreementLinkOpener::Open(std::nullopt));
     EXPECT_EQ(opened_, (std::vector<std::string>{"http://a.test", "https://a.test/p?q=1#f", "HTTPS://A.TEST/",

@@ -44,7 +44,6 @@ public:
     static constexpr const char* kChildURL = "https://game.test/child.html";
 
 protected:
-
     void SetUp() override {
         dataFolder_ = std::filesystem::temp_directory_path() / ("zt-privacy-" + runtime::Guid::NewGuid().ToString('N'));
         std::filesystem::create_directories(dataFolder_);
@@ -130,8 +129,8 @@ protected:
 
     std::size_t LogLinesWith(const std::string& text) const {
         const auto lines = log_->messages();
-        return static_cast<std::size_t>(
-            std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; }));
+        return static_cast<std::size_t>(std::count_if(
+            lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; }));
     }
     // Version requests started (the routine logs this inside the call that starts it).
     std::size_t RequestsStarted() const { return LogLinesWith("发起请求："); }

@@ -58,7 +58,13 @@ TEST_F(AttributionSDKAgentTest, TheFirstDayFollowsTheServerDayAndDrivesTheRetent
         {"second and third match entry", kServerDayStartMs, 0, 1, 1, 0, 2, {"player_enter_game_2"}},
         {"counters past the thresholds", kServerDayStartMs, 3, 1, 2, 1, 1, {}},
         // Day numbers that agree in their low 25 bits count as the same day.
-        {"a creation 2^25 days earlier", kServerDayStartMs - (int64_t{1} << 25) * 86'400'000, 0, 2, 0, 0, 0,
+        {"a creation 2^25 days earlier",
+         kServerDayStartMs - (int64_t{1} << 25) * 86'400'000,
+         0,
+         2,
+         0,
+         0,
+         0,
          {"player_login_2"}},
     };
     for (const auto& c : cases) {
@@ -113,14 +119,18 @@ TEST_F(AttributionSDKAgentTest, StartsOnceWithTheTokenByReleaseFlagAndThePlaceho
     agent().StartAttributionSDK(false, "other");
     ASSERT_EQ(sdk->calls.size(), 1u);
     EXPECT_EQ(sdk->startedToken, "ATTRREL0000000000000000000000002");
-    EXPECT_EQ(sdk->calls[0], (runtime::Json{{"call", "start"}, {"token", "***"}, {"clientId", "default_placeholder"},
-                                            {"runMode", 0}, {"channel", "base_channel"}}));
+    EXPECT_EQ(sdk->calls[0], (runtime::Json{{"call", "start"},
+                                            {"token", "***"},
+                                            {"clientId", "default_placeholder"},
+                                            {"runMode", 0},
+                                            {"channel", "base_channel"}}));
     auto host = AttributionSDKAgent::attributionHostObject();
     ASSERT_TRUE(host);
     agent().SetUserId("p");
     agent().TrackUserLoginEvent();
     EXPECT_EQ(sdk->calls.back()["properties"], (runtime::Json{{"open_id", ""}, {"pid", "p"}}));
-    EXPECT_EQ(sdk->calls[sdk->calls.size() - 2], (runtime::Json{{"call", "userAdd"}, {"properties", {{"user_login_cnt", 1}}}}));
+    EXPECT_EQ(sdk->calls[sdk->calls.size() - 2],
+              (runtime::Json{{"call", "userAdd"}, {"properties", {{"user_login_cnt", 1}}}}));
 
     agent().Clear();
     player->RunFrames(1);
@@ -155,8 +165,12 @@ TEST_F(AttributionSDKAgentTest, InitCountsTheLoginAndTheCallbackFlushesOnceAndLo
         EXPECT_EQ(logs.Count(engine::LogType::Error), c.errorLogged ? 1u : 0u);
         EXPECT_EQ(sdk->Events(), std::vector<std::string>{"player_login"});
         const auto& init = sdk->calls[3];
-        EXPECT_EQ(init, (runtime::Json{{"call", "init"}, {"clientId", "oid-7"}, {"nickName", "nick"}, {"version", 12},
-                                       {"openId", "oid-7"}, {"enableSyncAttribution", true}}));
+        EXPECT_EQ(init, (runtime::Json{{"call", "init"},
+                                       {"clientId", "oid-7"},
+                                       {"nickName", "nick"},
+                                       {"version", 12},
+                                       {"openId", "oid-7"},
+                                       {"enableSyncAttribution", true}}));
     }
     EXPECT_TRUE(logs.Contains("bad app", engine::LogType::Error));
 }

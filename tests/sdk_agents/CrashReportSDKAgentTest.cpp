@@ -34,7 +34,8 @@ protected:
         CrashReportSDKAgent::SetClient(client);
     }
 
-    std::shared_ptr<outside::RecordingCrashReportClient> client = std::make_shared<outside::RecordingCrashReportClient>();
+    std::shared_ptr<outside::RecordingCrashReportClient> client =
+        std::make_shared<outside::RecordingCrashReportClient>();
     CrashReportSDKAgent& agent() { return CrashReportSDKAgent::Instance(); }
 };
 

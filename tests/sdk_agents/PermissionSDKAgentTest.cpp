@@ -32,8 +32,9 @@ TEST_F(PermissionSDKAgentTest, ThePlayersThreeAnswersArriveInALaterFrameAsTheirC
         int code;
         bool grantedAfter;
     };
-    for (const auto& c : {Case{android::Permission::Choice::Grant, 1, true}, Case{android::Permission::Choice::Deny, 2, false},
-                          Case{android::Permission::Choice::DenyAlways, 0, false}}) {
+    for (const auto& c :
+         {Case{android::Permission::Choice::Grant, 1, true}, Case{android::Permission::Choice::Deny, 2, false},
+          Case{android::Permission::Choice::DenyAlways, 0, false}}) {
         SCOPED_TRACE(c.code);
         std::filesystem::remove_all(folder / "data");
         heard.clear();

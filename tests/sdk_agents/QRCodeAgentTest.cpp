@@ -44,7 +44,8 @@ std::vector<Color32> Bordered(const std::vector<Color32>& pixels, int width, int
 }
 
 std::vector<Color32> Inverted(std::vector<Color32> pixels) {
-    for (auto& p : pixels) p = {static_cast<uint8_t>(255 - p.r), static_cast<uint8_t>(255 - p.g), static_cast<uint8_t>(255 - p.b), p.a};
+    for (auto& p : pixels)
+        p = {static_cast<uint8_t>(255 - p.r), static_cast<uint8_t>(255 - p.g), static_cast<uint8_t>(255 - p.b), p.a};
     return pixels;
 }
 
@@ -62,14 +63,13 @@ TEST_F(QRCodeAgentTest, TheEncodersPixelsAreRecolouredAndLaidBottomRowFirst) {
     auto fake = UseFake();
     // Encoder rows run from the top: the top row holds the table, the bottom row is light.
     const std::vector<std::tuple<Color32, Color32>> table = {
-        {{9, 9, 9, 1}, QRCodeAgent::QrColor},
-        {{10, 0, 0, 255}, QRCodeAgent::BgColor},
-        {{0, 0, 0, 0}, QRCodeAgent::BgColor},
-        {{0, 0, 10, 255}, QRCodeAgent::BgColor},
+        {{9, 9, 9, 1}, QRCodeAgent::QrColor},   {{10, 0, 0, 255}, QRCodeAgent::BgColor},
+        {{0, 0, 0, 0}, QRCodeAgent::BgColor},   {{0, 0, 10, 255}, QRCodeAgent::BgColor},
         {{0, 0, 0, 255}, QRCodeAgent::QrColor},
     };
     const int width = static_cast<int>(table.size());
-    for (const auto& [in, _] : table) fake->encodeAnswer.rgba.insert(fake->encodeAnswer.rgba.end(), {in.r, in.g, in.b, in.a});
+    for (const auto& [in, _] : table)
+        fake->encodeAnswer.rgba.insert(fake->encodeAnswer.rgba.end(), {in.r, in.g, in.b, in.a});
     for (int x = 0; x < width; ++x) fake->encodeAnswer.rgba.insert(fake->encodeAnswer.rgba.end(), {255, 255, 255, 255});
 
     auto texture = QRCodeAgent::GenerateQRCode("x", width, 2);

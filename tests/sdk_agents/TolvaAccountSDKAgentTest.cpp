@@ -46,7 +46,8 @@ protected:
         agent.Login([&](AccountLoginResult) { ++answers; });
         agent.Logout();
         agent.RevokeFreezeTime();
-        agent.FetchAnnouncement([&](const std::optional<std::string>&, const std::optional<std::string>&) { ++answers; });
+        agent.FetchAnnouncement(
+            [&](const std::optional<std::string>&, const std::optional<std::string>&) { ++answers; });
         agent.OpenWechatMiniGame("n", "o", "p");
     }
 
@@ -72,8 +73,8 @@ TEST_F(AccountAgent, InitStartsTheBackEndOnceAndTheOperationsReachIt) {
     int answers = 0;
     Everything(agent, answers);
     EXPECT_EQ(answers, 1);  // the recording back-end answers the login only
-    EXPECT_EQ(calls, (std::vector<std::string>{"InitSDK(release)", "Login", "Logout", "RevokeFreezeTime", "FetchAnnouncement",
-                                               "OpenWechatMiniGame(n,o,p)"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"InitSDK(release)", "Login", "Logout", "RevokeFreezeTime",
+                                               "FetchAnnouncement", "OpenWechatMiniGame(n,o,p)"}));
     EXPECT_EQ(logs.Count(engine::LogType::Error), 0u);
 }
 
@@ -81,8 +82,11 @@ TEST(NativeAccountSDK, ACancelledLoginIsCancelledEveryOtherFailureFailed) {
     struct Case {
         std::int32_t code;
         AccountLoginStatus status;
-    } cases[] = {{-101, AccountLoginStatus::Cancelled}, {-1001, AccountLoginStatus::Failed}, {401, AccountLoginStatus::Failed},
-                 {-3101, AccountLoginStatus::Failed}, {0, AccountLoginStatus::Failed}};
+    } cases[] = {{-101, AccountLoginStatus::Cancelled},
+                 {-1001, AccountLoginStatus::Failed},
+                 {401, AccountLoginStatus::Failed},
+                 {-3101, AccountLoginStatus::Failed},
+                 {0, AccountLoginStatus::Failed}};
     for (const auto& c : cases) {
         const auto result = NativeAccountSDK::FailureResult(c.code, "message " + std::to_string(c.code));
         EXPECT_EQ(result.status, c.status) << c.code;

@@ -34,7 +34,9 @@ public:
         ++checks;
         return loggedIn ? std::make_shared<agentstest::Profile>() : nullptr;
     }
-    void RefreshInnerToken(zantrel::ResultCallable<> callable) override { callable.InvokeFailure(zantrel::ServiceError(401, "no")); }
+    void RefreshInnerToken(zantrel::ResultCallable<> callable) override {
+        callable.InvokeFailure(zantrel::ServiceError(401, "no"));
+    }
     runtime::Json ExtraData() const override { return extra; }
     bool loggedIn = true;
     runtime::Json extra = {{"nppa_status", 1}, {"adult", true}, {"remain_time", 0}};
@@ -122,8 +124,9 @@ TEST_F(TolvaComplianceAgentTest, NoticesConfirmedOrSwitchedRunTheConfirmAction) 
     agent().OnSwitchOther();
     EXPECT_EQ(confirms, 2);
     EXPECT_EQ(successes, 0);
-    EXPECT_TRUE(logs.Contains("[TolvaComplianceAgent] OnRetryRealnameAuthAction. error.Code: 1001, error.Message: timeout",
-                              engine::LogType::Error));
+    EXPECT_TRUE(
+        logs.Contains("[TolvaComplianceAgent] OnRetryRealnameAuthAction. error.Code: 1001, error.Message: timeout",
+                      engine::LogType::Error));
 }
 
 TEST_F(TolvaComplianceAgentTest, TheModulesAnswersReachTheGameThroughTheObserver) {
@@ -134,14 +137,26 @@ TEST_F(TolvaComplianceAgentTest, TheModulesAnswersReachTheGameThroughTheObserver
         int successes;
         const char* line;
     } cases[] = {
-        {"adult", true, {{"nppa_status", 1}, {"adult", true}, {"remain_time", 0}}, 1,
-         "[TolvaComplianceAgent] OnRealnameCerResultAction. result.NppaStatus:Success, result.IsAdult: True, result.RemainTime: 0"},
-        {"waiting minor", true, {{"nppa_status", 2}, {"adult", false}, {"remain_time", 0}}, 0,
-         "[TolvaComplianceAgent] OnRealnameCerResultAction. result.NppaStatus:Waiting, result.IsAdult: False, result.RemainTime: 0"},
-        {"minor without time", true, {{"nppa_status", 1}, {"adult", false}, {"remain_time", 0}}, 0,
+        {"adult",
+         true,
+         {{"nppa_status", 1}, {"adult", true}, {"remain_time", 0}},
+         1,
+         "[TolvaComplianceAgent] OnRealnameCerResultAction. result.NppaStatus:Success, result.IsAdult: True, "
+         "result.RemainTime: 0"},
+        {"waiting minor",
+         true,
+         {{"nppa_status", 2}, {"adult", false}, {"remain_time", 0}},
+         0,
+         "[TolvaComplianceAgent] OnRealnameCerResultAction. result.NppaStatus:Waiting, result.IsAdult: False, "
+         "result.RemainTime: 0"},
+        {"minor without time",
+         true,
+         {{"nppa_status", 1}, {"adult", false}, {"remain_time", 0}},
+         0,
          "[TolvaComplianceAgent] OnNotDuringGameTimeAction"},
         {"nobody", false, runtime::Json::object(), 0,
-         "[TolvaComplianceAgent] OnRetryRealnameAuthAction. error.Code: -1, error.Message: 当前未登录账号，无法执行此功能"},
+         "[TolvaComplianceAgent] OnRetryRealnameAuthAction. error.Code: -1, error.Message: "
+         "当前未登录账号，无法执行此功能"},
     };
     agent().Init();
     for (const auto& c : cases) {

@@ -34,9 +34,9 @@ protected:
 };
 
 TDBProperties FullSettings() {
-    return {{"Sensitivity", 1.5}, {"GunVibrate", true},       {"SuperWeaponVibrate", false},
-            {"BGMVolume", 80},    {"LobbyVolume", 70},        {"WarVolume", 60},
-            {"GraphicQuality", 2}, {"GraphicFrame", 1},       {"UpperLeftFire", 0}};
+    return {{"Sensitivity", 1.5},  {"GunVibrate", true}, {"SuperWeaponVibrate", false},
+            {"BGMVolume", 80},     {"LobbyVolume", 70},  {"WarVolume", 60},
+            {"GraphicQuality", 2}, {"GraphicFrame", 1},  {"UpperLeftFire", 0}};
 }
 
 TEST_F(TolvaDBSDKAgentTest, EveryTypedReportSendsItsEventAndProperties) {
@@ -60,7 +60,10 @@ TEST_F(TolvaDBSDKAgentTest, EveryTypedReportSendsItsEventAndProperties) {
          R"({"war_id":"w1","opponent_pid":8000000000,"map_type":5,"gun_type":6})"},
         {"game_setting_result", [](auto& a) { a.ReportGameSettingResultLog(true, FullSettings()); },
          R"({"is_reset":1,"war_quality_type":2,"war_frame_type":1,"bgm_vol":80,"hall_vol":70,"war_vol":60,"sensitivity":1.5,"gun_vibrate":true,"superweapon_vibrate":false,"upperleft_fire":0})"},
-        {"game_setting_alter", [](auto& a) { a.ReportGameSettingAlterLog(false, TDBProperties{{"BGMVolume", nullptr}}); },
+        {"game_setting_alter",
+         [](auto& a) {
+             a.ReportGameSettingAlterLog(false, TDBProperties{{"BGMVolume", nullptr}});
+         },
          R"({"is_reset":0,"war_quality_type":-1,"war_frame_type":-1,"bgm_vol":null,"hall_vol":-1,"war_vol":-1,"sensitivity":-1,"gun_vibrate":-1,"superweapon_vibrate":-1,"upperleft_fire":-1})"},
         {"diy_layout", [](auto& a) { a.ReportDiyCustomLayout(); }, R"({"pid":"p-9"})"},
         {"enter_room", [](auto& a) { a.ReportEnterRoom(); }, R"({"pid":"p-9"})"},
@@ -71,7 +74,10 @@ TEST_F(TolvaDBSDKAgentTest, EveryTypedReportSendsItsEventAndProperties) {
          R"({"report_pid":11,"report_nick":true,"report_pic":false,"pid":12})"},
         {"friendship", [](auto& a) { a.ReportFriendshipEvent(21, 1, 2, 22); },
          R"({"friend_pid":21,"friend_type":1,"friend_way":2,"pid":22})"},
-        {"team", [](auto& a) { a.ReportTeamEvent({1, 9000000002}, 3, 4, 5, 6, 7); },
+        {"team",
+         [](auto& a) {
+             a.ReportTeamEvent({1, 9000000002}, 3, 4, 5, 6, 7);
+         },
          R"({"pid_list":[1,9000000002],"alter_pid":3,"team_act_type":4,"group_id":5,"leader_pid":6,"team_type":7})"},
         {"team_invite", [](auto& a) { a.ReportTeamInviteEvent(31, 1, 2, 32); },
          R"({"to_pid":31,"invite_way":1,"invite_type":2,"pid":32})"},
@@ -101,7 +107,10 @@ TEST_F(TolvaDBSDKAgentTest, EveryTypedReportSendsItsEventAndProperties) {
          R"({"#user_id":"u1","be_pid":61,"remark_content":"nice"})"},
         {"recommend_purchase", [](auto& a) { a.ReportRecommendPurchase(1, 2, 3, 4, 5, 6, 7, 8); },
          R"({"goods_id":1,"goods_type":2,"item_id":3,"item_num":4,"coin_num":5,"coin_type":6,"level":7,"grade_score":8})"},
-        {"recruit_join", [](auto& a) { a.ReportRecruitJoinLog(71, 72, 2, {73, 74}, 1, 9, 1000, 9000000003, true); },
+        {"recruit_join",
+         [](auto& a) {
+             a.ReportRecruitJoinLog(71, 72, 2, {73, 74}, 1, 9, 1000, 9000000003, true);
+         },
          R"({"pid":71,"recruit_id":72,"player_num":2,"player_list":[73,74],"gmod":1,"gmap":9,"min_grade":1000,"recruit_duration":9000000003,"is_quick_join":1})"},
     };
     for (const auto& c : cases) {
@@ -119,11 +128,14 @@ TEST_F(TolvaDBSDKAgentTest, UserPropertyReportsAreMutations) {
     partial["NotASetting"] = 1;
     agent().ReportGameSettingSetMutation(partial);
     agent().ReportCreatePlayer();
-    EXPECT_EQ(Reports(),
-              (std::vector<Json>{
-                  Json::array({1, 1, R"({"war_quality_type":2,"bgm_vol":80,"hall_vol":70,"sensitivity":1.5,"gun_vibrate":true,"superweapon_vibrate":false,"upperleft_fire":0})"}),
-                  Json::array({1, 3, R"({"pid":"p-9","create_player_time":1710000000})"}),
-              }));
+    EXPECT_EQ(
+        Reports(),
+        (std::vector<Json>{
+            Json::array(
+                {1, 1,
+                 R"({"war_quality_type":2,"bgm_vol":80,"hall_vol":70,"sensitivity":1.5,"gun_vibrate":true,"superweapon_vibrate":false,"upperleft_fire":0})"}),
+            Json::array({1, 3, R"({"pid":"p-9","create_player_time":1710000000})"}),
+        }));
     zantrel::TimeUtil::SetServerTime(kNowSeconds - 100);  // the device runs 100 s ahead
     pipeline->ClearCalls();
     agent().ReportCreatePlayer();
@@ -132,16 +144,36 @@ TEST_F(TolvaDBSDKAgentTest, UserPropertyReportsAreMutations) {
 
 TEST_F(TolvaDBSDKAgentTest, LoginStepsCarryTheLaunchIdOfTheLastInit) {
     const std::vector<std::pair<int, const char*>> steps = {
-        {1, "InitData"},          {2, "CreateInstance"},        {3, "StageManager"},
-        {4, "InitPerfanalyzer"},  {5, "ResetPerfanalyzer"},     {6, "InitTolvaSDK"},
-        {7, "InitGameLaunchInfo"}, {8, "LoadMain"},             {9, "InitTencentAwsSDK"},
-        {10, "InitUIViewManager"}, {11, "WXLogin"},             {12, "ConnectGameInfo"},
-        {13, "LoginPerformLoginInfo"}, {14, "ConnectGameServerURL"}, {15, "LoginSuccess"},
-        {16, "ReLogin"},          {17, "LoginFailed"},          {18, "LoadABBaseInfo"},
-        {19, "LoadABDiffInfo"},   {20, "LoadAOTDll"},           {21, "LoadHotDll"},
-        {22, "DownAssetLocalSave"}, {23, "DownBaseAsset"},      {24, "SuperAccountLogin"},
-        {25, "DeleteLocalFile"},  {26, "TolvaAccountLogin"},    {27, "AccountLogin"},
-        {28, "GetServerList"},    {29, "InitTolvaIAPSDK"},      {30, "InitTolvaCompliance"},
+        {1, "InitData"},
+        {2, "CreateInstance"},
+        {3, "StageManager"},
+        {4, "InitPerfanalyzer"},
+        {5, "ResetPerfanalyzer"},
+        {6, "InitTolvaSDK"},
+        {7, "InitGameLaunchInfo"},
+        {8, "LoadMain"},
+        {9, "InitTencentAwsSDK"},
+        {10, "InitUIViewManager"},
+        {11, "WXLogin"},
+        {12, "ConnectGameInfo"},
+        {13, "LoginPerformLoginInfo"},
+        {14, "ConnectGameServerURL"},
+        {15, "LoginSuccess"},
+        {16, "ReLogin"},
+        {17, "LoginFailed"},
+        {18, "LoadABBaseInfo"},
+        {19, "LoadABDiffInfo"},
+        {20, "LoadAOTDll"},
+        {21, "LoadHotDll"},
+        {22, "DownAssetLocalSave"},
+        {23, "DownBaseAsset"},
+        {24, "SuperAccountLogin"},
+        {25, "DeleteLocalFile"},
+        {26, "TolvaAccountLogin"},
+        {27, "AccountLogin"},
+        {28, "GetServerList"},
+        {29, "InitTolvaIAPSDK"},
+        {30, "InitTolvaCompliance"},
     };
     for (const auto& [id, name] : steps) EXPECT_EQ(zantrel::to_string(static_cast<Step>(id)), name);
 
@@ -180,10 +212,12 @@ TEST_F(TolvaDBSDKAgentTest, EnterGameBeforeItsIdsCarriesZeroAndNull) {
     fresh.SetEnterGameId();
     fresh.ReportEnterGameLog("s", 2);
     const auto reports = Reports();
-    EXPECT_EQ(reports[0][1],
-              R"({"enter_game_id":0,"enter_game_step_id":1,"enter_game_step_name":"s","pid":null,"gmap":0,"match_id":0})");
-    EXPECT_EQ(reports[1][1],
-              R"({"enter_game_id":1710000000,"enter_game_step_id":2,"enter_game_step_name":"s","pid":null,"gmap":0,"match_id":0})");
+    EXPECT_EQ(
+        reports[0][1],
+        R"({"enter_game_id":0,"enter_game_step_id":1,"enter_game_step_name":"s","pid":null,"gmap":0,"match_id":0})");
+    EXPECT_EQ(
+        reports[1][1],
+        R"({"enter_game_id":1710000000,"enter_game_step_id":2,"enter_game_step_name":"s","pid":null,"gmap":0,"match_id":0})");
 }
 
 TEST_F(TolvaDBSDKAgentTest, InitUsesTheChannelKeysOfTheBuildKindAndLogsNoSecret) {

@@ -132,7 +132,8 @@ TEST_F(TolvaPrivacyAgentTest, AfterResetAgreementTheNextRunAsksAgain) {
     Answer(true);
     EXPECT_EQ(completed, 1);
     // The release app id keys the stored answer.
-    EXPECT_TRUE(engine::PlayerPrefs::HasKey(std::string(zantrel::AgreementService::AcceptedKey) + "_zantrel_1000000001"));
+    EXPECT_TRUE(
+        engine::PlayerPrefs::HasKey(std::string(zantrel::AgreementService::AcceptedKey) + "_zantrel_1000000001"));
     TolvaPrivacyAgent::Instance().ResetAgreement();
 
     Restart();
@@ -153,8 +154,9 @@ TEST_F(TolvaPrivacyAgentTest, DocumentsOpenAfterInitOnly) {
     agent.OpenTermsOfUse();
     agent.OpenPrivacyPolicy();
     agent.OpenChildProtocol();
-    EXPECT_EQ(opened, (std::vector<std::string>{"https://agree.example.test/terms", "https://agree.example.test/privacy",
-                                                "https://agree.example.test/child"}));
+    EXPECT_EQ(opened,
+              (std::vector<std::string>{"https://agree.example.test/terms", "https://agree.example.test/privacy",
+                                        "https://agree.example.test/child"}));
 }
 
 }  // namespace

@@ -128,7 +128,8 @@ protected:
     std::shared_ptr<android::LinuxHttpManager> http;
     std::optional<android::NativeClassOverride> httpOverride;
     std::shared_ptr<devserver::SdkAppTable> apps;
-    std::shared_ptr<devserver::AnnouncementEndpoints> announcements = std::make_shared<devserver::AnnouncementEndpoints>();
+    std::shared_ptr<devserver::AnnouncementEndpoints> announcements =
+        std::make_shared<devserver::AnnouncementEndpoints>();
     devserver::Server server;
 };
 
@@ -178,16 +179,18 @@ TEST_F(SdkStartAgent, ADevelopmentStartTakesTheDevelopmentAppAndTheCoreDebugLog)
 
 TEST_F(SdkStartAgent, EachUnreadAnnouncementIsHandedOutOnceThenNothing) {
     devserver::AnnouncementEndpoints::ListReply reply;
-    reply.list = nlohmann::json::array({devserver::AnnouncementEndpoints::Item("a1", "第一条", "内容一", 10, 0, 4102444800),
-                                        devserver::AnnouncementEndpoints::Item("a2", "第二条", "内容二", 10, 0, 4102444800)});
+    reply.list =
+        nlohmann::json::array({devserver::AnnouncementEndpoints::Item("a1", "第一条", "内容一", 10, 0, 4102444800),
+                               devserver::AnnouncementEndpoints::Item("a2", "第二条", "内容二", 10, 0, 4102444800)});
     announcements->SetReply(reply);
     TolvaSDKInitializeAgent::Instance().InitSDK(true);
     BaseAccountSDK backEnd;
     std::vector<std::pair<std::optional<std::string>, std::optional<std::string>>> answers;
     for (std::size_t i = 1; i <= 3; ++i) {
-        backEnd.FetchAnnouncement([&](const std::optional<std::string>& title, const std::optional<std::string>& content) {
-            answers.emplace_back(title, content);
-        });
+        backEnd.FetchAnnouncement(
+            [&](const std::optional<std::string>& title, const std::optional<std::string>& content) {
+                answers.emplace_back(title, content);
+            });
         ASSERT_TRUE(Pump([&] { return answers.size() == i; })) << i;
     }
     EXPECT_EQ(answers[0], std::make_pair(std::optional<std::string>("第一条"), std::optional<std::string>("内容一")));
@@ -221,7 +224,8 @@ TEST(MockAccountSDK, LogsInAtOnceWithoutATokenAndNeverAnswersAnnouncements) {
     EXPECT_FALSE(result->accessToken);
     EXPECT_EQ(result->errorCode, 0);
     bool answered = false;
-    mock.FetchAnnouncement([&](const std::optional<std::string>&, const std::optional<std::string>&) { answered = true; });
+    mock.FetchAnnouncement(
+        [&](const std::optional<std::string>&, const std::optional<std::string>&) { answered = true; });
     EXPECT_FALSE(answered);
     EXPECT_EQ(to_string(AccountLoginStatus::Frozen), "Frozen");
 }

@@ -51,8 +51,10 @@ TEST_F(WXSDKAgentTest, FixedAnswersComeBeforeTheCallReturnsAndStorageIsThePrefer
     std::vector<std::string> heard;
     agent().Login([&](const std::string& text) { heard.push_back("login:" + text); });
     agent().InitSDK([&](int code) { heard.push_back("init:" + std::to_string(code)); });
-    agent().ScanCode([&](const std::string&) { heard.push_back("scanned"); }, [&](const std::string& e) { heard.push_back(e); });
-    agent().ShowShareImageMenu("", "", [&] { heard.push_back("shared"); }, [&](const std::string& e) { heard.push_back(e); });
+    agent().ScanCode([&](const std::string&) { heard.push_back("scanned"); },
+                     [&](const std::string& e) { heard.push_back(e); });
+    agent().ShowShareImageMenu(
+        "", "", [&] { heard.push_back("shared"); }, [&](const std::string& e) { heard.push_back(e); });
     agent().VibrateShort([&] { heard.push_back("stub"); });
     agent().CheckUpdate([&](bool) { heard.push_back("stub"); });
     EXPECT_EQ(heard, (std::vector<std::string>{"login:", "init:0", "暂不支持扫码", "暂不支持"}));
@@ -97,7 +99,8 @@ TEST_F(WXSDKAgentTest, NoFontTheMenuButtonWhereItIsAndAPixelRatioOfMinusOne) {
                           Case{2, 1000, 1000, 2}, Case{2, 1000, 500, 1}}) {
         agent().basePixelRatio = c.base;
         agent().baseSceneHight = c.sceneHeight;
-        EXPECT_DOUBLE_EQ(agent().GetPixelRatio(c.target), c.expected) << c.base << " " << c.sceneHeight << " " << c.target;
+        EXPECT_DOUBLE_EQ(agent().GetPixelRatio(c.target), c.expected)
+            << c.base << " " << c.sceneHeight << " " << c.target;
     }
     agent().basePixelRatio = agent().baseSceneHight = -1;
 }
@@ -108,17 +111,20 @@ TEST_F(WXSDKAgentTest, TheCaptureRoundsHalfToEvenAndIsClampedToTheScreen) {
         int width, height;  // 0: onFail
     };
     const std::vector<Case> cases = {
-        {100.5f, 2, 1, 100, 2}, {101.5f, 3.5f, 1, 102, 4}, {200, 100, 0.5f, 100, 50},
-        {5000, 100, 1, 1080, 100}, {0.4f, 5, 1, 0, 0}, {10, 10, -1, 0, 0},
+        {100.5f, 2, 1, 100, 2},    {101.5f, 3.5f, 1, 102, 4}, {200, 100, 0.5f, 100, 50},
+        {5000, 100, 1, 1080, 100}, {0.4f, 5, 1, 0, 0},        {10, 10, -1, 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.x);
         std::shared_ptr<engine::Texture2D> got;
         std::string failure;
-        agent().CaptureCenterTempFile({c.x, c.y}, c.scale, [&](const std::string& path, std::shared_ptr<engine::Texture2D> t) {
-            EXPECT_EQ(path, "");
-            got = t;
-        }, [&](const std::string& e) { failure = e; });
+        agent().CaptureCenterTempFile(
+            {c.x, c.y}, c.scale,
+            [&](const std::string& path, std::shared_ptr<engine::Texture2D> t) {
+                EXPECT_EQ(path, "");
+                got = t;
+            },
+            [&](const std::string& e) { failure = e; });
         if (c.width == 0) {
             EXPECT_FALSE(got);
             EXPECT_FALSE(failure.empty());
@@ -140,10 +146,12 @@ TEST_F(WXSDKAgentTest, TheCaptureReadsTheCentreOfWhatIsShown) {
                                static_cast<uint8_t>(x / 256 * 16 + y / 256), 255);
     };
     for (int y = 0; y < 1920; ++y)
-        for (int x = 0; x < 1080; ++x) shown->pixels()[static_cast<size_t>(y) * 1080 + static_cast<size_t>(x)] = at(x, y);
+        for (int x = 0; x < 1080; ++x)
+            shown->pixels()[static_cast<size_t>(y) * 1080 + static_cast<size_t>(x)] = at(x, y);
     engine::RenderTexture::setActive(shown);
     std::shared_ptr<engine::Texture2D> got;
-    agent().CaptureCenterTempFile({100.5f, 2}, 1, [&](const std::string&, std::shared_ptr<engine::Texture2D> t) { got = t; }, nullptr);
+    agent().CaptureCenterTempFile(
+        {100.5f, 2}, 1, [&](const std::string&, std::shared_ptr<engine::Texture2D> t) { got = t; }, nullptr);
     engine::RenderTexture::setActive(nullptr);
     ASSERT_TRUE(got);
     ASSERT_EQ(got->width(), 100);
@@ -166,11 +174,13 @@ TEST_F(WXSDKAgentTest, SavesThroughTheGalleryToolAndReportsEveryFailure) {
     agent().SaveImageToPhotosAlbum("", texture, ok, fail);
     EXPECT_EQ(heard, (std::vector<std::string>{"图片为空", "ok", "ok"}));
     // The fixture's device clock: 2024-03-09 16:00:00 UTC, in local time.
-    const std::string name = "Pelko_" + zantrel::TimeUtil::ConvertSecondsToDateString(kNowSeconds, "yyyyMMdd_HHmmss") + ".png";
+    const std::string name =
+        "Pelko_" + zantrel::TimeUtil::ConvertSecondsToDateString(kNowSeconds, "yyyyMMdd_HHmmss") + ".png";
     EXPECT_EQ(saver->names, (std::vector<std::string>{name, name}));
 
     heard.clear();
-    android::NativeClassOverride failing(android::GallerySaver::kClassName, std::make_shared<RecordingSaver>("disk full"));
+    android::NativeClassOverride failing(android::GallerySaver::kClassName,
+                                         std::make_shared<RecordingSaver>("disk full"));
     agent().SaveImageToPhotosAlbum("", texture, ok, fail);
     EXPECT_EQ(heard, std::vector<std::string>{"disk full"});
 }
@@ -178,7 +188,9 @@ TEST_F(WXSDKAgentTest, SavesThroughTheGalleryToolAndReportsEveryFailure) {
 TEST_F(WXSDKAgentTest, TheLocalGallerySavesBothImagesOfOneSecond) {
     auto texture = std::make_shared<engine::Texture2D>(4, 3, engine::TextureFormat::RGB24, false);
     int saved = 0;
-    for (int i = 0; i < 2; ++i) agent().SaveImageToPhotosAlbum("", texture, [&] { ++saved; }, nullptr);
+    for (int i = 0; i < 2; ++i)
+        agent().SaveImageToPhotosAlbum(
+            "", texture, [&] { ++saved; }, nullptr);
     EXPECT_EQ(saved, 2);
     const auto album = android::LinuxGallerySaver::DefaultAlbum();
     const std::string stem = "Pelko_" + zantrel::TimeUtil::ConvertSecondsToDateString(kNowSeconds, "yyyyMMdd_HHmmss");

@@ -30,11 +30,12 @@ ChildProcess::ChildProcess(std::vector<std::string> argv, ChildOutput options) {
     posix_spawn_file_actions_init(&actions);
     int pipeFds[2] = {-1, -1};
     if (options.outputFile.empty()) {
-        if (::pipe2(pipeFds, O_CLOEXEC) != 0) throw std::runtime_error(std::string("ChildProcess: pipe: ") + std::strerror(errno));
+        if (::pipe2(pipeFds, O_CLOEXEC) != 0)
+            throw std::runtime_error(std::string("ChildProcess: pipe: ") + std::strerror(errno));
         posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
     } else {
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, options.outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0600);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, options.outputFile.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
     }
     if (options.withErrors) posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
     const int spawned = posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), environ);
@@ -76,7 +77,8 @@ std::string ChildProcess::ReadAllFor(std::chrono::milliseconds limit, bool* time
     const auto deadline = std::chrono::steady_clock::now() + limit;
     char buffer[4096];
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
             *timedOut = true;
             return all;
@@ -102,8 +104,7 @@ std::optional<int> ChildProcess::TryWait() {
 int ChildProcess::Wait() {
     if (!status_ && pid_ > 0) {
         int raw = 0;
-        while (::waitpid(pid_, &raw, 0) < 0 && errno == EINTR) {
-        }
+        while (::waitpid(pid_, &raw, 0) < 0 && errno == EINTR) {}
         status_ = StatusOf(raw);
     }
     return status_.value_or(-1);

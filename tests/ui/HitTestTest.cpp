@@ -56,9 +56,14 @@ TEST_F(UiTest, HitsTheTopMostGraphicAndHonoursRaycastFlagsGroupsAndMasks) {
         {"only A there", nullptr, {320, 300}, "A"},
         {"a canvas with a higher order is on top", nullptr, {250, 300}, "Top"},
         {"nothing", nullptr, {10, 10}, "none"},
-        {"raycastTarget off passes through", [&] { b->GetComponent<engine::Image>()->setRaycastTarget(false); }, {420, 300}, "A"},
+        {"raycastTarget off passes through",
+         [&] { b->GetComponent<engine::Image>()->setRaycastTarget(false); },
+         {420, 300},
+         "A"},
         {"a group not blocking raycasts passes through",
-         [&] { a->AddComponent<engine::CanvasGroup>()->setBlocksRaycasts(false); }, {420, 300}, "none"},
+         [&] { a->AddComponent<engine::CanvasGroup>()->setBlocksRaycasts(false); },
+         {420, 300},
+         "none"},
         {"an inactive object is not hit", [&] { top->SetActive(false); }, {250, 300}, "none"},
         {"inside the mask", nullptr, {400, 110}, "Clipped"},
         {"outside the mask", nullptr, {400, 150}, "none"},
@@ -107,8 +112,9 @@ TEST_F(UiTest, DragEventsPassTheThreshold) {
     auto canvas = MakeCanvas();
     auto a = MakeImage("A", canvas, {}, {400, 400});
     std::vector<std::string> log;
-    Watch(a, log, {EventTriggerType::InitializePotentialDrag, EventTriggerType::BeginDrag, EventTriggerType::Drag,
-                   EventTriggerType::EndDrag, EventTriggerType::PointerClick});
+    Watch(a, log,
+          {EventTriggerType::InitializePotentialDrag, EventTriggerType::BeginDrag, EventTriggerType::Drag,
+           EventTriggerType::EndDrag, EventTriggerType::PointerClick});
     UiDriver::Drag({400, 300}, {405, 300}, 1);  // under the 10-pixel threshold: a click
     Flush();
     EXPECT_EQ(log, (std::vector<std::string>{"A:InitializePotentialDrag", "A:PointerClick"}));
@@ -116,8 +122,8 @@ TEST_F(UiTest, DragEventsPassTheThreshold) {
     UiDriver::Drag({400, 300}, {440, 300}, 2);
     Flush();
     // The trigger handles both the press and the drag, so the release over it is still a click.
-    EXPECT_EQ(log, (std::vector<std::string>{"A:InitializePotentialDrag", "A:BeginDrag", "A:Drag", "A:Drag", "A:PointerClick",
-                                             "A:EndDrag"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"A:InitializePotentialDrag", "A:BeginDrag", "A:Drag", "A:Drag",
+                                             "A:PointerClick", "A:EndDrag"}));
 }
 
 TEST_F(UiTest, TouchTapsReachButtonsLikeTheMouse) {

@@ -131,8 +131,8 @@ TEST_F(UiTest, CalcSizeUsesTheTextMetricAndLayoutPlacesControlsInGroups) {
     EXPECT_EQ(search.x, 100.0f);
     EXPECT_EQ(search.width, 80.0f);
     EXPECT_GT(search.y, 130.0f);
-    EXPECT_EQ(field.x, search.xMax() + 4);       // margins between them
-    EXPECT_EQ(field.xMax(), 500.0f);             // the field takes the rest of the row
+    EXPECT_EQ(field.x, search.xMax() + 4);  // margins between them
+    EXPECT_EQ(field.xMax(), 500.0f);        // the field takes the rest of the row
     const engine::Rect& confirm = items[3].rect;
     const engine::Rect& close = items[4].rect;
     EXPECT_GT(confirm.y, field.y);

@@ -189,10 +189,13 @@ TEST_F(TemplateUiTest, EveryKindOfChangeReachesTheChangeDetector) {
     };
     const std::vector<Step> steps = {
         {"text", [&] { find("Title")->GetComponent<engine::Text>()->setText("Hello"); }},
-        {"text colour made transparent", [&] { find("Title")->GetComponent<engine::Text>()->setColor(engine::Color(1, 1, 1, 0)); }},
+        {"text colour made transparent",
+         [&] { find("Title")->GetComponent<engine::Text>()->setColor(engine::Color(1, 1, 1, 0)); }},
         {"object renamed", [&] { find("Login")->setName("Go"); }},
-        {"toggle set without notify", [&] { find("Agree")->GetComponent<engine::Toggle>()->SetIsOnWithoutNotify(true); }},
-        {"field text set without notify", [&] { find("Phone")->GetComponent<engine::InputField>()->SetTextWithoutNotify("138"); }},
+        {"toggle set without notify",
+         [&] { find("Agree")->GetComponent<engine::Toggle>()->SetIsOnWithoutNotify(true); }},
+        {"field text set without notify",
+         [&] { find("Phone")->GetComponent<engine::InputField>()->SetTextWithoutNotify("138"); }},
         {"field focused", [&] { find("Phone")->GetComponent<engine::InputField>()->ActivateInputField(); }},
         {"button disabled", [&] { find("Go")->GetComponent<engine::Button>()->setInteractable(false); }},
         {"sibling order", [&] { find("Go")->transform()->SetAsFirstSibling(); }},
@@ -201,8 +204,12 @@ TEST_F(TemplateUiTest, EveryKindOfChangeReachesTheChangeDetector) {
         {"group alpha", [&] { find("Password")->AddComponent<engine::CanvasGroup>()->setAlpha(0.0f); }},
         {"object deactivated", [&] { find("Phone")->SetActive(false); }},
         {"object destroyed", [&] { engine::Object::Destroy(find("Go")); }},
-        {"panel moved off the screen", [&] { rect("")->setAnchoredPosition({100000.0f, 0.0f}); }},
-        {"panel back, canvas order", [&] {
+        {"panel moved off the screen",
+         [&] {
+             rect("")->setAnchoredPosition({100000.0f, 0.0f});
+         }},
+        {"panel back, canvas order",
+         [&] {
              rect("")->setAnchoredPosition({0.0f, 0.0f});
              root->GetComponent<engine::Canvas>()->setSortingOrder(5);
          }},

@@ -55,10 +55,8 @@ TEST(TextMetric, WrapsAtSpacesAndAroundWideCharactersAndBreaksLongWords) {
         float width;
         std::vector<std::string> lines;  // the glyphs of each line
     } rows[] = {
-        {"hello world", 50, {"hello", "world"}},
-        {"hello world", 200, {"helloworld"}},
-        {"中文字符", 25, {"中文", "字符"}},
-        {"abcdefgh", 20, {"abcd", "efgh"}},
+        {"hello world", 50, {"hello", "world"}}, {"hello world", 200, {"helloworld"}},
+        {"中文字符", 25, {"中文", "字符"}},      {"abcdefgh", 20, {"abcd", "efgh"}},
         {"ab 中文", 30, {"ab中", "文"}},
     };
     for (const Row& r : rows) {

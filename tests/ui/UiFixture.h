@@ -56,7 +56,8 @@ protected:
     }
 
     // A UI object of the given size at the given anchored position (centre anchors and pivot).
-    static std::shared_ptr<engine::GameObject> MakeRect(const std::string& name, const std::shared_ptr<engine::GameObject>& parent,
+    static std::shared_ptr<engine::GameObject> MakeRect(const std::string& name,
+                                                        const std::shared_ptr<engine::GameObject>& parent,
                                                         engine::Vector2 position, engine::Vector2 size) {
         auto go = engine::GameObject::Create(name, parent ? parent->transform() : nullptr, engine::TransformKind::Rect);
         auto rt = Rect(*go);
@@ -66,7 +67,8 @@ protected:
     }
 
     // The same with an Image, so it takes pointer hits.
-    static std::shared_ptr<engine::GameObject> MakeImage(const std::string& name, const std::shared_ptr<engine::GameObject>& parent,
+    static std::shared_ptr<engine::GameObject> MakeImage(const std::string& name,
+                                                         const std::shared_ptr<engine::GameObject>& parent,
                                                          engine::Vector2 position, engine::Vector2 size) {
         auto go = MakeRect(name, parent, position, size);
         go->AddComponent<engine::Image>();

@@ -24,12 +24,14 @@ TEST_F(UiTest, TogglesFlipOnClickAndAGroupKeepsOneOn) {
     std::vector<std::shared_ptr<engine::Toggle>> toggles;
     std::vector<std::string> log;
     for (int i = 0; i < 3; ++i) {
-        auto go = MakeImage("T" + std::to_string(i), groupGo, {0.0f, 100.0f - 100.0f * static_cast<float>(i)}, {80, 40});
+        auto go =
+            MakeImage("T" + std::to_string(i), groupGo, {0.0f, 100.0f - 100.0f * static_cast<float>(i)}, {80, 40});
         auto t = go->AddComponent<engine::Toggle>();
         auto mark = MakeImage("Check", go, {}, {10, 10});
         mark->GetComponent<engine::Image>()->setRaycastTarget(false);
         t->setGraphic(mark->GetComponent<engine::Image>());
-        t->onValueChanged().AddListener([&log, i](bool on) { log.push_back("T" + std::to_string(i) + (on ? ":on" : ":off")); });
+        t->onValueChanged().AddListener(
+            [&log, i](bool on) { log.push_back("T" + std::to_string(i) + (on ? ":on" : ":off")); });
         toggles.push_back(t);
     }
     // Without the group: a click flips, and the check mark follows.

@@ -17,27 +17,27 @@ namespace content {
 //   ("00" for names shorter than two), folder "Bundle" for bundles and "Configs" for texts.
 class BundleNaming {
 public:
-  explicit BundleNaming(std::vector<std::string> packageDirs = DefaultPackageDirs());
+    explicit BundleNaming(std::vector<std::string> packageDirs = DefaultPackageDirs());
 
-  static std::vector<std::string> DefaultPackageDirs();
+    static std::vector<std::string> DefaultPackageDirs();
 
-  // The URL contains one of the package directories (ordinal, case-sensitive).
-  bool IsInPackageBundle(std::string_view url) const;
-  // The first package directory the URL begins with, ignoring case.
-  std::optional<std::string> GetPackageBundlePath(std::string_view url) const;
-  // The bundle file name of an asset; nullopt for a URL that contains a package directory
-  // without beginning with one (the client cannot name its bundle).
-  std::optional<std::string> GetAssetBundleName(std::string_view url) const;
+    // The URL contains one of the package directories (ordinal, case-sensitive).
+    bool IsInPackageBundle(std::string_view url) const;
+    // The first package directory the URL begins with, ignoring case.
+    std::optional<std::string> GetPackageBundlePath(std::string_view url) const;
+    // The bundle file name of an asset; nullopt for a URL that contains a package directory
+    // without beginning with one (the client cannot name its bundle).
+    std::optional<std::string> GetAssetBundleName(std::string_view url) const;
 
-  static std::string ManifestBundleName();
-  static std::string TextFileName(std::string_view key);
-  static std::string SubFolder(std::string_view fileName);
-  static std::string RelativePath(std::string_view folder, std::string_view fileName);
+    static std::string ManifestBundleName();
+    static std::string TextFileName(std::string_view key);
+    static std::string SubFolder(std::string_view fileName);
+    static std::string RelativePath(std::string_view folder, std::string_view fileName);
 
-  const std::vector<std::string>& packageDirs() const { return packageDirs_; }
+    const std::vector<std::string>& packageDirs() const { return packageDirs_; }
 
 private:
-  std::vector<std::string> packageDirs_;
+    std::vector<std::string> packageDirs_;
 };
 
-} // namespace content
+}  // namespace content

@@ -15,25 +15,25 @@ namespace content {
 // bytes in "<table>.sig" beside it.
 class ContentSigner {
 public:
-  static constexpr const char* kPrivateKeyFile = "content.key";
-  static constexpr const char* kPublicKeyFile = "content.pub";
+    static constexpr const char* kPrivateKeyFile = "content.key";
+    static constexpr const char* kPublicKeyFile = "content.pub";
 
-  // Writes a new pair unless one exists (force replaces it). Returns true when it wrote one.
-  // Throws ContentError when the folder cannot be written.
-  static bool GenerateKeyPair(const std::filesystem::path& keyDir, bool force = false);
-  // Throws ContentError when the private key is missing or malformed, or content.pub (when
-  // present) does not belong to it.
-  static ContentSigner Load(const std::filesystem::path& keyDir);
+    // Writes a new pair unless one exists (force replaces it). Returns true when it wrote one.
+    // Throws ContentError when the folder cannot be written.
+    static bool GenerateKeyPair(const std::filesystem::path& keyDir, bool force = false);
+    // Throws ContentError when the private key is missing or malformed, or content.pub (when
+    // present) does not belong to it.
+    static ContentSigner Load(const std::filesystem::path& keyDir);
 
-  const runtime::Ed25519::PublicKey& publicKey() const { return keys_.publicKey; }
-  std::string publicKeyHex() const;
-  runtime::Ed25519::Signature Sign(std::span<const uint8_t> data) const;
-  static bool Verify(const runtime::Ed25519::PublicKey& key, std::span<const uint8_t> data,
-                     std::span<const uint8_t> signature);
+    const runtime::Ed25519::PublicKey& publicKey() const { return keys_.publicKey; }
+    std::string publicKeyHex() const;
+    runtime::Ed25519::Signature Sign(std::span<const uint8_t> data) const;
+    static bool Verify(const runtime::Ed25519::PublicKey& key, std::span<const uint8_t> data,
+                       std::span<const uint8_t> signature);
 
 private:
-  explicit ContentSigner(runtime::Ed25519::KeyPair keys) : keys_(keys) {}
-  runtime::Ed25519::KeyPair keys_;
+    explicit ContentSigner(runtime::Ed25519::KeyPair keys) : keys_(keys) {}
+    runtime::Ed25519::KeyPair keys_;
 };
 
-} // namespace content
+}  // namespace content

@@ -23,13 +23,27 @@ struct Field {
 
 void Read(ReportReader& r, const Field& f, Json& out) {
     switch (f.type) {
-        case Type::U8: out[f.name] = r.Byte(f.name); break;
-        case Type::Bool: out[f.name] = r.Bool(f.name); break;
-        case Type::I16: out[f.name] = r.Int16(f.name); break;
-        case Type::U16: out[f.name] = r.UInt16(f.name); break;
-        case Type::I32: out[f.name] = r.Int32(f.name); break;
-        case Type::I64: out[f.name] = r.Int64(f.name); break;
-        case Type::Str: out[f.name] = r.String(f.name); break;
+        case Type::U8:
+            out[f.name] = r.Byte(f.name);
+            break;
+        case Type::Bool:
+            out[f.name] = r.Bool(f.name);
+            break;
+        case Type::I16:
+            out[f.name] = r.Int16(f.name);
+            break;
+        case Type::U16:
+            out[f.name] = r.UInt16(f.name);
+            break;
+        case Type::I32:
+            out[f.name] = r.Int32(f.name);
+            break;
+        case Type::I64:
+            out[f.name] = r.Int64(f.name);
+            break;
+        case Type::Str:
+            out[f.name] = r.String(f.name);
+            break;
     }
 }
 
@@ -77,10 +91,8 @@ constexpr std::array<Field, 21> kRecordMiddle = {{{Type::U8, "gcCount"},
                                                   {Type::I32, "frameOutByte"},
                                                   {Type::U16, "ping"},
                                                   {Type::U16, "physicsPing"}}};
-constexpr std::array<Field, 4> kNetLine = {{{Type::Str, "name"},
-                                            {Type::I32, "totalByteCount"},
-                                            {Type::I32, "maxByteCount"},
-                                            {Type::U16, "count"}}};
+constexpr std::array<Field, 4> kNetLine = {
+    {{Type::Str, "name"}, {Type::I32, "totalByteCount"}, {Type::I32, "maxByteCount"}, {Type::U16, "count"}}};
 constexpr std::array<Field, 6> kRecordGfx = {{{Type::U16, "drawCall"},
                                               {Type::U16, "batches"},
                                               {Type::I32, "vertices"},
@@ -112,12 +124,16 @@ constexpr std::array<MarkerGroup, 9> kMarkerGroups = {{
 constexpr std::size_t Width(Type t) {
     switch (t) {
         case Type::U8:
-        case Type::Bool: return 1;
+        case Type::Bool:
+            return 1;
         case Type::I16:
         case Type::U16:
-        case Type::Str: return 2;
-        case Type::I32: return 4;
-        case Type::I64: return 8;
+        case Type::Str:
+            return 2;
+        case Type::I32:
+            return 4;
+        case Type::I64:
+            return 8;
     }
     return 0;
 }
@@ -228,12 +244,24 @@ constexpr std::array<Field, 32> kGeneralViewHead = {{{Type::I32, "averageFps"},
 constexpr std::array<Field, 3> kGeneralViewErrors = {{{Type::U16, "errorBehaviourUpdate"},
                                                       {Type::U16, "errorLateBehaviourUpdate"},
                                                       {Type::U16, "errorFixedBehaviourUpdate"}}};
-constexpr std::array<const char*, 18> kAveragedMarkers = {
-    "cameraRender",         "guiRepaint",          "cullScriptable",           "physicsProcessing",
-    "physicsSimulate",      "animatorsUpdate",     "meshSkinningUpdate",       "particleSystem",
-    "uiRenderingUpdateBatches", "uiRenderingRenderOverlays", "canvasBuildBatch", "loadingReadObjectThreaded",
-    "loadingUpdatePreloading", "logStringToConsole", "shaderCreateGpuProgram", "behaviourUpdate",
-    "lateBehaviourUpdate",  "fixedBehaviourUpdate"};
+constexpr std::array<const char*, 18> kAveragedMarkers = {"cameraRender",
+                                                          "guiRepaint",
+                                                          "cullScriptable",
+                                                          "physicsProcessing",
+                                                          "physicsSimulate",
+                                                          "animatorsUpdate",
+                                                          "meshSkinningUpdate",
+                                                          "particleSystem",
+                                                          "uiRenderingUpdateBatches",
+                                                          "uiRenderingRenderOverlays",
+                                                          "canvasBuildBatch",
+                                                          "loadingReadObjectThreaded",
+                                                          "loadingUpdatePreloading",
+                                                          "logStringToConsole",
+                                                          "shaderCreateGpuProgram",
+                                                          "behaviourUpdate",
+                                                          "lateBehaviourUpdate",
+                                                          "fixedBehaviourUpdate"};
 static_assert(Width(kGeneralViewHead) + 7 * 8 + Width(kGeneralViewErrors) + kAveragedMarkers.size() * 4 == 228);
 
 Json GeneralView(ReportReader& r) {
@@ -486,7 +514,8 @@ Json Labels(ReportReader& r) {
         integers.push_back(std::move(e));
     }
     if (total < 0 || static_cast<std::size_t>(total) != s + t) {
-        r.Fail("total", "count " + std::to_string(total) + " out of range (" + std::to_string(s + t) + " labels follow)",
+        r.Fail("total",
+               "count " + std::to_string(total) + " out of range (" + std::to_string(s + t) + " labels follow)",
                totalAt);
     }
     Json out = Json::object();
@@ -533,15 +562,17 @@ std::vector<uint8_t> Inflate(std::span<const uint8_t> compressed, std::size_t at
             continue;
         }
         const std::size_t where = at + z.total_in;
-        const std::string reason = rc == Z_BUF_ERROR ? "GZip stream cut short" : std::string("bad GZip data") +
-                                                                                     (z.msg ? std::string(" (") + z.msg + ")" : "");
+        const std::string reason = rc == Z_BUF_ERROR
+                                       ? "GZip stream cut short"
+                                       : std::string("bad GZip data") + (z.msg ? std::string(" (") + z.msg + ")" : "");
         inflateEnd(&z);
         throw ReportError(reason, where);
     }
     const std::size_t used = z.total_in;
     inflateEnd(&z);
     if (used != compressed.size()) {
-        throw ReportError(std::to_string(compressed.size() - used) + " trailing bytes after the GZip stream", at + used);
+        throw ReportError(std::to_string(compressed.size() - used) + " trailing bytes after the GZip stream",
+                          at + used);
     }
     return body;
 }
@@ -554,8 +585,8 @@ ReportDecoder::Report ReportDecoder::DecodeReport(std::span<const uint8_t> file)
     const std::size_t lengthAt = r.Offset();
     const int32_t n = r.Int32("body length");
     if (n < 0 || static_cast<std::size_t>(n) > r.Remaining()) {
-        r.Fail("body length", "count " + std::to_string(n) + " out of range (" + std::to_string(r.Remaining()) +
-                                  " bytes left)",
+        r.Fail("body length",
+               "count " + std::to_string(n) + " out of range (" + std::to_string(r.Remaining()) + " bytes left)",
                lengthAt);
     }
     const std::size_t bodyAt = r.Offset();
@@ -573,8 +604,8 @@ ReportDecoder::Report ReportDecoder::DecodeReport(std::span<const uint8_t> file)
     const std::size_t recordsAt = b.Offset();
     const int32_t l = b.Int32("records length");
     if (l < 0 || static_cast<std::size_t>(l) > b.Remaining()) {
-        b.Fail("records length", "count " + std::to_string(l) + " out of range (" + std::to_string(b.Remaining()) +
-                                     " bytes left)",
+        b.Fail("records length",
+               "count " + std::to_string(l) + " out of range (" + std::to_string(b.Remaining()) + " bytes left)",
                recordsAt);
     }
     const std::size_t firstRecordAt = b.Offset();

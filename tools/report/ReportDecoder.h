@@ -20,10 +20,10 @@ public:
     static constexpr std::size_t kMaxBodyBytes = 256u << 20;
 
     struct Summary {
-        std::string type;          // "Normal" or "AppKill"
-        std::size_t records = 0;   // frame records in the body
-        unsigned frameIndex = 0;   // the tail's closed-period count
-        std::size_t bytes = 0;     // the whole file
+        std::string type;         // "Normal" or "AppKill"
+        std::size_t records = 0;  // frame records in the body
+        unsigned frameIndex = 0;  // the tail's closed-period count
+        std::size_t bytes = 0;    // the whole file
     };
 
     struct Report {

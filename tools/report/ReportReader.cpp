@@ -89,7 +89,8 @@ std::span<const uint8_t> ReportReader::Take(std::size_t count, std::string_view 
 
 void ReportReader::ExpectEnd(std::string_view what) const {
     if (!AtEnd()) {
-        throw ReportError(std::to_string(Remaining()) + " trailing bytes after " + std::string(what) + place_, Offset());
+        throw ReportError(std::to_string(Remaining()) + " trailing bytes after " + std::string(what) + place_,
+                          Offset());
     }
 }
 

@@ -15,15 +15,16 @@
 namespace {
 
 int Usage() {
-    std::fputs("usage: grintax-report [--summary] [--record | --records | --header | --tail] FILE\n"
-               "  FILE       a report file (or a sync piece, told by its name: SyncFileMeta.txt is a header,\n"
-               "             SyncFileReport.txt a tail, SyncFileData.txt frame records)\n"
-               "  --summary  one line: <Normal|AppKill> <records> records, frameIndex <n>, <bytes> bytes\n"
-               "  --record   FILE holds exactly one frame record (a live-link message)\n"
-               "  --records  FILE holds frame records back to back\n"
-               "  --header   FILE holds one report header\n"
-               "  --tail     FILE holds one report tail with its general view\n",
-               stderr);
+    std::fputs(
+        "usage: grintax-report [--summary] [--record | --records | --header | --tail] FILE\n"
+        "  FILE       a report file (or a sync piece, told by its name: SyncFileMeta.txt is a header,\n"
+        "             SyncFileReport.txt a tail, SyncFileData.txt frame records)\n"
+        "  --summary  one line: <Normal|AppKill> <records> records, frameIndex <n>, <bytes> bytes\n"
+        "  --record   FILE holds exactly one frame record (a live-link message)\n"
+        "  --records  FILE holds frame records back to back\n"
+        "  --header   FILE holds one report header\n"
+        "  --tail     FILE holds one report tail with its general view\n",
+        stderr);
     return 2;
 }
 
@@ -46,18 +47,25 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         Kind chosen = Kind::Guess;
-        if (arg == "--summary") summary = true;
-        else if (arg == "--record") chosen = Kind::Record;
-        else if (arg == "--records") chosen = Kind::Records;
-        else if (arg == "--header") chosen = Kind::Header;
-        else if (arg == "--tail") chosen = Kind::Tail;
+        if (arg == "--summary")
+            summary = true;
+        else if (arg == "--record")
+            chosen = Kind::Record;
+        else if (arg == "--records")
+            chosen = Kind::Records;
+        else if (arg == "--header")
+            chosen = Kind::Header;
+        else if (arg == "--tail")
+            chosen = Kind::Tail;
         else if (arg == "-h" || arg == "--help") {
             Usage();
             return 0;
-        }
-        else if (!arg.empty() && arg[0] == '-') return Usage();
-        else if (file.empty()) file = arg;
-        else return Usage();
+        } else if (!arg.empty() && arg[0] == '-')
+            return Usage();
+        else if (file.empty())
+            file = arg;
+        else
+            return Usage();
         if (chosen != Kind::Guess) {
             if (kind != Kind::Guess) return Usage();
             kind = chosen;
@@ -84,10 +92,18 @@ int main(int argc, char** argv) {
     try {
         report::ReportDecoder::Json json;
         switch (kind) {
-            case Kind::Record: json = report::ReportDecoder::DecodeRecord(bytes); break;
-            case Kind::Records: json = report::ReportDecoder::DecodeRecords(bytes); break;
-            case Kind::Header: json = report::ReportDecoder::DecodeHeader(bytes); break;
-            case Kind::Tail: json = report::ReportDecoder::DecodeTail(bytes); break;
+            case Kind::Record:
+                json = report::ReportDecoder::DecodeRecord(bytes);
+                break;
+            case Kind::Records:
+                json = report::ReportDecoder::DecodeRecords(bytes);
+                break;
+            case Kind::Header:
+                json = report::ReportDecoder::DecodeHeader(bytes);
+                break;
+            case Kind::Tail:
+                json = report::ReportDecoder::DecodeTail(bytes);
+                break;
             default: {
                 auto decoded = report::ReportDecoder::DecodeReport(bytes);
                 if (summary) {

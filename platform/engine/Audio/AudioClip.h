@@ -13,23 +13,23 @@ namespace engine {
 // length that is not known, such as a stream) or made in code. Main thread only.
 class AudioClip final : public DataAsset {
 public:
-  static constexpr const char* TypeName = "AudioClip";
+    static constexpr const char* TypeName = "AudioClip";
 
-  AudioClip();
+    AudioClip();
 
-  // Throws std::invalid_argument for a negative or non-finite length.
-  static std::shared_ptr<AudioClip> Create(std::string name, float lengthSeconds);
+    // Throws std::invalid_argument for a negative or non-finite length.
+    static std::shared_ptr<AudioClip> Create(std::string name, float lengthSeconds);
 
-  float length() const { return length_; }
+    float length() const { return length_; }
 
 protected:
-  void OnLoad(const runtime::Json& data, const AssetResolver& resolver) override;
+    void OnLoad(const runtime::Json& data, const AssetResolver& resolver) override;
 
 private:
-  float length_ = 0.0f;
-  // Samples as played: 16-bit stereo at 44.1 kHz.
-  LoadedAssets::Registration loaded_{this, LoadedAssetType::AudioClip,
-                                     [this] { return static_cast<std::int64_t>(length_ * 44100.0f) * 4; }};
+    float length_ = 0.0f;
+    // Samples as played: 16-bit stereo at 44.1 kHz.
+    LoadedAssets::Registration loaded_{this, LoadedAssetType::AudioClip,
+                                       [this] { return static_cast<std::int64_t>(length_ * 44100.0f) * 4; }};
 };
 
 }  // namespace engine

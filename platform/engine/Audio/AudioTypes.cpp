@@ -8,10 +8,10 @@
 namespace engine {
 
 void AudioTypes::RegisterAll() {
-  // Registering again would only log replacement warnings.
-  if (TypeRegistry::TypeOf("AudioSource") != std::type_index(typeid(AudioSource)))
-    TypeRegistry::Register<AudioSource>("AudioSource");
-  if (!DataAssetTypes::Contains(AudioClip::TypeName)) DataAssetTypes::Register<AudioClip>(AudioClip::TypeName);
+    // Registering again would only log replacement warnings.
+    if (TypeRegistry::TypeOf("AudioSource") != std::type_index(typeid(AudioSource)))
+        TypeRegistry::Register<AudioSource>("AudioSource");
+    if (!DataAssetTypes::Contains(AudioClip::TypeName)) DataAssetTypes::Register<AudioClip>(AudioClip::TypeName);
 }
 
 }  // namespace engine

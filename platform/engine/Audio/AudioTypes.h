@@ -6,8 +6,8 @@ namespace engine {
 // "AudioClip". Call before loading content that uses them; calling again does nothing.
 class AudioTypes {
 public:
-  AudioTypes() = delete;
-  static void RegisterAll();
+    AudioTypes() = delete;
+    static void RegisterAll();
 };
 
 }  // namespace engine

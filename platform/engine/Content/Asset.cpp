@@ -9,8 +9,8 @@ Asset::Asset(std::string path) : Object(std::string(AssetPath::Stem(path))), pat
 Asset::~Asset() = default;
 
 void Asset::setPath(std::string path) {
-  setName(std::string(AssetPath::Stem(path)));
-  path_ = std::move(path);
+    setName(std::string(AssetPath::Stem(path)));
+    path_ = std::move(path);
 }
 
-} // namespace engine
+}  // namespace engine

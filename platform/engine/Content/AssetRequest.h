@@ -11,20 +11,20 @@ namespace engine {
 // or none when it was not found, did not decode or its bundle was unloaded first.
 class AssetRequest final : public AsyncOperation {
 public:
-  const std::shared_ptr<Asset>& asset() const { return asset_; }
-  template <class T>
-  std::shared_ptr<T> asset() const {
-    return std::dynamic_pointer_cast<T>(asset_);
-  }
+    const std::shared_ptr<Asset>& asset() const { return asset_; }
+    template <class T>
+    std::shared_ptr<T> asset() const {
+        return std::dynamic_pointer_cast<T>(asset_);
+    }
 
-  // Loader side.
-  void Finish(std::shared_ptr<Asset> asset) {
-    asset_ = std::move(asset);
-    Complete();
-  }
+    // Loader side.
+    void Finish(std::shared_ptr<Asset> asset) {
+        asset_ = std::move(asset);
+        Complete();
+    }
 
 private:
-  std::shared_ptr<Asset> asset_;
+    std::shared_ptr<Asset> asset_;
 };
 
-} // namespace engine
+}  // namespace engine

@@ -12,21 +12,21 @@ namespace engine {
 // done (at once when it already is). A throwing callback is logged and the others still run.
 class AsyncOperation : public CustomYieldInstruction {
 public:
-  using Callback = std::function<void(AsyncOperation&)>;
+    using Callback = std::function<void(AsyncOperation&)>;
 
-  bool isDone() const { return done_; }
-  float progress() const { return done_ ? 1.0f : 0.0f; }
-  bool keepWaiting() const override { return !done_; }
+    bool isDone() const { return done_; }
+    float progress() const { return done_ ? 1.0f : 0.0f; }
+    bool keepWaiting() const override { return !done_; }
 
-  void OnCompleted(Callback callback);
+    void OnCompleted(Callback callback);
 
 protected:
-  // Marks the operation done and runs the callbacks.
-  void Complete();
+    // Marks the operation done and runs the callbacks.
+    void Complete();
 
 private:
-  bool done_ = false;
-  std::vector<Callback> callbacks_;
+    bool done_ = false;
+    std::vector<Callback> callbacks_;
 };
 
-} // namespace engine
+}  // namespace engine

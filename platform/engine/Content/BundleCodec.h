@@ -12,17 +12,17 @@ namespace engine {
 
 // Fixed part at the start of a bundle file.
 struct BundleHeader {
-  uint16_t version = 0;
-  uint16_t flags = 0;
-  uint32_t entryCount = 0;
-  uint32_t tableSize = 0; // bytes of the table that follows the header
-  uint64_t dataSize = 0;  // bytes of the data section that follows the table
+    uint16_t version = 0;
+    uint16_t flags = 0;
+    uint32_t entryCount = 0;
+    uint32_t tableSize = 0;  // bytes of the table that follows the header
+    uint64_t dataSize = 0;   // bytes of the data section that follows the table
 };
 
 // Name and entries decoded from the table.
 struct BundleTable {
-  std::string name;
-  std::vector<BundleEntry> entries;
+    std::string name;
+    std::vector<BundleEntry> entries;
 };
 
 // The bundle container, all integers little-endian:
@@ -46,37 +46,37 @@ struct BundleTable {
 // without the data, so every table field is checked against the sizes before it is trusted.
 class BundleCodec {
 public:
-  BundleCodec() = delete;
+    BundleCodec() = delete;
 
-  static constexpr char kMagic[8] = {'Z', 'T', 'B', 'U', 'N', 'D', 'L', 'E'};
-  static constexpr uint16_t kVersion = 1;
-  static constexpr uint16_t kFlagScene = 1;
-  static constexpr size_t kHeaderSize = 8 + 2 + 2 + 4 + 4 + 4 + 8;
-  static constexpr size_t kTrailerSize = 32;
-  static constexpr size_t kMinEntrySize = 2 + 1 + 1 + 8 + 8 + 8 + 8 + 4;
-  // Caps that keep hostile sizes from turning into huge allocations.
-  static constexpr uint32_t kMaxTableSize = 64u << 20;
-  static constexpr uint64_t kMaxRawSize = 512ull << 20;
-  static constexpr size_t kMaxNameSize = 1024;
-  static constexpr size_t kMaxMetadataSize = 1u << 20;
+    static constexpr char kMagic[8] = {'Z', 'T', 'B', 'U', 'N', 'D', 'L', 'E'};
+    static constexpr uint16_t kVersion = 1;
+    static constexpr uint16_t kFlagScene = 1;
+    static constexpr size_t kHeaderSize = 8 + 2 + 2 + 4 + 4 + 4 + 8;
+    static constexpr size_t kTrailerSize = 32;
+    static constexpr size_t kMinEntrySize = 2 + 1 + 1 + 8 + 8 + 8 + 8 + 4;
+    // Caps that keep hostile sizes from turning into huge allocations.
+    static constexpr uint32_t kMaxTableSize = 64u << 20;
+    static constexpr uint64_t kMaxRawSize = 512ull << 20;
+    static constexpr size_t kMaxNameSize = 1024;
+    static constexpr size_t kMaxMetadataSize = 1u << 20;
 
-  static void EncodeHeader(const BundleHeader& header, std::vector<uint8_t>& out);
-  // nullopt when the bytes are short, the magic or version differ, or a reserved field is set.
-  static std::optional<BundleHeader> DecodeHeader(std::span<const uint8_t> bytes);
+    static void EncodeHeader(const BundleHeader& header, std::vector<uint8_t>& out);
+    // nullopt when the bytes are short, the magic or version differ, or a reserved field is set.
+    static std::optional<BundleHeader> DecodeHeader(std::span<const uint8_t> bytes);
 
-  static void EncodeTable(const BundleTable& table, std::vector<uint8_t>& out);
-  // Decodes and validates a whole table against its header: entry count, paths, kinds,
-  // codecs, sizes, ranges inside the data section, metadata as a JSON object, no two
-  // entries with one path or one file name, and no byte left over.
-  static std::optional<BundleTable> DecodeTable(std::span<const uint8_t> bytes, const BundleHeader& header);
+    static void EncodeTable(const BundleTable& table, std::vector<uint8_t>& out);
+    // Decodes and validates a whole table against its header: entry count, paths, kinds,
+    // codecs, sizes, ranges inside the data section, metadata as a JSON object, no two
+    // entries with one path or one file name, and no byte left over.
+    static std::optional<BundleTable> DecodeTable(std::span<const uint8_t> bytes, const BundleHeader& header);
 
-  // The single entry rule shared by the writer and the reader.
-  static bool IsValidEntry(const BundleEntry& entry, uint64_t dataSize);
-  // Total file size of a header, or nullopt when it would overflow.
-  static std::optional<uint64_t> FileSize(const BundleHeader& header);
+    // The single entry rule shared by the writer and the reader.
+    static bool IsValidEntry(const BundleEntry& entry, uint64_t dataSize);
+    // Total file size of a header, or nullopt when it would overflow.
+    static std::optional<uint64_t> FileSize(const BundleHeader& header);
 };
 
 static_assert(BundleCodec::kHeaderSize == 32);
 static_assert(BundleCodec::kMinEntrySize == 40);
 
-} // namespace engine
+}  // namespace engine

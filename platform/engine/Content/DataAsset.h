@@ -14,25 +14,25 @@ namespace engine {
 // that keeps the JSON.
 class DataAsset : public Asset {
 public:
-  DataAsset();
-  ~DataAsset() override;
+    DataAsset();
+    ~DataAsset() override;
 
-  const std::string& type() const { return type_; }
-  // The whole object as loaded.
-  const runtime::Json& data() const { return data_; }
+    const std::string& type() const { return type_; }
+    // The whole object as loaded.
+    const runtime::Json& data() const { return data_; }
 
-  // Fills the asset from its JSON; throws (anything) when the fields do not fit, which fails the load.
-  void Load(std::string path, const runtime::Json& data, const AssetResolver& resolver);
+    // Fills the asset from its JSON; throws (anything) when the fields do not fit, which fails the load.
+    void Load(std::string path, const runtime::Json& data, const AssetResolver& resolver);
 
 protected:
-  // A typed asset reads its fields here; `resolver` finds assets referenced by path.
-  virtual void OnLoad(const runtime::Json& data, const AssetResolver& resolver);
-  // After OnLoad, as the engine enables a loaded asset (a manifest builds its lookups here).
-  virtual void OnEnable() {}
+    // A typed asset reads its fields here; `resolver` finds assets referenced by path.
+    virtual void OnLoad(const runtime::Json& data, const AssetResolver& resolver);
+    // After OnLoad, as the engine enables a loaded asset (a manifest builds its lookups here).
+    virtual void OnEnable() {}
 
 private:
-  std::string type_;
-  runtime::Json data_;
+    std::string type_;
+    runtime::Json data_;
 };
 
-} // namespace engine
+}  // namespace engine

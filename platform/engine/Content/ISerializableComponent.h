@@ -12,10 +12,10 @@ class TemplateContext;
 // Awake and OnEnable already see the fields. Main thread.
 class ISerializableComponent {
 public:
-  virtual ~ISerializableComponent() = default;
+    virtual ~ISerializableComponent() = default;
 
-  // Throwing fails the instantiation; the error names the template, object and component type.
-  virtual void Deserialize(const runtime::Json& fields, TemplateContext& context) = 0;
+    // Throwing fails the instantiation; the error names the template, object and component type.
+    virtual void Deserialize(const runtime::Json& fields, TemplateContext& context) = 0;
 };
 
-} // namespace engine
+}  // namespace engine

@@ -14,10 +14,10 @@ class Transform;
 // own transform values are local to the parent; with instantiateInWorldSpace they are taken as
 // world values instead. A given position or rotation is a world value and replaces the template's.
 struct InstantiateParams {
-  std::shared_ptr<Transform> parent;
-  std::optional<Vector3> position;
-  std::optional<Quaternion> rotation;
-  bool instantiateInWorldSpace = false;
+    std::shared_ptr<Transform> parent;
+    std::optional<Vector3> position;
+    std::optional<Quaternion> rotation;
+    bool instantiateInWorldSpace = false;
 };
 
-} // namespace engine
+}  // namespace engine

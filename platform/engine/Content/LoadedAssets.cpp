@@ -28,7 +28,8 @@ Registry& R() {
 
 }  // namespace
 
-LoadedAssets::Registration::Registration(const Object* object, LoadedAssetType type, std::function<std::int64_t()> size) {
+LoadedAssets::Registration::Registration(const Object* object, LoadedAssetType type,
+                                         std::function<std::int64_t()> size) {
     std::lock_guard lock(R().lock);
     id_ = ++R().nextId;
     R().entries.emplace(id_, Listed{object, type, std::move(size)});
@@ -58,14 +59,22 @@ std::size_t LoadedAssets::Count(LoadedAssetType type) {
 
 std::string_view LoadedAssets::TypeName(LoadedAssetType type) {
     switch (type) {
-        case LoadedAssetType::Texture: return "engine::Texture2D";
-        case LoadedAssetType::Mesh: return "engine::Mesh";
-        case LoadedAssetType::Material: return "engine::Material";
-        case LoadedAssetType::Shader: return "engine::Shader";
-        case LoadedAssetType::AnimationClip: return "engine::AnimationClip";
-        case LoadedAssetType::AudioClip: return "engine::AudioClip";
-        case LoadedAssetType::Font: return "engine::Font";
-        case LoadedAssetType::TextAsset: return "engine::TextAsset";
+        case LoadedAssetType::Texture:
+            return "engine::Texture2D";
+        case LoadedAssetType::Mesh:
+            return "engine::Mesh";
+        case LoadedAssetType::Material:
+            return "engine::Material";
+        case LoadedAssetType::Shader:
+            return "engine::Shader";
+        case LoadedAssetType::AnimationClip:
+            return "engine::AnimationClip";
+        case LoadedAssetType::AudioClip:
+            return "engine::AudioClip";
+        case LoadedAssetType::Font:
+            return "engine::Font";
+        case LoadedAssetType::TextAsset:
+            return "engine::TextAsset";
     }
     return "engine::Object";
 }

@@ -13,22 +13,22 @@ namespace engine {
 
 // Raw bytes: tables, module images, any file that is not JSON content. text() reads them as UTF-8.
 class TextAsset final : public Asset {
-  struct Key {};
+    struct Key {};
 
 public:
-  TextAsset(Key, std::string path, std::vector<uint8_t> bytes);
+    TextAsset(Key, std::string path, std::vector<uint8_t> bytes);
 
-  static std::shared_ptr<TextAsset> FromBytes(std::string path, std::vector<uint8_t> bytes);
-  static std::shared_ptr<TextAsset> FromText(std::string path, std::string_view text);
+    static std::shared_ptr<TextAsset> FromBytes(std::string path, std::vector<uint8_t> bytes);
+    static std::shared_ptr<TextAsset> FromText(std::string path, std::string_view text);
 
-  const std::vector<uint8_t>& bytes() const { return bytes_; }
-  // The bytes as UTF-8 text, a byte-order mark dropped; invalid sequences become U+FFFD.
-  std::string text() const;
+    const std::vector<uint8_t>& bytes() const { return bytes_; }
+    // The bytes as UTF-8 text, a byte-order mark dropped; invalid sequences become U+FFFD.
+    std::string text() const;
 
 private:
-  std::vector<uint8_t> bytes_;
-  LoadedAssets::Registration loaded_{this, LoadedAssetType::TextAsset,
-                                     [this] { return static_cast<std::int64_t>(bytes_.size()); }};
+    std::vector<uint8_t> bytes_;
+    LoadedAssets::Registration loaded_{this, LoadedAssetType::TextAsset,
+                                       [this] { return static_cast<std::int64_t>(bytes_.size()); }};
 };
 
-} // namespace engine
+}  // namespace engine

@@ -16,28 +16,30 @@ namespace engine {
 // std::invalid_argument("messageID is empty"). Main thread only.
 class PlayerConnection {
 public:
-  using Handler = MessageHandlerTable::Handler;
-  using Token = MessageHandlerTable::Token;
+    using Handler = MessageHandlerTable::Handler;
+    using Token = MessageHandlerTable::Token;
 
-  static PlayerConnection& instance();
+    static PlayerConnection& instance();
 
-  bool isConnected() const;
+    bool isConnected() const;
 
-  // Several handlers may listen to one id; each gets every message.
-  Token Register(const runtime::Guid& messageId, Handler handler) { return handlers_.Add(messageId, std::move(handler)); }
-  // Removes one handler, or every handler of the id.
-  void Unregister(const runtime::Guid& messageId, Token token) { handlers_.Remove(messageId, token); }
-  void Unregister(const runtime::Guid& messageId) { handlers_.Remove(messageId); }
-  // Dropped when no editor is connected.
-  void Send(const runtime::Guid& messageId, std::span<const uint8_t> data);
+    // Several handlers may listen to one id; each gets every message.
+    Token Register(const runtime::Guid& messageId, Handler handler) {
+        return handlers_.Add(messageId, std::move(handler));
+    }
+    // Removes one handler, or every handler of the id.
+    void Unregister(const runtime::Guid& messageId, Token token) { handlers_.Remove(messageId, token); }
+    void Unregister(const runtime::Guid& messageId) { handlers_.Remove(messageId); }
+    // Dropped when no editor is connected.
+    void Send(const runtime::Guid& messageId, std::span<const uint8_t> data);
 
-  size_t handlerCount(const runtime::Guid& messageId) const { return handlers_.Count(messageId); }
+    size_t handlerCount(const runtime::Guid& messageId) const { return handlers_.Count(messageId); }
 
 private:
-  friend class EditorConnection;
-  PlayerConnection() = default;
+    friend class EditorConnection;
+    PlayerConnection() = default;
 
-  MessageHandlerTable handlers_;
+    MessageHandlerTable handlers_;
 };
 
 }  // namespace engine

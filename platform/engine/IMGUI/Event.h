@@ -23,8 +23,8 @@ public:
     void Use() { type_ = EventType::Used; }
 
     Vector2 mousePosition;
-    Vector2 delta;       // GUI coordinates (y down)
-    int button = 0;      // 0 left, 1 right, 2 middle
+    Vector2 delta;   // GUI coordinates (y down)
+    int button = 0;  // 0 left, 1 right, 2 middle
     int clickCount = 0;
     Key keyCode = Key::None;
     char32_t character = 0;

@@ -91,7 +91,8 @@ bool ButtonBehaviour(int id, const Rect& screenRect, bool visible) {
                 }
             }
             break;
-        default: break;
+        default:
+            break;
     }
     return false;
 }
@@ -134,7 +135,9 @@ bool GUI::Button(const Rect& position, const GUIContent& content, const GUIStyle
     return fired;
 }
 
-bool GUI::Toggle(const Rect& position, bool value, const GUIContent& content) { return Toggle(position, value, content, skin().toggle); }
+bool GUI::Toggle(const Rect& position, bool value, const GUIContent& content) {
+    return Toggle(position, value, content, skin().toggle);
+}
 bool GUI::Toggle(const Rect& position, bool value, const GUIContent& content, const GUIStyle& style) {
     GuiState& s = S();
     int id = ControlId();
@@ -156,8 +159,8 @@ std::string GUI::PasswordField(const Rect& position, const std::string& password
     return DoTextField(position, password, maxLength, skin().textField, true, maskChar);
 }
 
-std::string GUI::DoTextField(const Rect& position, const std::string& text, int maxLength, const GUIStyle& style, bool password,
-                             char32_t maskChar) {
+std::string GUI::DoTextField(const Rect& position, const std::string& text, int maxLength, const GUIStyle& style,
+                             bool password, char32_t maskChar) {
     GuiState& s = S();
     int id = ControlId();
     Rect sr = ToScreen(position);

@@ -50,7 +50,8 @@ public:
     // maxLength < 0: no limit (in code points).
     static std::string TextField(const Rect& position, const std::string& text, int maxLength = -1);
     static std::string TextField(const Rect& position, const std::string& text, int maxLength, const GUIStyle& style);
-    static std::string PasswordField(const Rect& position, const std::string& password, char32_t maskChar, int maxLength = -1);
+    static std::string PasswordField(const Rect& position, const std::string& password, char32_t maskChar,
+                                     int maxLength = -1);
     static void DrawTexture(const Rect& position, const std::shared_ptr<Texture2D>& texture);
 
     static void BeginGroup(const Rect& position);

@@ -9,11 +9,17 @@
 namespace engine {
 
 void GUILayout::Label(const GUIContent& c, Options o) { Label(c, GUI::skin().label, o); }
-void GUILayout::Label(const GUIContent& c, const GUIStyle& s, Options o) { GUI::Label(GUILayoutUtility::GetRect(c, s, o), c, s); }
+void GUILayout::Label(const GUIContent& c, const GUIStyle& s, Options o) {
+    GUI::Label(GUILayoutUtility::GetRect(c, s, o), c, s);
+}
 void GUILayout::Box(const GUIContent& c, Options o) { Box(c, GUI::skin().box, o); }
-void GUILayout::Box(const GUIContent& c, const GUIStyle& s, Options o) { GUI::Box(GUILayoutUtility::GetRect(c, s, o), c, s); }
+void GUILayout::Box(const GUIContent& c, const GUIStyle& s, Options o) {
+    GUI::Box(GUILayoutUtility::GetRect(c, s, o), c, s);
+}
 bool GUILayout::Button(const GUIContent& c, Options o) { return Button(c, GUI::skin().button, o); }
-bool GUILayout::Button(const GUIContent& c, const GUIStyle& s, Options o) { return GUI::Button(GUILayoutUtility::GetRect(c, s, o), c, s); }
+bool GUILayout::Button(const GUIContent& c, const GUIStyle& s, Options o) {
+    return GUI::Button(GUILayoutUtility::GetRect(c, s, o), c, s);
+}
 bool GUILayout::Toggle(bool v, const GUIContent& c, Options o) { return Toggle(v, c, GUI::skin().toggle, o); }
 bool GUILayout::Toggle(bool v, const GUIContent& c, const GUIStyle& s, Options o) {
     return GUI::Toggle(GUILayoutUtility::GetRect(c, s, o), v, c, s);
@@ -26,7 +32,8 @@ std::string GUILayout::TextField(const std::string& t, int maxLength, const GUIS
 }
 std::string GUILayout::PasswordField(const std::string& p, char32_t mask, Options o) {
     const GUIStyle& s = GUI::skin().textField;
-    return GUI::DoTextField(GUILayoutUtility::GetRect(GUIContent(p.empty() ? std::string(" ") : p), s, o), p, -1, s, true, mask);
+    return GUI::DoTextField(GUILayoutUtility::GetRect(GUIContent(p.empty() ? std::string(" ") : p), s, o), p, -1, s,
+                            true, mask);
 }
 
 void GUILayout::Space(float pixels) { GUILayoutUtility::Space(pixels); }
@@ -40,7 +47,9 @@ void GUILayout::EndVertical() { GUILayoutUtility::EndGroup(true); }
 void GUILayout::BeginArea(const Rect& r) { GUILayoutUtility::BeginArea(r); }
 void GUILayout::EndArea() { GUILayoutUtility::EndArea(); }
 
-Vector2 GUILayout::BeginScrollView(Vector2 scrollPosition, Options o) { return BeginScrollView(scrollPosition, GUI::skin().scrollView, o); }
+Vector2 GUILayout::BeginScrollView(Vector2 scrollPosition, Options o) {
+    return BeginScrollView(scrollPosition, GUI::skin().scrollView, o);
+}
 
 Vector2 GUILayout::BeginScrollView(Vector2 scrollPosition, const GUIStyle& style, Options o) {
     GUIStyle holder = style;

@@ -36,12 +36,24 @@ Sizing Apply(Vector2 size, const GUIStyle& style, std::initializer_list<GUILayou
                 s.fixedH = true;
                 s.stretchH = false;
                 break;
-            case GUILayoutOption::Type::MinWidth: s.minW = o.value; break;
-            case GUILayoutOption::Type::MaxWidth: s.maxW = o.value; break;
-            case GUILayoutOption::Type::MinHeight: s.minH = o.value; break;
-            case GUILayoutOption::Type::MaxHeight: s.maxH = o.value; break;
-            case GUILayoutOption::Type::StretchWidth: s.stretchW = o.value != 0.0f; break;
-            case GUILayoutOption::Type::StretchHeight: s.stretchH = o.value != 0.0f; break;
+            case GUILayoutOption::Type::MinWidth:
+                s.minW = o.value;
+                break;
+            case GUILayoutOption::Type::MaxWidth:
+                s.maxW = o.value;
+                break;
+            case GUILayoutOption::Type::MinHeight:
+                s.minH = o.value;
+                break;
+            case GUILayoutOption::Type::MaxHeight:
+                s.maxH = o.value;
+                break;
+            case GUILayoutOption::Type::StretchWidth:
+                s.stretchW = o.value != 0.0f;
+                break;
+            case GUILayoutOption::Type::StretchHeight:
+                s.stretchH = o.value != 0.0f;
+                break;
         }
     }
     return s;
@@ -54,7 +66,8 @@ GuiState::LayoutGroup& Top() {
 }
 
 float Inner(const GuiState::LayoutGroup& g, int axis) {
-    return axis == 0 ? g.area.width - static_cast<float>(g.padding.horizontal()) : g.area.height - static_cast<float>(g.padding.vertical());
+    return axis == 0 ? g.area.width - static_cast<float>(g.padding.horizontal())
+                     : g.area.height - static_cast<float>(g.padding.vertical());
 }
 
 // Size along the group's axis for a stretching item.
@@ -135,7 +148,8 @@ void FinishGroup(GuiState& s) {
 
 }  // namespace
 
-Rect GUILayoutUtility::GetRect(const GUIContent& content, const GUIStyle& style, std::initializer_list<GUILayoutOption> options) {
+Rect GUILayoutUtility::GetRect(const GUIContent& content, const GUIStyle& style,
+                               std::initializer_list<GUILayoutOption> options) {
     GuiState::Active();
     Sizing z = Apply(style.CalcSize(content), style, options);
     return Place(z, style.margin, &style, &content);
@@ -151,7 +165,8 @@ Rect GUILayoutUtility::GetRect(float width, float height, std::initializer_list<
 
 Rect GUILayoutUtility::GetLastRect() { return GuiState::Get().lastRect; }
 
-void GUILayoutUtility::BeginGroup(bool vertical, const GUIStyle& style, std::initializer_list<GUILayoutOption> options) {
+void GUILayoutUtility::BeginGroup(bool vertical, const GUIStyle& style,
+                                  std::initializer_list<GUILayoutOption> options) {
     GuiState::Active();
     GuiState& s = GuiState::Get();
     bool parentVertical = Top().vertical;
@@ -200,7 +215,8 @@ void GUILayoutUtility::EndGroup(bool) {
     parent.fixedTotal += realAlong - placed;
     parent.cursor = start + realAlong;
     if (!parent.vertical) parent.crossUsed = std::max(parent.crossUsed, realCross);
-    s.lastRect = parent.vertical ? Rect(g.area.x, g.area.y, g.area.width, usedH) : Rect(g.area.x, g.area.y, usedW, usedH);
+    s.lastRect =
+        parent.vertical ? Rect(g.area.x, g.area.y, g.area.width, usedH) : Rect(g.area.x, g.area.y, usedW, usedH);
 }
 
 void GUILayoutUtility::BeginArea(const Rect& screenRect) {

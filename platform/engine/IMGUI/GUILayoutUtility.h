@@ -19,7 +19,8 @@ class GUILayoutUtility {
 public:
     GUILayoutUtility() = delete;
 
-    static Rect GetRect(const GUIContent& content, const GUIStyle& style, std::initializer_list<GUILayoutOption> options = {});
+    static Rect GetRect(const GUIContent& content, const GUIStyle& style,
+                        std::initializer_list<GUILayoutOption> options = {});
     static Rect GetRect(float width, float height, std::initializer_list<GUILayoutOption> options = {});
     // The rectangle of the last control placed.
     static Rect GetLastRect();

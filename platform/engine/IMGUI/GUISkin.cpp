@@ -5,7 +5,13 @@
 namespace engine {
 
 GUISkin::GUISkin()
-    : box("box"), button("button"), label("label"), textField("textfield"), textArea("textarea"), toggle("toggle"), window("window"),
+    : box("box"),
+      button("button"),
+      label("label"),
+      textField("textfield"),
+      textArea("textarea"),
+      toggle("toggle"),
+      window("window"),
       scrollView("scrollview") {
     Color light(0.9f, 0.9f, 0.9f, 1.0f);
     box.padding = {4, 4, 4, 4};

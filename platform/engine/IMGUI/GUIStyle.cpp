@@ -27,7 +27,8 @@ float GUIStyle::lineHeight() const { return TextGenerator::LineHeight(effectiveF
 
 Vector2 GUIStyle::CalcSize(const GUIContent& content) const {
     float w = TextGenerator::GetPreferredWidth(content.text, Settings(*this, 0.0f, false));
-    float h = content.text.empty() ? lineHeight() : TextGenerator::GetPreferredHeight(content.text, Settings(*this, 0.0f, false));
+    float h = content.text.empty() ? lineHeight()
+                                   : TextGenerator::GetPreferredHeight(content.text, Settings(*this, 0.0f, false));
     if (content.image) {
         w += static_cast<float>(content.image->width());
         h = std::max(h, static_cast<float>(content.image->height()));
@@ -41,13 +42,16 @@ Vector2 GUIStyle::CalcSize(const GUIContent& content) const {
 float GUIStyle::CalcHeight(const GUIContent& content, float width) const {
     if (fixedHeight > 0.0f) return fixedHeight;
     float inner = std::max(0.0f, width - static_cast<float>(padding.horizontal()));
-    float h = content.text.empty() ? lineHeight() : TextGenerator::GetPreferredHeight(content.text, Settings(*this, inner, wordWrap));
+    float h = content.text.empty() ? lineHeight()
+                                   : TextGenerator::GetPreferredHeight(content.text, Settings(*this, inner, wordWrap));
     return h + static_cast<float>(padding.vertical());
 }
 
 void GUIStyle::CalcMinMaxWidth(const GUIContent& content, float& minWidth, float& maxWidth) const {
     maxWidth = CalcSize(content).x;
-    minWidth = wordWrap ? static_cast<float>(padding.horizontal()) + TextGenerator::CharacterWidth(U'W', effectiveFontSize()) : maxWidth;
+    minWidth = wordWrap
+                   ? static_cast<float>(padding.horizontal()) + TextGenerator::CharacterWidth(U'W', effectiveFontSize())
+                   : maxWidth;
 }
 
 const GUIStyle& GUIStyle::none() {

@@ -19,11 +19,11 @@ struct GuiRecord {
     std::string text;
     bool enabled = true;
     bool visible = true;
-    bool on = false;            // toggles
-    bool focused = false;       // text fields holding keyboard focus
-    bool password = false;      // text shown masked
+    bool on = false;        // toggles
+    bool focused = false;   // text fields holding keyboard focus
+    bool password = false;  // text shown masked
     int controlId = 0;
-    std::string controlName;    // GUI::SetNextControlName
+    std::string controlName;  // GUI::SetNextControlName
     int fontSize = 14;
     bool bold = false;
     bool wordWrap = false;

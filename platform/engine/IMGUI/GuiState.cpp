@@ -66,7 +66,9 @@ void GuiState::TakeInput() {
             case InputEvent::Kind::MouseMove:
             case InputEvent::Kind::MouseDelta: {
                 Vector2 before = mouse;
-                Vector2 screen = e.kind == InputEvent::Kind::MouseMove ? e.vector : Vector2(mouse.x, ScreenHeight() - mouse.y) + e.vector;
+                Vector2 screen = e.kind == InputEvent::Kind::MouseMove
+                                     ? e.vector
+                                     : Vector2(mouse.x, ScreenHeight() - mouse.y) + e.vector;
                 mouse = ToGui(screen);
                 g = Event(mouseHeld ? EventType::MouseDrag : EventType::MouseMove);
                 g.delta = mouse - before;
@@ -110,7 +112,8 @@ void GuiState::TakeInput() {
                 }
                 break;
             }
-            default: continue;
+            default:
+                continue;
         }
         g.mousePosition = mouse;
         queue.push_back(g);

@@ -66,7 +66,7 @@ public:
     struct LayoutGroup {
         int id = 0;
         bool vertical = true;
-        Rect area;               // in the coordinates of the GUI group the layout group lives in
+        Rect area;  // in the coordinates of the GUI group the layout group lives in
         RectOffset padding;
         float cursor = 0.0f;     // along the axis, from the area's start
         float crossUsed = 0.0f;  // largest extent across the axis
@@ -74,8 +74,8 @@ public:
         int stretchCount = 0;
         bool hasItems = false;
         int lastMargin = 0;
-        bool scroll = false;     // the content group of a scroll view
-        bool area_ = false;      // pushed by BeginArea
+        bool scroll = false;  // the content group of a scroll view
+        bool area_ = false;   // pushed by BeginArea
     };
     struct LayoutCache {
         float fixedTotal = 0.0f;

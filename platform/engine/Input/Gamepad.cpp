@@ -37,8 +37,14 @@ Gamepad* Gamepad::current() { return InputSystem::current<Gamepad>(); }
 
 InputControl* Gamepad::TryGetControl(std::string_view path) const {
     static const std::array<std::pair<std::string_view, std::string_view>, 8> kAliases = {{
-        {"a", "buttonSouth"}, {"cross", "buttonSouth"}, {"b", "buttonEast"}, {"circle", "buttonEast"},
-        {"x", "buttonWest"}, {"square", "buttonWest"}, {"y", "buttonNorth"}, {"triangle", "buttonNorth"},
+        {"a", "buttonSouth"},
+        {"cross", "buttonSouth"},
+        {"b", "buttonEast"},
+        {"circle", "buttonEast"},
+        {"x", "buttonWest"},
+        {"square", "buttonWest"},
+        {"y", "buttonNorth"},
+        {"triangle", "buttonNorth"},
     }};
     for (const auto& [alias, name] : kAliases) {
         if (runtime::EqualsIgnoreCaseAscii(path, alias)) return InputDevice::TryGetControl(name);

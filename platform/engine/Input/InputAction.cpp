@@ -90,7 +90,8 @@ std::vector<InputBinding> InputAction::bindings() const {
     const auto& all = bindingList();
     for (std::size_t i = 0; i < all.size(); ++i) {
         const InputBinding& b = all[i];
-        bool mine = map_ ? (runtime::EqualsIgnoreCaseAscii(b.action, name_) || (!id_.empty() && InputActionMap::IdMatches(id_, b.action)))
+        bool mine = map_ ? (runtime::EqualsIgnoreCaseAscii(b.action, name_) ||
+                            (!id_.empty() && InputActionMap::IdMatches(id_, b.action)))
                          : true;
         if (b.isPartOfComposite) {
             // A part belongs to the composite before it.
@@ -114,7 +115,8 @@ void InputAction::AddBinding(std::string path, std::string interactions, std::st
     evaluated_ = false;
 }
 
-void InputAction::AddCompositeBinding(std::string composite, const std::vector<std::pair<std::string, std::string>>& parts) {
+void InputAction::AddCompositeBinding(std::string composite,
+                                      const std::vector<std::pair<std::string, std::string>>& parts) {
     InputBinding c;
     c.id = NewId();
     c.path = std::move(composite);
@@ -211,7 +213,8 @@ void InputAction::resolve() {
         bool isLayout = false;
         if (!SplitPath(path, deviceKey, isLayout, controlPath)) return out;
         for (InputDevice* d : devices) {
-            bool deviceOk = deviceKey == "*" || (isLayout ? d->MatchesLayout(deviceKey) : runtime::EqualsIgnoreCaseAscii(d->name(), deviceKey));
+            bool deviceOk = deviceKey == "*" || (isLayout ? d->MatchesLayout(deviceKey)
+                                                          : runtime::EqualsIgnoreCaseAscii(d->name(), deviceKey));
             if (!deviceOk) continue;
             InputControl* c = d->TryGetControl(controlPath);
             if (!c) continue;
@@ -243,7 +246,8 @@ void InputAction::resolve() {
 }
 
 bool InputAction::wantsVector() const {
-    if (runtime::EqualsIgnoreCaseAscii(expectedControlType_, "Vector2") || runtime::EqualsIgnoreCaseAscii(expectedControlType_, "Stick") ||
+    if (runtime::EqualsIgnoreCaseAscii(expectedControlType_, "Vector2") ||
+        runtime::EqualsIgnoreCaseAscii(expectedControlType_, "Stick") ||
         runtime::EqualsIgnoreCaseAscii(expectedControlType_, "Dpad")) {
         return true;
     }
@@ -319,10 +323,17 @@ void InputAction::raise(InputActionPhase phase, InputControl* control, Vector2 v
     c.control = control;
     c.value = value;
     switch (phase) {
-        case InputActionPhase::Started: started.Invoke(c); break;
-        case InputActionPhase::Performed: performed.Invoke(c); break;
-        case InputActionPhase::Canceled: canceled.Invoke(c); break;
-        default: break;
+        case InputActionPhase::Started:
+            started.Invoke(c);
+            break;
+        case InputActionPhase::Performed:
+            performed.Invoke(c);
+            break;
+        case InputActionPhase::Canceled:
+            canceled.Invoke(c);
+            break;
+        default:
+            break;
     }
 }
 
@@ -441,20 +452,23 @@ std::unique_ptr<InputAction> InputAction::FromJson(const runtime::Json& json, In
     if (!json.is_object()) throw std::invalid_argument("an action is not an object");
     auto text = [&](const char* key) -> std::string {
         if (!json.contains(key) || json[key].is_null()) return {};
-        if (!json[key].is_string()) throw std::invalid_argument(std::string("action field \"") + key + "\" is not a string");
+        if (!json[key].is_string())
+            throw std::invalid_argument(std::string("action field \"") + key + "\" is not a string");
         return json[key].get<std::string>();
     };
     std::string name = text("name");
     if (name.empty()) throw std::invalid_argument("an action without a name");
     std::string typeName = text("type");
-    auto type = typeName.empty() ? std::optional<InputActionType>(InputActionType::Value) : InputActionTypeFromName(typeName);
+    auto type =
+        typeName.empty() ? std::optional<InputActionType>(InputActionType::Value) : InputActionTypeFromName(typeName);
     if (!type) throw std::invalid_argument("action '" + name + "' has an unknown type '" + typeName + "'");
     auto action = std::make_unique<InputAction>(name, *type, std::string{}, text("interactions"), text("processors"),
                                                 text("expectedControlType"));
     std::string id = text("id");
     if (!id.empty()) action->id_ = id;
     if (json.contains("initialStateCheck")) {
-        if (!json["initialStateCheck"].is_boolean()) throw std::invalid_argument("action '" + name + "': initialStateCheck is not a boolean");
+        if (!json["initialStateCheck"].is_boolean())
+            throw std::invalid_argument("action '" + name + "': initialStateCheck is not a boolean");
         action->initialStateCheck_ = json["initialStateCheck"].get<bool>();
     }
     action->map_ = map;

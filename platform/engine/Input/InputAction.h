@@ -107,8 +107,8 @@ private:
     struct Resolved {
         InputControl* control = nullptr;  // simple binding
         bool composite = false;
-        std::string compositeKind;        // lower-case "2dvector" or "1daxis"
-        int mode = 0;                     // 2DVector: 0 normalised, 1 digital, 2 analog
+        std::string compositeKind;  // lower-case "2dvector" or "1daxis"
+        int mode = 0;               // 2DVector: 0 normalised, 1 digital, 2 analog
         std::vector<Part> parts;
     };
     struct Sample {

@@ -29,12 +29,14 @@ std::shared_ptr<InputActionAsset> InputActionAsset::FromJson(std::string_view js
         if (!maps.is_array()) throw std::invalid_argument("input action asset: \"maps\" is not an array");
         for (const auto& m : maps) {
             auto map = InputActionMap::FromJson(m, asset.get());
-            if (asset->FindActionMap(map->name())) throw std::invalid_argument("input action asset: two maps named '" + map->name() + "'");
+            if (asset->FindActionMap(map->name()))
+                throw std::invalid_argument("input action asset: two maps named '" + map->name() + "'");
             asset->maps_.push_back(std::move(map));
         }
     }
     if (root->contains("controlSchemes")) {
-        if (!(*root)["controlSchemes"].is_array()) throw std::invalid_argument("input action asset: \"controlSchemes\" is not an array");
+        if (!(*root)["controlSchemes"].is_array())
+            throw std::invalid_argument("input action asset: \"controlSchemes\" is not an array");
         asset->controlSchemes_ = (*root)["controlSchemes"];
     }
     return asset;
@@ -67,7 +69,8 @@ InputActionMap* InputActionAsset::FindActionMap(std::string_view nameOrId, bool 
     for (const auto& m : maps_) {
         if (InputActionMap::IdMatches(m->id(), nameOrId)) return m.get();
     }
-    if (throwIfNotFound) throw std::invalid_argument("Cannot find action map '" + std::string(nameOrId) + "' in '" + name_ + "'");
+    if (throwIfNotFound)
+        throw std::invalid_argument("Cannot find action map '" + std::string(nameOrId) + "' in '" + name_ + "'");
     return nullptr;
 }
 
@@ -89,7 +92,8 @@ InputAction* InputActionAsset::FindAction(std::string_view nameOrId, bool throwI
             }
         }
     }
-    if (throwIfNotFound) throw std::invalid_argument("Cannot find action '" + std::string(nameOrId) + "' in '" + name_ + "'");
+    if (throwIfNotFound)
+        throw std::invalid_argument("Cannot find action '" + std::string(nameOrId) + "' in '" + name_ + "'");
     return nullptr;
 }
 

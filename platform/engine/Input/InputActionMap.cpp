@@ -57,12 +57,14 @@ InputAction* InputActionMap::FindAction(std::string_view nameOrId, bool throwIfN
     for (const auto& a : actions_) {
         if (IdMatches(a->id(), nameOrId)) return a.get();
     }
-    if (throwIfNotFound) throw std::invalid_argument("Cannot find action '" + std::string(nameOrId) + "' in map '" + name_ + "'");
+    if (throwIfNotFound)
+        throw std::invalid_argument("Cannot find action '" + std::string(nameOrId) + "' in map '" + name_ + "'");
     return nullptr;
 }
 
-InputAction* InputActionMap::AddAction(std::string name, InputActionType type, std::string binding, std::string interactions,
-                                       std::string processors, std::string expectedControlType) {
+InputAction* InputActionMap::AddAction(std::string name, InputActionType type, std::string binding,
+                                       std::string interactions, std::string processors,
+                                       std::string expectedControlType) {
     if (FindAction(name)) throw std::invalid_argument("action '" + name + "' already exists in map '" + name_ + "'");
     auto action = std::make_unique<InputAction>(std::move(name), type, std::string{}, std::move(interactions),
                                                 std::move(processors), std::move(expectedControlType));
@@ -104,7 +106,8 @@ std::unique_ptr<InputActionMap> InputActionMap::FromJson(const runtime::Json& js
     auto map = std::make_unique<InputActionMap>(json["name"].get<std::string>(), id);
     map->asset_ = asset;
     if (json.contains("actions")) {
-        if (!json["actions"].is_array()) throw std::invalid_argument("map '" + map->name_ + "': \"actions\" is not an array");
+        if (!json["actions"].is_array())
+            throw std::invalid_argument("map '" + map->name_ + "': \"actions\" is not an array");
         for (const auto& a : json["actions"]) {
             auto action = InputAction::FromJson(a, map.get());
             if (map->FindAction(action->name())) {
@@ -114,7 +117,8 @@ std::unique_ptr<InputActionMap> InputActionMap::FromJson(const runtime::Json& js
         }
     }
     if (json.contains("bindings")) {
-        if (!json["bindings"].is_array()) throw std::invalid_argument("map '" + map->name_ + "': \"bindings\" is not an array");
+        if (!json["bindings"].is_array())
+            throw std::invalid_argument("map '" + map->name_ + "': \"bindings\" is not an array");
         for (const auto& b : json["bindings"]) map->bindings_.push_back(InputBinding::FromJson(b));
     }
     return map;

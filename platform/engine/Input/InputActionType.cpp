@@ -6,9 +6,12 @@ namespace engine {
 
 std::string_view to_string(InputActionType type) {
     switch (type) {
-        case InputActionType::Value: return "Value";
-        case InputActionType::Button: return "Button";
-        case InputActionType::PassThrough: return "PassThrough";
+        case InputActionType::Value:
+            return "Value";
+        case InputActionType::Button:
+            return "Button";
+        case InputActionType::PassThrough:
+            return "PassThrough";
     }
     return "Value";
 }

@@ -28,13 +28,15 @@ bool SharesGroup(std::string_view a, std::string_view b) {
 
 std::string StringField(const runtime::Json& json, const char* key) {
     if (!json.contains(key) || json[key].is_null()) return {};
-    if (!json[key].is_string()) throw std::invalid_argument(std::string("binding field \"") + key + "\" is not a string");
+    if (!json[key].is_string())
+        throw std::invalid_argument(std::string("binding field \"") + key + "\" is not a string");
     return json[key].get<std::string>();
 }
 
 bool BoolField(const runtime::Json& json, const char* key) {
     if (!json.contains(key) || json[key].is_null()) return false;
-    if (!json[key].is_boolean()) throw std::invalid_argument(std::string("binding field \"") + key + "\" is not a boolean");
+    if (!json[key].is_boolean())
+        throw std::invalid_argument(std::string("binding field \"") + key + "\" is not a boolean");
     return json[key].get<bool>();
 }
 

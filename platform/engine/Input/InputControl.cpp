@@ -22,10 +22,14 @@ InputControl::~InputControl() = default;
 
 std::string_view InputControl::layout() const {
     switch (kind_) {
-        case Kind::Button: return "Button";
-        case Kind::Axis: return "Axis";
-        case Kind::Vector2: return "Vector2";
-        case Kind::Touch: return "Touch";
+        case Kind::Button:
+            return "Button";
+        case Kind::Axis:
+            return "Axis";
+        case Kind::Vector2:
+            return "Vector2";
+        case Kind::Touch:
+            return "Touch";
     }
     return "Button";
 }
@@ -67,8 +71,8 @@ bool InputControl::Matches(std::string_view controlType) const {
         runtime::EqualsIgnoreCaseAscii(controlType, "Key") || runtime::EqualsIgnoreCaseAscii(controlType, "Analog")) {
         return kind_ == Kind::Button || kind_ == Kind::Axis;
     }
-    if (runtime::EqualsIgnoreCaseAscii(controlType, "Vector2") || runtime::EqualsIgnoreCaseAscii(controlType, "Stick") ||
-        runtime::EqualsIgnoreCaseAscii(controlType, "Dpad")) {
+    if (runtime::EqualsIgnoreCaseAscii(controlType, "Vector2") ||
+        runtime::EqualsIgnoreCaseAscii(controlType, "Stick") || runtime::EqualsIgnoreCaseAscii(controlType, "Dpad")) {
         return kind_ == Kind::Vector2;
     }
     if (runtime::EqualsIgnoreCaseAscii(controlType, "Touch")) return kind_ == Kind::Touch;

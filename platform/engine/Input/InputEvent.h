@@ -33,7 +33,7 @@ struct InputEvent {
     float value = 0.0f;
     TouchPhase phase = TouchPhase::None;
     std::string control;  // gamepad control name ("buttonSouth", "leftTrigger", ...)
-    int deviceId = 0;               // 0: the current device of the kind
+    int deviceId = 0;     // 0: the current device of the kind
 };
 
 }  // namespace engine

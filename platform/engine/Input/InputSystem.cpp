@@ -156,12 +156,13 @@ void Apply(const InputEvent& e, bool& deltaFresh, bool& scrollFresh) {
             auto* t = DeviceFor<Touchscreen>(e);
             if (!t && e.deviceId == 0) t = InputSystem::AddDevice<Touchscreen>();
             if (t && !t->ApplyTouch(e.index, e.phase, e.vector, s.now, u)) {
-                Debug::LogWarning("InputSystem: touch " + std::to_string(e.index) + " " + std::string(to_string(e.phase)) +
-                                  " does not fit the touches in progress; ignored");
+                Debug::LogWarning("InputSystem: touch " + std::to_string(e.index) + " " +
+                                  std::string(to_string(e.phase)) + " does not fit the touches in progress; ignored");
             }
             break;
         }
-        case InputEvent::Kind::FrameBreak: break;
+        case InputEvent::Kind::FrameBreak:
+            break;
     }
 }
 

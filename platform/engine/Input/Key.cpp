@@ -10,21 +10,111 @@ namespace {
 
 constexpr std::array<std::string_view, static_cast<int>(Key::Count)> kNames = {
     "None",
-    "space", "enter", "tab", "backquote", "quote", "semicolon", "comma", "period", "slash", "backslash",
-    "leftBracket", "rightBracket", "minus", "equals",
-    "a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n", "o", "p", "q", "r", "s", "t",
-    "u", "v", "w", "x", "y", "z",
-    "1", "2", "3", "4", "5", "6", "7", "8", "9", "0",
-    "leftShift", "rightShift", "leftAlt", "rightAlt", "leftCtrl", "rightCtrl", "leftMeta", "rightMeta",
+    "space",
+    "enter",
+    "tab",
+    "backquote",
+    "quote",
+    "semicolon",
+    "comma",
+    "period",
+    "slash",
+    "backslash",
+    "leftBracket",
+    "rightBracket",
+    "minus",
+    "equals",
+    "a",
+    "b",
+    "c",
+    "d",
+    "e",
+    "f",
+    "g",
+    "h",
+    "i",
+    "j",
+    "k",
+    "l",
+    "m",
+    "n",
+    "o",
+    "p",
+    "q",
+    "r",
+    "s",
+    "t",
+    "u",
+    "v",
+    "w",
+    "x",
+    "y",
+    "z",
+    "1",
+    "2",
+    "3",
+    "4",
+    "5",
+    "6",
+    "7",
+    "8",
+    "9",
+    "0",
+    "leftShift",
+    "rightShift",
+    "leftAlt",
+    "rightAlt",
+    "leftCtrl",
+    "rightCtrl",
+    "leftMeta",
+    "rightMeta",
     "contextMenu",
-    "escape", "leftArrow", "rightArrow", "upArrow", "downArrow", "backspace", "pageDown", "pageUp", "home",
-    "end", "insert", "delete",
-    "capsLock", "numLock", "printScreen", "scrollLock", "pause",
-    "numpadEnter", "numpadDivide", "numpadMultiply", "numpadPlus", "numpadMinus", "numpadPeriod",
+    "escape",
+    "leftArrow",
+    "rightArrow",
+    "upArrow",
+    "downArrow",
+    "backspace",
+    "pageDown",
+    "pageUp",
+    "home",
+    "end",
+    "insert",
+    "delete",
+    "capsLock",
+    "numLock",
+    "printScreen",
+    "scrollLock",
+    "pause",
+    "numpadEnter",
+    "numpadDivide",
+    "numpadMultiply",
+    "numpadPlus",
+    "numpadMinus",
+    "numpadPeriod",
     "numpadEquals",
-    "numpad0", "numpad1", "numpad2", "numpad3", "numpad4", "numpad5", "numpad6", "numpad7", "numpad8",
+    "numpad0",
+    "numpad1",
+    "numpad2",
+    "numpad3",
+    "numpad4",
+    "numpad5",
+    "numpad6",
+    "numpad7",
+    "numpad8",
     "numpad9",
-    "f1", "f2", "f3", "f4", "f5", "f6", "f7", "f8", "f9", "f10", "f11", "f12",
+    "f1",
+    "f2",
+    "f3",
+    "f4",
+    "f5",
+    "f6",
+    "f7",
+    "f8",
+    "f9",
+    "f10",
+    "f11",
+    "f12",
 };
 
 }  // namespace
@@ -46,36 +136,56 @@ std::optional<Key> KeyFromName(std::string_view name) {
 }
 
 char32_t KeyCharacter(Key key) {
-    if (key >= Key::A && key <= Key::Z) return U'a' + static_cast<char32_t>(static_cast<int>(key) - static_cast<int>(Key::A));
+    if (key >= Key::A && key <= Key::Z)
+        return U'a' + static_cast<char32_t>(static_cast<int>(key) - static_cast<int>(Key::A));
     if (key >= Key::Digit1 && key <= Key::Digit9)
         return U'1' + static_cast<char32_t>(static_cast<int>(key) - static_cast<int>(Key::Digit1));
     if (key >= Key::Numpad0 && key <= Key::Numpad9)
         return U'0' + static_cast<char32_t>(static_cast<int>(key) - static_cast<int>(Key::Numpad0));
     switch (key) {
-        case Key::Digit0: return U'0';
-        case Key::Space: return U' ';
+        case Key::Digit0:
+            return U'0';
+        case Key::Space:
+            return U' ';
         case Key::Enter:
-        case Key::NumpadEnter: return U'\n';
-        case Key::Backspace: return U'\b';
-        case Key::Tab: return U'\t';
-        case Key::Backquote: return U'`';
-        case Key::Quote: return U'\'';
-        case Key::Semicolon: return U';';
-        case Key::Comma: return U',';
+        case Key::NumpadEnter:
+            return U'\n';
+        case Key::Backspace:
+            return U'\b';
+        case Key::Tab:
+            return U'\t';
+        case Key::Backquote:
+            return U'`';
+        case Key::Quote:
+            return U'\'';
+        case Key::Semicolon:
+            return U';';
+        case Key::Comma:
+            return U',';
         case Key::Period:
-        case Key::NumpadPeriod: return U'.';
+        case Key::NumpadPeriod:
+            return U'.';
         case Key::Slash:
-        case Key::NumpadDivide: return U'/';
-        case Key::Backslash: return U'\\';
-        case Key::LeftBracket: return U'[';
-        case Key::RightBracket: return U']';
+        case Key::NumpadDivide:
+            return U'/';
+        case Key::Backslash:
+            return U'\\';
+        case Key::LeftBracket:
+            return U'[';
+        case Key::RightBracket:
+            return U']';
         case Key::Minus:
-        case Key::NumpadMinus: return U'-';
+        case Key::NumpadMinus:
+            return U'-';
         case Key::Equals:
-        case Key::NumpadEquals: return U'=';
-        case Key::NumpadMultiply: return U'*';
-        case Key::NumpadPlus: return U'+';
-        default: return 0;
+        case Key::NumpadEquals:
+            return U'=';
+        case Key::NumpadMultiply:
+            return U'*';
+        case Key::NumpadPlus:
+            return U'+';
+        default:
+            return 0;
     }
 }
 

@@ -15,8 +15,9 @@ Mouse::Mouse(InputDeviceDescription description)
       middleButton_("middleButton", this),
       forwardButton_("forwardButton", this),
       backButton_("backButton", this) {
-    for (InputControl* c : std::initializer_list<InputControl*>{&position_, &delta_, &scroll_, &leftButton_, &rightButton_,
-                                                                 &middleButton_, &forwardButton_, &backButton_}) {
+    for (InputControl* c :
+         std::initializer_list<InputControl*>{&position_, &delta_, &scroll_, &leftButton_, &rightButton_,
+                                              &middleButton_, &forwardButton_, &backButton_}) {
         addControl(c);
     }
 }
@@ -25,11 +26,16 @@ Mouse* Mouse::current() { return InputSystem::current<Mouse>(); }
 
 ButtonControl& Mouse::button(int index) {
     switch (index) {
-        case 1: return rightButton_;
-        case 2: return middleButton_;
-        case 3: return forwardButton_;
-        case 4: return backButton_;
-        default: return leftButton_;
+        case 1:
+            return rightButton_;
+        case 2:
+            return middleButton_;
+        case 3:
+            return forwardButton_;
+        case 4:
+            return backButton_;
+        default:
+            return leftButton_;
     }
 }
 

@@ -18,7 +18,8 @@ Touchscreen* Touchscreen::current() { return InputSystem::current<Touchscreen>()
 
 std::array<TouchControl*, Touchscreen::kMaxTouches> Touchscreen::touches() {
     std::array<TouchControl*, kMaxTouches> out{};
-    for (int i = 0; i < kMaxTouches; ++i) out[static_cast<std::size_t>(i)] = touches_[static_cast<std::size_t>(i)].get();
+    for (int i = 0; i < kMaxTouches; ++i)
+        out[static_cast<std::size_t>(i)] = touches_[static_cast<std::size_t>(i)].get();
     return out;
 }
 
@@ -83,13 +84,15 @@ void Touchscreen::BeginFrame(std::uint64_t update) {
 }
 
 void Touchscreen::syncPrimary(std::uint64_t update) {
-    if (primarySlot_ >= 0 && touches_[static_cast<std::size_t>(primarySlot_)]->phase() == TouchPhase::None) primarySlot_ = -1;
+    if (primarySlot_ >= 0 && touches_[static_cast<std::size_t>(primarySlot_)]->phase() == TouchPhase::None)
+        primarySlot_ = -1;
     if (primarySlot_ < 0) {
         // The earliest started touch in progress becomes primary.
         for (int i = 0; i < kMaxTouches; ++i) {
             const TouchControl& t = *touches_[static_cast<std::size_t>(i)];
             if (!t.isInProgress()) continue;
-            if (primarySlot_ < 0 || t.startTime() < touches_[static_cast<std::size_t>(primarySlot_)]->startTime()) primarySlot_ = i;
+            if (primarySlot_ < 0 || t.startTime() < touches_[static_cast<std::size_t>(primarySlot_)]->startTime())
+                primarySlot_ = i;
         }
     }
     if (primarySlot_ < 0) {
@@ -97,11 +100,14 @@ void Touchscreen::syncPrimary(std::uint64_t update) {
         return;
     }
     const TouchControl& src = *touches_[static_cast<std::size_t>(primarySlot_)];
-    if (primary_.touchId() != src.touchId()) primary_.Begin(src.touchId(), src.startPosition(), src.startTime(), update);
+    if (primary_.touchId() != src.touchId())
+        primary_.Begin(src.touchId(), src.startPosition(), src.startTime(), update);
     if (src.phase() == TouchPhase::Ended || src.phase() == TouchPhase::Canceled) {
-        if (primary_.isInProgress()) primary_.End(src.phase() == TouchPhase::Canceled, src.position().ReadValue(), update);
+        if (primary_.isInProgress())
+            primary_.End(src.phase() == TouchPhase::Canceled, src.position().ReadValue(), update);
     } else {
-        if (src.position().ReadValue() != primary_.position().ReadValue()) primary_.Move(src.position().ReadValue(), update);
+        if (src.position().ReadValue() != primary_.position().ReadValue())
+            primary_.Move(src.position().ReadValue(), update);
         primary_.SetPhase(src.phase());
         if (src.phase() == TouchPhase::Stationary) primary_.ResetDelta();
     }

@@ -29,18 +29,27 @@ struct WebRequest::Flight {
 
 std::string_view to_string(WebRequest::Result result) {
     switch (result) {
-        case WebRequest::Result::InProgress: return "InProgress";
-        case WebRequest::Result::Success: return "Success";
-        case WebRequest::Result::ConnectionError: return "ConnectionError";
-        case WebRequest::Result::ProtocolError: return "ProtocolError";
-        case WebRequest::Result::DataProcessingError: return "DataProcessingError";
+        case WebRequest::Result::InProgress:
+            return "InProgress";
+        case WebRequest::Result::Success:
+            return "Success";
+        case WebRequest::Result::ConnectionError:
+            return "ConnectionError";
+        case WebRequest::Result::ProtocolError:
+            return "ProtocolError";
+        case WebRequest::Result::DataProcessingError:
+            return "DataProcessingError";
     }
     return "Unknown";
 }
 
-std::shared_ptr<WebRequest> WebRequest::Get(std::string url) { return std::make_shared<WebRequest>(std::move(url), "GET"); }
+std::shared_ptr<WebRequest> WebRequest::Get(std::string url) {
+    return std::make_shared<WebRequest>(std::move(url), "GET");
+}
 
-std::shared_ptr<WebRequest> WebRequest::Head(std::string url) { return std::make_shared<WebRequest>(std::move(url), "HEAD"); }
+std::shared_ptr<WebRequest> WebRequest::Head(std::string url) {
+    return std::make_shared<WebRequest>(std::move(url), "HEAD");
+}
 
 std::shared_ptr<WebRequest> WebRequest::Post(std::string url, std::string body, std::string contentType) {
     auto request = std::make_shared<WebRequest>(std::move(url), "POST");
@@ -74,7 +83,9 @@ void WebRequest::SetBody(std::string bytes) {
 
 void WebRequest::SetTimeout(int seconds) { timeout_ = std::chrono::seconds(std::max(0, seconds)); }
 
-void WebRequest::SetTimeout(std::chrono::milliseconds limit) { timeout_ = std::max(std::chrono::milliseconds(0), limit); }
+void WebRequest::SetTimeout(std::chrono::milliseconds limit) {
+    timeout_ = std::max(std::chrono::milliseconds(0), limit);
+}
 
 void WebRequest::SetStallTimeout(int seconds) { stallTimeout_ = std::chrono::seconds(std::max(0, seconds)); }
 

@@ -33,8 +33,8 @@ void Complete(int requestFrame, AsyncGPUReadbackRequest request, std::shared_ptr
 
 }  // namespace
 
-AsyncGPUReadbackRequest AsyncGPUReadback::Request(const std::shared_ptr<RenderTexture>& texture, int mipIndex, TextureFormat format,
-                                                  Callback callback) {
+AsyncGPUReadbackRequest AsyncGPUReadback::Request(const std::shared_ptr<RenderTexture>& texture, int mipIndex,
+                                                  TextureFormat format, Callback callback) {
     AsyncGPUReadbackRequest request;
     auto state = request.state_;
     bool error = !texture || !texture->IsCreated() || mipIndex != 0;

@@ -19,8 +19,8 @@ public:
     AsyncGPUReadback() = delete;
 
     using Callback = std::function<void(AsyncGPUReadbackRequest&)>;
-    static AsyncGPUReadbackRequest Request(const std::shared_ptr<RenderTexture>& texture, int mipIndex, TextureFormat format,
-                                           Callback callback);
+    static AsyncGPUReadbackRequest Request(const std::shared_ptr<RenderTexture>& texture, int mipIndex,
+                                           TextureFormat format, Callback callback);
 
     // For tests: the next `count` requests complete with hasError().
     static void InjectFailures(int count);

@@ -17,7 +17,9 @@ public:
     PixelRect bounds() const { return {0, 0, width_, height_}; }
     const std::vector<Color32>& pixels() const { return pixels_; }
     std::vector<Color32>& pixels() { return pixels_; }
-    Color32 At(int x, int y) const { return pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)]; }
+    Color32 At(int x, int y) const {
+        return pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)];
+    }
     // The pixels as bytes, R G B A for each, bottom row first.
     std::span<const std::uint8_t> bytes() const {
         static_assert(sizeof(Color32) == 4 && alignof(Color32) == 1, "Color32 is four packed bytes");

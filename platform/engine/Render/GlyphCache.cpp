@@ -45,12 +45,14 @@ bool GlyphCache::Open(const std::string& path) {
 
 bool GlyphCache::isOpen() const { return face_ != nullptr; }
 
-const GlyphCache::Bitmap* GlyphCache::Get(char32_t character, int pixelSize, bool bold, bool italic, int widthSixteenths) {
+const GlyphCache::Bitmap* GlyphCache::Get(char32_t character, int pixelSize, bool bold, bool italic,
+                                          int widthSixteenths) {
     if (!face_ || pixelSize <= 0) return nullptr;
     pixelSize = std::min(pixelSize, 1024);
     widthSixteenths = std::clamp(widthSixteenths, 1, 16);
-    const std::uint64_t key = (static_cast<std::uint64_t>(character) << 24) | (static_cast<std::uint64_t>(pixelSize) << 7) |
-                              (static_cast<std::uint64_t>(widthSixteenths) << 2) | (bold ? 2u : 0u) | (italic ? 1u : 0u);
+    const std::uint64_t key =
+        (static_cast<std::uint64_t>(character) << 24) | (static_cast<std::uint64_t>(pixelSize) << 7) |
+        (static_cast<std::uint64_t>(widthSixteenths) << 2) | (bold ? 2u : 0u) | (italic ? 1u : 0u);
     if (auto it = glyphs_.find(key); it != glyphs_.end()) {
         ++hits_;
         return it->second.get();
@@ -74,7 +76,8 @@ const GlyphCache::Bitmap* GlyphCache::Get(char32_t character, int pixelSize, boo
                 out->coverage.resize(static_cast<std::size_t>(out->width) * static_cast<std::size_t>(out->height));
                 for (int y = 0; y < out->height; ++y) {
                     const unsigned char* row = b.buffer + static_cast<std::ptrdiff_t>(y) * b.pitch;
-                    std::copy(row, row + out->width, out->coverage.begin() + static_cast<std::ptrdiff_t>(y) * out->width);
+                    std::copy(row, row + out->width,
+                              out->coverage.begin() + static_cast<std::ptrdiff_t>(y) * out->width);
                 }
             }
         }

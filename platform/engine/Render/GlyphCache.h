@@ -15,8 +15,8 @@ public:
     struct Bitmap {
         int width = 0;
         int height = 0;
-        int left = 0;     // from the pen position to the bitmap's left edge
-        int top = 0;      // from the baseline up to the bitmap's top row
+        int left = 0;  // from the pen position to the bitmap's left edge
+        int top = 0;   // from the baseline up to the bitmap's top row
         float advance = 0.0f;
         std::vector<std::uint8_t> coverage;  // rows top first, width bytes each
     };

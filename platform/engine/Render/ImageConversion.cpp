@@ -26,7 +26,8 @@ bool CheckArray(std::span<const std::uint8_t> pixels, TextureFormat format, int 
         Debug::LogErrorFormat("{}: row length {} is shorter than {} pixels", what, rowBytes, width);
         return false;
     }
-    const std::size_t need = static_cast<std::size_t>(rowBytes) * static_cast<std::size_t>(height - 1) + static_cast<std::size_t>(packed);
+    const std::size_t need =
+        static_cast<std::size_t>(rowBytes) * static_cast<std::size_t>(height - 1) + static_cast<std::size_t>(packed);
     if (pixels.size() < need) {
         Debug::LogErrorFormat("{}: {} bytes given, {} x {} pixels need {}", what, pixels.size(), width, height, need);
         return false;
@@ -34,9 +35,7 @@ bool CheckArray(std::span<const std::uint8_t> pixels, TextureFormat format, int 
     return true;
 }
 
-std::vector<std::uint8_t> TightPixels(const Texture2D& texture) {
-    return texture.GetRawTextureData();
-}
+std::vector<std::uint8_t> TightPixels(const Texture2D& texture) { return texture.GetRawTextureData(); }
 
 void SetError(std::string* error, std::string text) {
     if (error) *error = std::move(text);
@@ -57,7 +56,8 @@ std::optional<ImageConversion::Decoded> DecodePng(std::span<const std::uint8_t> 
     if (image.width > static_cast<png_uint_32>(ImageConversion::kMaxSide) ||
         image.height > static_cast<png_uint_32>(ImageConversion::kMaxSide) ||
         !ImageConversion::SizeAllowed(static_cast<int>(image.width), static_cast<int>(image.height), out.format)) {
-        SetError(error, "PNG of " + std::to_string(image.width) + " x " + std::to_string(image.height) + " pixels is too large");
+        SetError(error, "PNG of " + std::to_string(image.width) + " x " + std::to_string(image.height) +
+                            " pixels is too large");
         png_image_free(&image);
         return std::nullopt;
     }
@@ -92,7 +92,8 @@ std::optional<ImageConversion::Decoded> DecodeJpeg(std::span<const std::uint8_t>
         return std::nullopt;
     }
     int width = 0, height = 0, subsamp = 0, colorspace = 0;
-    if (tjDecompressHeader3(tj.handle, file.data(), static_cast<unsigned long>(file.size()), &width, &height, &subsamp, &colorspace) != 0) {
+    if (tjDecompressHeader3(tj.handle, file.data(), static_cast<unsigned long>(file.size()), &width, &height, &subsamp,
+                            &colorspace) != 0) {
         SetError(error, std::string("corrupt JPEG: ") + tjGetErrorStr2(tj.handle));
         return std::nullopt;
     }
@@ -105,8 +106,8 @@ std::optional<ImageConversion::Decoded> DecodeJpeg(std::span<const std::uint8_t>
     out.height = height;
     out.format = TextureFormat::RGB24;
     out.pixels.resize(static_cast<std::size_t>(width) * 3u * static_cast<std::size_t>(height));
-    if (tjDecompress2(tj.handle, file.data(), static_cast<unsigned long>(file.size()), out.pixels.data(), width, width * 3, height,
-                      TJPF_RGB, TJFLAG_BOTTOMUP | TJFLAG_STOPONWARNING) != 0) {
+    if (tjDecompress2(tj.handle, file.data(), static_cast<unsigned long>(file.size()), out.pixels.data(), width,
+                      width * 3, height, TJPF_RGB, TJFLAG_BOTTOMUP | TJFLAG_STOPONWARNING) != 0) {
         SetError(error, std::string("corrupt JPEG: ") + tjGetErrorStr2(tj.handle));
         return std::nullopt;
     }
@@ -117,12 +118,13 @@ std::optional<ImageConversion::Decoded> DecodeJpeg(std::span<const std::uint8_t>
 
 bool ImageConversion::SizeAllowed(int width, int height, TextureFormat format) {
     if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return false;
-    const std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * static_cast<std::size_t>(BytesPerPixel(format));
+    const std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) *
+                              static_cast<std::size_t>(BytesPerPixel(format));
     return bytes <= kMaxDecodedBytes;
 }
 
-std::vector<std::uint8_t> ImageConversion::EncodeArrayToPNG(std::span<const std::uint8_t> pixels, TextureFormat format, int width,
-                                                             int height, int rowBytes) {
+std::vector<std::uint8_t> ImageConversion::EncodeArrayToPNG(std::span<const std::uint8_t> pixels, TextureFormat format,
+                                                            int width, int height, int rowBytes) {
     if (!CheckArray(pixels, format, width, height, rowBytes, "EncodeToPNG")) return {};
     png_image image;
     std::memset(&image, 0, sizeof image);
@@ -146,8 +148,8 @@ std::vector<std::uint8_t> ImageConversion::EncodeArrayToPNG(std::span<const std:
     return out;
 }
 
-std::vector<std::uint8_t> ImageConversion::EncodeArrayToJPG(std::span<const std::uint8_t> pixels, TextureFormat format, int width,
-                                                             int height, int rowBytes, int quality) {
+std::vector<std::uint8_t> ImageConversion::EncodeArrayToJPG(std::span<const std::uint8_t> pixels, TextureFormat format,
+                                                            int width, int height, int rowBytes, int quality) {
     if (!CheckArray(pixels, format, width, height, rowBytes, "EncodeToJPG")) return {};
     TjHandle tj(tjInitCompress());
     if (!tj.handle) {
@@ -158,8 +160,8 @@ std::vector<std::uint8_t> ImageConversion::EncodeArrayToJPG(std::span<const std:
     unsigned long size = 0;
     const int pf = format == TextureFormat::RGBA32 ? TJPF_RGBA : TJPF_RGB;
     // tjCompress2 does not write through the source pointer.
-    if (tjCompress2(tj.handle, const_cast<std::uint8_t*>(pixels.data()), width, rowBytes, height, pf, &buffer, &size, TJSAMP_420,
-                    std::clamp(quality, 1, 100), TJFLAG_BOTTOMUP) != 0) {
+    if (tjCompress2(tj.handle, const_cast<std::uint8_t*>(pixels.data()), width, rowBytes, height, pf, &buffer, &size,
+                    TJSAMP_420, std::clamp(quality, 1, 100), TJFLAG_BOTTOMUP) != 0) {
         Debug::LogErrorFormat("EncodeToJPG: {}", tjGetErrorStr2(tj.handle));
         tjFree(buffer);
         return {};
@@ -179,7 +181,8 @@ std::vector<std::uint8_t> ImageConversion::EncodeToJPG(const Texture2D& texture,
     return EncodeArrayToJPG(raw, texture.format(), texture.width(), texture.height(), 0, quality);
 }
 
-std::optional<ImageConversion::Decoded> ImageConversion::Decode(std::span<const std::uint8_t> file, std::string* error) {
+std::optional<ImageConversion::Decoded> ImageConversion::Decode(std::span<const std::uint8_t> file,
+                                                                std::string* error) {
     if (file.size() > kMaxFileBytes) {
         SetError(error, "image file of " + std::to_string(file.size()) + " bytes is too large");
         return std::nullopt;
@@ -191,6 +194,8 @@ std::optional<ImageConversion::Decoded> ImageConversion::Decode(std::span<const 
     return std::nullopt;
 }
 
-bool ImageConversion::LoadImage(Texture2D& texture, std::span<const std::uint8_t> file) { return texture.LoadImage(file); }
+bool ImageConversion::LoadImage(Texture2D& texture, std::span<const std::uint8_t> file) {
+    return texture.LoadImage(file);
+}
 
 }  // namespace engine

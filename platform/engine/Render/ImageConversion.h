@@ -34,10 +34,10 @@ public:
     };
 
     // rowBytes 0: tightly packed rows. quality is clamped to 1..100.
-    static std::vector<std::uint8_t> EncodeArrayToPNG(std::span<const std::uint8_t> pixels, TextureFormat format, int width,
-                                                      int height, int rowBytes = 0);
-    static std::vector<std::uint8_t> EncodeArrayToJPG(std::span<const std::uint8_t> pixels, TextureFormat format, int width,
-                                                      int height, int rowBytes = 0, int quality = 75);
+    static std::vector<std::uint8_t> EncodeArrayToPNG(std::span<const std::uint8_t> pixels, TextureFormat format,
+                                                      int width, int height, int rowBytes = 0);
+    static std::vector<std::uint8_t> EncodeArrayToJPG(std::span<const std::uint8_t> pixels, TextureFormat format,
+                                                      int width, int height, int rowBytes = 0, int quality = 75);
     static std::vector<std::uint8_t> EncodeToPNG(const Texture2D& texture);
     static std::vector<std::uint8_t> EncodeToJPG(const Texture2D& texture, int quality = 75);
 

@@ -10,8 +10,8 @@ namespace {
 inline std::uint8_t Div255(unsigned v) { return static_cast<std::uint8_t>((v + 128u + ((v + 128u) >> 8)) >> 8); }
 
 inline Color32 Multiply(Color32 a, Color32 b) {
-    return {Div255(static_cast<unsigned>(a.r) * b.r), Div255(static_cast<unsigned>(a.g) * b.g), Div255(static_cast<unsigned>(a.b) * b.b),
-            Div255(static_cast<unsigned>(a.a) * b.a)};
+    return {Div255(static_cast<unsigned>(a.r) * b.r), Div255(static_cast<unsigned>(a.g) * b.g),
+            Div255(static_cast<unsigned>(a.b) * b.b), Div255(static_cast<unsigned>(a.a) * b.a)};
 }
 
 }  // namespace
@@ -52,8 +52,8 @@ void Painter::FillRect(const ScreenRect& rect, Color32 color, const PixelRect& c
     }
 }
 
-void Painter::DrawTexture(const ScreenRect& rect, const Color32* texels, int texWidth, int texHeight, float u0, float v0, float u1,
-                          float v1, Color32 tint, const PixelRect& clip) {
+void Painter::DrawTexture(const ScreenRect& rect, const Color32* texels, int texWidth, int texHeight, float u0,
+                          float v0, float u1, float v1, Color32 tint, const PixelRect& clip) {
     if (tint.a == 0 || !texels || texWidth <= 0 || texHeight <= 0) return;
     const float w = rect.x1 - rect.x0, h = rect.y1 - rect.y0;
     if (w <= 0.0f || h <= 0.0f) return;
@@ -82,7 +82,8 @@ void Painter::DrawGlyph(const GlyphCache::Bitmap& glyph, int x, int yTop, Color3
     PixelRect r = area.Intersect(clip).Intersect(fb_.bounds());
     if (r.empty()) return;
     for (int y = r.y0; y < r.y1; ++y) {
-        const std::uint8_t* cov = glyph.coverage.data() + static_cast<std::size_t>(yTop - y) * static_cast<std::size_t>(glyph.width);
+        const std::uint8_t* cov =
+            glyph.coverage.data() + static_cast<std::size_t>(yTop - y) * static_cast<std::size_t>(glyph.width);
         Color32* row = fb_.Row(y);
         for (int px = r.x0; px < r.x1; ++px) {
             const unsigned c = cov[px - x];

@@ -28,8 +28,8 @@ public:
     void FillRect(const ScreenRect& rect, Color32 color, const PixelRect& clip);
     // The texels [u0, u1) x [v0, v1) (texel units, row 0 at the bottom) stretched over the
     // rectangle, nearest texel, multiplied by tint.
-    void DrawTexture(const ScreenRect& rect, const Color32* texels, int texWidth, int texHeight, float u0, float v0, float u1,
-                     float v1, Color32 tint, const PixelRect& clip);
+    void DrawTexture(const ScreenRect& rect, const Color32* texels, int texWidth, int texHeight, float u0, float v0,
+                     float u1, float v1, Color32 tint, const PixelRect& clip);
     // A glyph bitmap whose top-left pixel lands at (x, yTop), the top row being yTop.
     void DrawGlyph(const GlyphCache::Bitmap& glyph, int x, int yTop, Color32 color, const PixelRect& clip);
 

@@ -19,11 +19,13 @@ std::shared_ptr<RenderTexture>& Active() {
 RenderTexture::RenderTexture(int width, int height, int depth, RenderTextureFormat format)
     : width_(width), height_(height), depth_(depth), format_(format) {
     if (width < 1 || height < 1 || width > Texture2D::kMaxSize || height > Texture2D::kMaxSize) {
-        throw std::invalid_argument("render texture size " + std::to_string(width) + " x " + std::to_string(height) + " is out of range");
+        throw std::invalid_argument("render texture size " + std::to_string(width) + " x " + std::to_string(height) +
+                                    " is out of range");
     }
 }
 
-std::shared_ptr<RenderTexture> RenderTexture::GetTemporary(int width, int height, int depthBuffer, RenderTextureFormat format) {
+std::shared_ptr<RenderTexture> RenderTexture::GetTemporary(int width, int height, int depthBuffer,
+                                                           RenderTextureFormat format) {
     auto rt = std::make_shared<RenderTexture>(width, height, depthBuffer, format);
     rt->Create();
     return rt;

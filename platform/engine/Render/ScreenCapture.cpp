@@ -27,10 +27,13 @@ bool ScreenCapture::CaptureScreenshotIntoRenderTexture(const std::shared_ptr<Ren
         return true;
     }
     for (int y = 0; y < h; ++y) {
-        const int sy = std::min(fb.height() - 1, static_cast<int>((static_cast<long long>(y) * fb.height() + fb.height() / 2) / h));
+        const int sy = std::min(fb.height() - 1,
+                                static_cast<int>((static_cast<long long>(y) * fb.height() + fb.height() / 2) / h));
         for (int x = 0; x < w; ++x) {
-            const int sx = std::min(fb.width() - 1, static_cast<int>((static_cast<long long>(x) * fb.width() + fb.width() / 2) / w));
-            out[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)] = fb.At(sx, sy);
+            const int sx = std::min(fb.width() - 1,
+                                    static_cast<int>((static_cast<long long>(x) * fb.width() + fb.width() / 2) / w));
+            out[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)] =
+                fb.At(sx, sy);
         }
     }
     return true;

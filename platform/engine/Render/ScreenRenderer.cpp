@@ -73,7 +73,9 @@ public:
         Add(static_cast<std::uint64_t>(bits));
     }
     void Add(const void* p) { Add(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(p))); }
-    void Add(Color32 c) { Add((std::uint64_t{c.r} << 24) | (std::uint64_t{c.g} << 16) | (std::uint64_t{c.b} << 8) | c.a); }
+    void Add(Color32 c) {
+        Add((std::uint64_t{c.r} << 24) | (std::uint64_t{c.g} << 16) | (std::uint64_t{c.b} << 8) | c.a);
+    }
     void Add(const PixelRect& r) {
         Add(static_cast<std::uint64_t>(static_cast<std::uint32_t>(r.x0)) << 32 | static_cast<std::uint32_t>(r.y0));
         Add(static_cast<std::uint64_t>(static_cast<std::uint32_t>(r.x1)) << 32 | static_cast<std::uint32_t>(r.y1));
@@ -148,7 +150,9 @@ struct LocalToScreen {
     ScreenRect operator()(float x0, float y0, float x1, float y1) const {
         return Bounds(rt.TransformPoint({x0, y0, 0.0f}), rt.TransformPoint({x1, y1, 0.0f}));
     }
-    float scaleY() const { return std::fabs(rt.TransformPoint({0.0f, 1.0f, 0.0f}).y - rt.TransformPoint({0.0f, 0.0f, 0.0f}).y); }
+    float scaleY() const {
+        return std::fabs(rt.TransformPoint({0.0f, 1.0f, 0.0f}).y - rt.TransformPoint({0.0f, 0.0f, 0.0f}).y);
+    }
 };
 
 class Collector {
@@ -167,7 +171,8 @@ public:
         const float group = CanvasGroup::GroupAlpha(*go);
         if (group <= 0.0f) return;
         PixelRect clip = screen_;
-        if (auto c = RectMask2D::ClipRect(*go)) clip = clip.Intersect(ScreenRect{c->xMin(), c->yMin(), c->xMax(), c->yMax()}.Pixels());
+        if (auto c = RectMask2D::ClipRect(*go))
+            clip = clip.Intersect(ScreenRect{c->xMin(), c->yMin(), c->xMax(), c->yMax()}.Pixels());
         if (clip.empty()) return;
         Begin();
         LocalToScreen map{*rt};
@@ -226,9 +231,12 @@ public:
                     GuiText(r, label, screen_, fade);
                     break;
                 }
-                case GuiRecord::Kind::Label: GuiText(r, Inset(box, 3), screen_, fade); break;
+                case GuiRecord::Kind::Label:
+                    GuiText(r, Inset(box, 3), screen_, fade);
+                    break;
                 case GuiRecord::Kind::Texture:
-                case GuiRecord::Kind::ScrollView: break;
+                case GuiRecord::Kind::ScrollView:
+                    break;
             }
             End();
         }
@@ -259,7 +267,8 @@ private:
             h.Add(op.color);
             h.Add(op.clip);
             switch (op.kind) {
-                case Op::Kind::Fill: break;
+                case Op::Kind::Fill:
+                    break;
                 case Op::Kind::Texture:
                     h.Add(op.texels);
                     h.Add(static_cast<std::uint64_t>(op.texWidth) << 32 | static_cast<std::uint32_t>(op.texHeight));
@@ -269,8 +278,8 @@ private:
                     h.Add(op.v1);
                     break;
                 case Op::Kind::Glyph:
-                    h.Add(static_cast<std::uint64_t>(op.character) << 32 | static_cast<std::uint64_t>(op.pixelSize) << 2 |
-                          (op.bold ? 2u : 0u) | (op.italic ? 1u : 0u));
+                    h.Add(static_cast<std::uint64_t>(op.character) << 32 |
+                          static_cast<std::uint64_t>(op.pixelSize) << 2 | (op.bold ? 2u : 0u) | (op.italic ? 1u : 0u));
                     break;
             }
             item_.bounds = item_.bounds.Union(op.rect.Pixels().Intersect(op.clip));
@@ -295,8 +304,8 @@ private:
         s_.ops.push_back(op);
     }
 
-    void Texture(const std::shared_ptr<Texture2D>& tex, const ScreenRect& rect, float u0, float v0, float u1, float v1, Color32 tint,
-                 const PixelRect& clip) {
+    void Texture(const std::shared_ptr<Texture2D>& tex, const ScreenRect& rect, float u0, float v0, float u1, float v1,
+                 Color32 tint, const PixelRect& clip) {
         if (tint.a == 0 || rect.Pixels().Intersect(clip).empty()) return;
         if (!tex || tex->width() == 0 || tex->height() == 0) {
             Fill(rect, tint, clip);
@@ -341,11 +350,14 @@ private:
 
     void AddText(engine::Text& t, const LocalToScreen& map, float group, const PixelRect& clip) {
         if (t.text().empty()) return;
-        Glyphs(t.cachedTextGenerator(), [&](const Rect& r) { return map(r.xMin(), r.yMin(), r.xMax(), r.yMax()); }, map.scaleY(), group, clip);
+        Glyphs(
+            t.cachedTextGenerator(), [&](const Rect& r) { return map(r.xMin(), r.yMin(), r.xMax(), r.yMax()); },
+            map.scaleY(), group, clip);
     }
 
     // A rich-text label draws as a Text of the default size would.
-    void AddRichLabel(RichLabel& label, const RectTransform& rt, const LocalToScreen& map, float group, const PixelRect& clip) {
+    void AddRichLabel(RichLabel& label, const RectTransform& rt, const LocalToScreen& map, float group,
+                      const PixelRect& clip) {
         if (label.text().empty()) return;
         TextGenerationSettings settings;
         settings.generationExtents = rt.rect().size();
@@ -354,7 +366,8 @@ private:
         settings.color.a *= label.rendererAlpha();
         TextGenerator gen;
         gen.Populate(label.text(), settings);
-        Glyphs(gen, [&](const Rect& r) { return map(r.xMin(), r.yMin(), r.xMax(), r.yMax()); }, map.scaleY(), group, clip);
+        Glyphs(
+            gen, [&](const Rect& r) { return map(r.xMin(), r.yMin(), r.xMax(), r.yMax()); }, map.scaleY(), group, clip);
     }
 
     void GuiText(const GuiRecord& r, const ScreenRect& area, const PixelRect& clip, float fade) {
@@ -371,8 +384,12 @@ private:
         settings.color = r.textColor;
         TextGenerator gen;
         gen.Populate(r.text, settings);
-        Glyphs(gen, [&](const Rect& g) { return ScreenRect{area.x0 + g.xMin(), area.y0 + g.yMin(), area.x0 + g.xMax(), area.y0 + g.yMax()}; },
-               1.0f, fade, clip);
+        Glyphs(
+            gen,
+            [&](const Rect& g) {
+                return ScreenRect{area.x0 + g.xMin(), area.y0 + g.yMin(), area.x0 + g.xMax(), area.y0 + g.yMax()};
+            },
+            1.0f, fade, clip);
     }
 
     void AddImage(engine::Image& img, const RectTransform& rt, const LocalToScreen& map, const PixelRect& clip) {
@@ -385,7 +402,8 @@ private:
         if (img.type() == engine::Image::Type::Filled) {
             const auto& mesh = img.mesh();
             if (mesh.size() != 4) return;
-            float mx0 = mesh[0].position.x, mx1 = mesh[0].position.x, my0 = mesh[0].position.y, my1 = mesh[0].position.y;
+            float mx0 = mesh[0].position.x, mx1 = mesh[0].position.x, my0 = mesh[0].position.y,
+                  my1 = mesh[0].position.y;
             for (const auto& v : mesh) {
                 mx0 = std::min(mx0, v.position.x);
                 mx1 = std::max(mx1, v.position.x);
@@ -401,7 +419,9 @@ private:
         const auto& sprite = img.overrideSprite();
         const std::shared_ptr<Texture2D> tex = sprite ? sprite->texture() : nullptr;
         if (!tex) {
-            Fill(map(r.xMin() + fx0 * r.width, r.yMin() + fy0 * r.height, r.xMin() + fx1 * r.width, r.yMin() + fy1 * r.height), tint, clip);
+            Fill(map(r.xMin() + fx0 * r.width, r.yMin() + fy0 * r.height, r.xMin() + fx1 * r.width,
+                     r.yMin() + fy1 * r.height),
+                 tint, clip);
             return;
         }
         const Rect sr = sprite->rect();
@@ -421,12 +441,15 @@ private:
                 dst.y = r.y + (r.height - dst.height) * rt.pivot().y;
             }
         }
-        Texture(tex, map(dst.xMin() + fx0 * dst.width, dst.yMin() + fy0 * dst.height, dst.xMin() + fx1 * dst.width, dst.yMin() + fy1 * dst.height),
-                sr.x + fx0 * sr.width, sr.y + fy0 * sr.height, sr.x + fx1 * sr.width, sr.y + fy1 * sr.height, tint, clip);
+        Texture(tex,
+                map(dst.xMin() + fx0 * dst.width, dst.yMin() + fy0 * dst.height, dst.xMin() + fx1 * dst.width,
+                    dst.yMin() + fy1 * dst.height),
+                sr.x + fx0 * sr.width, sr.y + fy0 * sr.height, sr.x + fx1 * sr.width, sr.y + fy1 * sr.height, tint,
+                clip);
     }
 
-    void Sliced(const engine::Image& img, const std::shared_ptr<Texture2D>& tex, const Rect& sr, const Vector4& border, float ppu, const Rect& r,
-                const LocalToScreen& map, Color32 tint, const PixelRect& clip) {
+    void Sliced(const engine::Image& img, const std::shared_ptr<Texture2D>& tex, const Rect& sr, const Vector4& border,
+                float ppu, const Rect& r, const LocalToScreen& map, Color32 tint, const PixelRect& clip) {
         // Borders keep their size (texels at 100 pixels per unit make canvas units), shrunk
         // together when the rectangle is smaller than both.
         const float unit = 100.0f / (ppu > 0.0f ? ppu : 100.0f);
@@ -494,7 +517,8 @@ void EnsureFont(State& s) {
     if (s.fontTried) return;
     s.fontTried = true;
     if (!s.glyphs.Open(s.settings.fontPath)) {
-        Debug::LogErrorFormat("Screen: texts are not drawn: {} (the font is the setting RenderSettings.fontPath)", s.glyphs.error());
+        Debug::LogErrorFormat("Screen: texts are not drawn: {} (the font is the setting RenderSettings.fontPath)",
+                              s.glyphs.error());
     }
 }
 
@@ -529,11 +553,16 @@ void DrawItems(State& s, const PixelRect& area) {
             const PixelRect clip = op.clip.Intersect(area);
             if (clip.empty()) continue;
             switch (op.kind) {
-                case Op::Kind::Fill: painter.FillRect(op.rect, op.color, clip); break;
-                case Op::Kind::Texture:
-                    painter.DrawTexture(op.rect, op.texels, op.texWidth, op.texHeight, op.u0, op.v0, op.u1, op.v1, op.color, clip);
+                case Op::Kind::Fill:
+                    painter.FillRect(op.rect, op.color, clip);
                     break;
-                case Op::Kind::Glyph: DrawGlyph(s, painter, op, clip); break;
+                case Op::Kind::Texture:
+                    painter.DrawTexture(op.rect, op.texels, op.texWidth, op.texHeight, op.u0, op.v0, op.u1, op.v1,
+                                        op.color, clip);
+                    break;
+                case Op::Kind::Glyph:
+                    DrawGlyph(s, painter, op, clip);
+                    break;
             }
         }
     }
@@ -544,7 +573,9 @@ void DrawItems(State& s, const PixelRect& area) {
 PixelRect ChangedArea(const std::vector<Drawn>& before, const std::vector<Item>& now) {
     std::size_t head = 0;
     const std::size_t n = std::min(before.size(), now.size());
-    auto same = [&](std::size_t b, std::size_t k) { return before[b].hash == now[k].hash && before[b].bounds == now[k].bounds; };
+    auto same = [&](std::size_t b, std::size_t k) {
+        return before[b].hash == now[k].hash && before[b].bounds == now[k].bounds;
+    };
     while (head < n && same(head, head)) ++head;
     std::size_t tail = 0;
     while (tail < n - head && same(before.size() - 1 - tail, now.size() - 1 - tail)) ++tail;
@@ -623,7 +654,8 @@ bool ScreenRenderer::Update(bool layout, bool full) {
     s.items.clear();
     s.ops.clear();
     s.textures.clear();
-    s.stats.lastDrawMilliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    s.stats.lastDrawMilliseconds =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     return true;
 }
 

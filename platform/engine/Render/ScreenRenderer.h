@@ -54,7 +54,7 @@ public:
     struct Stats {
         std::uint64_t fullDraws = 0;
         std::uint64_t partialDraws = 0;
-        std::uint64_t unchanged = 0;       // asked, nothing to draw
+        std::uint64_t unchanged = 0;  // asked, nothing to draw
         std::uint64_t pixelsCleared = 0;
         double lastDrawMilliseconds = 0.0;
         std::uint64_t glyphHits = 0;

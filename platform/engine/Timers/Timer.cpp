@@ -8,8 +8,8 @@
 
 namespace engine {
 
-Timer::Timer(Key, double interval, std::function<void()> onTick, bool repeat, bool realTime, std::weak_ptr<Object> owner,
-             bool hasOwner, double now)
+Timer::Timer(Key, double interval, std::function<void()> onTick, bool repeat, bool realTime,
+             std::weak_ptr<Object> owner, bool hasOwner, double now)
     : interval_(std::max(0.0, interval)),
       onTick_(std::move(onTick)),
       repeat_(repeat),

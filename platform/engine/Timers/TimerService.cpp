@@ -50,12 +50,13 @@ std::shared_ptr<Timer> Make(double interval, std::function<void()> onTick, bool 
 
 }  // namespace
 
-std::shared_ptr<Timer> TimerService::Register(double interval, std::function<void()> onTick, bool repeat, bool useRealTime) {
+std::shared_ptr<Timer> TimerService::Register(double interval, std::function<void()> onTick, bool repeat,
+                                              bool useRealTime) {
     return Make(interval, std::move(onTick), repeat, useRealTime, {}, false);
 }
 
-std::shared_ptr<Timer> TimerService::Register(double interval, std::function<void()> onTick, bool repeat, bool useRealTime,
-                                              const std::shared_ptr<Object>& owner) {
+std::shared_ptr<Timer> TimerService::Register(double interval, std::function<void()> onTick, bool repeat,
+                                              bool useRealTime, const std::shared_ptr<Object>& owner) {
     return Make(interval, std::move(onTick), repeat, useRealTime, owner, owner != nullptr);
 }
 

@@ -37,7 +37,8 @@ EventSystem* BaseInputModule::eventSystem() const {
 void BaseInputModule::HandlePointerExitAndEnter(PointerEventData& data, const std::shared_ptr<GameObject>& newEnter) {
     if (!newEnter || !data.pointerEnter) {
         auto hovered = data.hovered;
-        for (const auto& h : hovered) ExecuteEvents::Execute<IPointerExitHandler>(h, [&](IPointerExitHandler& x) { x.OnPointerExit(data); });
+        for (const auto& h : hovered)
+            ExecuteEvents::Execute<IPointerExitHandler>(h, [&](IPointerExitHandler& x) { x.OnPointerExit(data); });
         data.hovered.clear();
         if (!newEnter) {
             data.pointerEnter = nullptr;

@@ -16,7 +16,8 @@ void Button::OnSubmit(BaseEventData&) { Press(); }
 
 void Button::Deserialize(const runtime::Json& f, TemplateContext& context) {
     Selectable::Deserialize(f, context);
-    if (f.is_object() && f.contains("onClick")) onClick_.SetPersistentCalls(PersistentCall::ListFromJson(f["onClick"], context));
+    if (f.is_object() && f.contains("onClick"))
+        onClick_.SetPersistentCalls(PersistentCall::ListFromJson(f["onClick"], context));
 }
 
 }  // namespace engine

@@ -15,7 +15,8 @@ Canvas::Canvas() = default;
 float Canvas::scaleFactor() const {
     auto go = gameObject();
     if (go) {
-        if (auto s = go->GetComponent<CanvasScaler>(); s && s->isActiveAndEnabled() && isRootCanvas()) return s->ComputeScaleFactor();
+        if (auto s = go->GetComponent<CanvasScaler>(); s && s->isActiveAndEnabled() && isRootCanvas())
+            return s->ComputeScaleFactor();
     }
     return scaleFactor_;
 }
@@ -76,7 +77,8 @@ void Canvas::UpdateRootRect() {
     if (rt->pivot() != Vector2(0.5f, 0.5f)) rt->setPivot({0.5f, 0.5f});
     if (rt->sizeDelta().x != size.x || rt->sizeDelta().y != size.y) rt->setSizeDelta(size);
     Vector3 scale3(scale, scale, 1.0f);
-    if (rt->localScale().x != scale3.x || rt->localScale().y != scale3.y || rt->localScale().z != 1.0f) rt->setLocalScale(scale3);
+    if (rt->localScale().x != scale3.x || rt->localScale().y != scale3.y || rt->localScale().z != 1.0f)
+        rt->setLocalScale(scale3);
     if (rt->localRotation() != Quaternion::identity()) rt->setLocalRotation(Quaternion::identity());
     Vector3 center(w / 2.0f, h / 2.0f, 0.0f);
     Vector3 lp = rt->localPosition();

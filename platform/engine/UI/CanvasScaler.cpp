@@ -22,8 +22,12 @@ float CanvasScaler::ComputeScaleFactor() const {
                 scale = std::pow(2.0f, lw + (lh - lw) * t);
                 break;
             }
-            case ScreenMatchMode::Expand: scale = std::min(w, h); break;
-            case ScreenMatchMode::Shrink: scale = std::max(w, h); break;
+            case ScreenMatchMode::Expand:
+                scale = std::min(w, h);
+                break;
+            case ScreenMatchMode::Shrink:
+                scale = std::max(w, h);
+                break;
         }
     }
     return scale > 0.0f ? scale : 1.0f;
@@ -38,12 +42,14 @@ void CanvasScaler::Deserialize(const runtime::Json& fields, TemplateContext&) {
     });
     UiJson::Read(fields, "scaleFactor", scaleFactor);
     UiJson::Read(fields, "referenceResolution", referenceResolution);
-    UiJson::ReadEnum(fields, "screenMatchMode", screenMatchMode, [](std::string_view n) -> std::optional<ScreenMatchMode> {
-        if (runtime::EqualsIgnoreCaseAscii(n, "MatchWidthOrHeight")) return ScreenMatchMode::MatchWidthOrHeight;
-        if (runtime::EqualsIgnoreCaseAscii(n, "Expand")) return ScreenMatchMode::Expand;
-        if (runtime::EqualsIgnoreCaseAscii(n, "Shrink")) return ScreenMatchMode::Shrink;
-        return std::nullopt;
-    });
+    UiJson::ReadEnum(fields, "screenMatchMode", screenMatchMode,
+                     [](std::string_view n) -> std::optional<ScreenMatchMode> {
+                         if (runtime::EqualsIgnoreCaseAscii(n, "MatchWidthOrHeight"))
+                             return ScreenMatchMode::MatchWidthOrHeight;
+                         if (runtime::EqualsIgnoreCaseAscii(n, "Expand")) return ScreenMatchMode::Expand;
+                         if (runtime::EqualsIgnoreCaseAscii(n, "Shrink")) return ScreenMatchMode::Shrink;
+                         return std::nullopt;
+                     });
     UiJson::Read(fields, "matchWidthOrHeight", matchWidthOrHeight);
 }
 

@@ -20,12 +20,12 @@ int Hex(char c) {
 }
 
 constexpr std::array<std::pair<std::string_view, const char*>, 22> kNamed = {{
-    {"red", "ff0000ff"},     {"cyan", "00ffffff"},    {"blue", "0000ffff"},   {"darkblue", "0000a0ff"},
-    {"lightblue", "add8e6ff"}, {"purple", "800080ff"}, {"yellow", "ffff00ff"}, {"lime", "00ff00ff"},
-    {"fuchsia", "ff00ffff"}, {"white", "ffffffff"},   {"silver", "c0c0c0ff"}, {"grey", "808080ff"},
-    {"black", "000000ff"},   {"orange", "ffa500ff"},  {"brown", "a52a2aff"},  {"maroon", "800000ff"},
-    {"green", "008000ff"},   {"olive", "808000ff"},   {"navy", "000080ff"},   {"teal", "008080ff"},
-    {"aqua", "00ffffff"},    {"magenta", "ff00ffff"},
+    {"red", "ff0000ff"},       {"cyan", "00ffffff"},    {"blue", "0000ffff"},   {"darkblue", "0000a0ff"},
+    {"lightblue", "add8e6ff"}, {"purple", "800080ff"},  {"yellow", "ffff00ff"}, {"lime", "00ff00ff"},
+    {"fuchsia", "ff00ffff"},   {"white", "ffffffff"},   {"silver", "c0c0c0ff"}, {"grey", "808080ff"},
+    {"black", "000000ff"},     {"orange", "ffa500ff"},  {"brown", "a52a2aff"},  {"maroon", "800000ff"},
+    {"green", "008000ff"},     {"olive", "808000ff"},   {"navy", "000080ff"},   {"teal", "008080ff"},
+    {"aqua", "00ffffff"},      {"magenta", "ff00ffff"},
 }};
 
 }  // namespace

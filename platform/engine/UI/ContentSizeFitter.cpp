@@ -12,9 +12,12 @@ void ContentSizeFitter::fit(int axis) {
     if (mode == FitMode::Unconstrained) return;
     auto rt = ComponentPointerCast<RectTransform>(transform());
     if (!rt) return;
-    float size = mode == FitMode::MinSize ? LayoutUtility::GetMinSize(*rt, axis) : LayoutUtility::GetPreferredSize(*rt, axis);
+    float size =
+        mode == FitMode::MinSize ? LayoutUtility::GetMinSize(*rt, axis) : LayoutUtility::GetPreferredSize(*rt, axis);
     float current = axis == 0 ? rt->rect().width : rt->rect().height;
-    if (current != size) rt->SetSizeWithCurrentAnchors(axis == 0 ? RectTransform::Axis::Horizontal : RectTransform::Axis::Vertical, size);
+    if (current != size)
+        rt->SetSizeWithCurrentAnchors(axis == 0 ? RectTransform::Axis::Horizontal : RectTransform::Axis::Vertical,
+                                      size);
 }
 
 void ContentSizeFitter::Deserialize(const runtime::Json& f, TemplateContext&) {

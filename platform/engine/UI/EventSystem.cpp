@@ -57,7 +57,8 @@ BaseInputModule* EventSystem::currentInputModule() const {
 
 void EventSystem::SetSelectedGameObject(const std::shared_ptr<GameObject>& selected, BaseEventData* eventData) {
     if (selecting_) {
-        Debug::LogError("Attempting to select " + (selected ? selected->name() : std::string("nothing")) + " while already selecting an object.");
+        Debug::LogError("Attempting to select " + (selected ? selected->name() : std::string("nothing")) +
+                        " while already selecting an object.");
         return;
     }
     auto old = selected_.lock();

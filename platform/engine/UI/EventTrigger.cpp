@@ -25,7 +25,8 @@ void EventTrigger::Deserialize(const runtime::Json& f, TemplateContext& context)
         if (!item.is_object() || !item.contains("eventID")) UiJson::Fail("triggers", "an entry without \"eventID\"");
         holder["eventID"] = item["eventID"];
         UiJson::ReadEnum(holder, "eventID", e.eventID, EventTriggerTypeFromName);
-        if (item.contains("callbacks")) e.callback.SetPersistentCalls(PersistentCall::ListFromJson(item["callbacks"], context));
+        if (item.contains("callbacks"))
+            e.callback.SetPersistentCalls(PersistentCall::ListFromJson(item["callbacks"], context));
         triggers_.push_back(std::move(e));
     }
 }

@@ -7,10 +7,23 @@
 namespace engine {
 
 namespace {
-constexpr std::array<std::string_view, 17> kNames = {
-    "PointerEnter", "PointerExit", "PointerDown",  "PointerUp", "PointerClick",           "Drag",
-    "Drop",         "Scroll",      "UpdateSelected", "Select",  "Deselect",               "Move",
-    "InitializePotentialDrag",     "BeginDrag",    "EndDrag",   "Submit",                 "Cancel"};
+constexpr std::array<std::string_view, 17> kNames = {"PointerEnter",
+                                                     "PointerExit",
+                                                     "PointerDown",
+                                                     "PointerUp",
+                                                     "PointerClick",
+                                                     "Drag",
+                                                     "Drop",
+                                                     "Scroll",
+                                                     "UpdateSelected",
+                                                     "Select",
+                                                     "Deselect",
+                                                     "Move",
+                                                     "InitializePotentialDrag",
+                                                     "BeginDrag",
+                                                     "EndDrag",
+                                                     "Submit",
+                                                     "Cancel"};
 }
 
 std::string_view to_string(EventTriggerType type) {

@@ -6,10 +6,14 @@ namespace engine {
 
 std::string_view to_string(FontStyle style) {
     switch (style) {
-        case FontStyle::Normal: return "Normal";
-        case FontStyle::Bold: return "Bold";
-        case FontStyle::Italic: return "Italic";
-        case FontStyle::BoldAndItalic: return "BoldAndItalic";
+        case FontStyle::Normal:
+            return "Normal";
+        case FontStyle::Bold:
+            return "Bold";
+        case FontStyle::Italic:
+            return "Italic";
+        case FontStyle::BoldAndItalic:
+            return "BoldAndItalic";
     }
     return "Normal";
 }

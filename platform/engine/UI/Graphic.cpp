@@ -30,7 +30,9 @@ float Graphic::effectiveAlpha() const {
     return color_.a * rendererAlpha_ * (go ? CanvasGroup::GroupAlpha(*go) : 1.0f);
 }
 
-std::shared_ptr<RectTransform> Graphic::rectTransform() const { return ComponentPointerCast<RectTransform>(transform()); }
+std::shared_ptr<RectTransform> Graphic::rectTransform() const {
+    return ComponentPointerCast<RectTransform>(transform());
+}
 
 Canvas* Graphic::canvas() const {
     auto go = gameObject();

@@ -40,11 +40,12 @@ void GridLayoutGroup::CalculateLayoutInputVertical() {
     } else {
         auto rt = rectTransform();
         float width = rt ? rt->rect().width : 0.0f;
-        int fit = static_cast<int>(std::floor((width - static_cast<float>(padding().horizontal()) + spacing.x + 0.001f) /
-                                              (cellSize.x + spacing.x)));
+        int fit = static_cast<int>(std::floor(
+            (width - static_cast<float>(padding().horizontal()) + spacing.x + 0.001f) / (cellSize.x + spacing.x)));
         rows = CeilDiv(n, std::max(1, fit));
     }
-    float minSpace = static_cast<float>(padding().vertical()) + (cellSize.y + spacing.y) * static_cast<float>(rows) - spacing.y;
+    float minSpace =
+        static_cast<float>(padding().vertical()) + (cellSize.y + spacing.y) * static_cast<float>(rows) - spacing.y;
     SetLayoutInputForAxis(minSpace, minSpace, -1.0f, 1);
 }
 
@@ -73,12 +74,14 @@ void GridLayoutGroup::SetCellsAlongAxis(int axis) {
     } else {
         cellsX = cellSize.x + spacing.x <= 0.0f
                      ? 1000000
-                     : std::max(1, static_cast<int>(std::floor((width - static_cast<float>(padding().horizontal()) + spacing.x + 0.001f) /
-                                                               (cellSize.x + spacing.x))));
+                     : std::max(1, static_cast<int>(std::floor(
+                                       (width - static_cast<float>(padding().horizontal()) + spacing.x + 0.001f) /
+                                       (cellSize.x + spacing.x))));
         cellsY = cellSize.y + spacing.y <= 0.0f
                      ? 1000000
-                     : std::max(1, static_cast<int>(std::floor((height - static_cast<float>(padding().vertical()) + spacing.y + 0.001f) /
-                                                               (cellSize.y + spacing.y))));
+                     : std::max(1, static_cast<int>(std::floor(
+                                       (height - static_cast<float>(padding().vertical()) + spacing.y + 0.001f) /
+                                       (cellSize.y + spacing.y))));
     }
     int cornerX = static_cast<int>(startCorner) % 2;
     int cornerY = static_cast<int>(startCorner) / 2;
@@ -92,8 +95,9 @@ void GridLayoutGroup::SetCellsAlongAxis(int axis) {
         actualCellCountY = std::clamp(cellsY, 1, std::max(1, n));
         actualCellCountX = std::clamp(cellsX, 1, std::max(1, CeilDiv(n, cellsPerMainAxis)));
     }
-    Vector2 required((cellSize.x * static_cast<float>(actualCellCountX)) + spacing.x * static_cast<float>(actualCellCountX - 1),
-                     (cellSize.y * static_cast<float>(actualCellCountY)) + spacing.y * static_cast<float>(actualCellCountY - 1));
+    Vector2 required(
+        (cellSize.x * static_cast<float>(actualCellCountX)) + spacing.x * static_cast<float>(actualCellCountX - 1),
+        (cellSize.y * static_cast<float>(actualCellCountY)) + spacing.y * static_cast<float>(actualCellCountY - 1));
     Vector2 start(GetStartOffset(0, required.x), GetStartOffset(1, required.y));
     for (int i = 0; i < n; ++i) {
         int posX, posY;

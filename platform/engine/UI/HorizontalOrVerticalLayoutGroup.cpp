@@ -8,8 +8,9 @@
 
 namespace engine {
 
-void HorizontalOrVerticalLayoutGroup::GetChildSizes(RectTransform& child, int axis, bool controlSize, bool childForceExpand,
-                                                    float& min, float& preferred, float& flexible) const {
+void HorizontalOrVerticalLayoutGroup::GetChildSizes(RectTransform& child, int axis, bool controlSize,
+                                                    bool childForceExpand, float& min, float& preferred,
+                                                    float& flexible) const {
     if (!controlSize) {
         min = axis == 0 ? child.rect().width : child.rect().height;
         preferred = min;
@@ -91,7 +92,8 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis, bool isVert
         }
     }
     float minMaxLerp = 0.0f;
-    if (totalMin != totalPreferred) minMaxLerp = std::max(0.0f, std::min(1.0f, (size - totalMin) / (totalPreferred - totalMin)));
+    if (totalMin != totalPreferred)
+        minMaxLerp = std::max(0.0f, std::min(1.0f, (size - totalMin) / (totalPreferred - totalMin)));
     for (const auto& child : children) {
         float min, preferred, flexible;
         GetChildSizes(*child, axis, controlSize, forceExpand, min, preferred, flexible);

@@ -40,15 +40,18 @@ bool InputField::Accepts(const std::string& current, char32_t c) const {
     if (c == U'\n') return lineType_ == LineType::MultiLineNewline;
     if (c < 0x20 || c == 0x7F) return false;
     switch (characterValidation_) {
-        case CharacterValidation::None: return true;
+        case CharacterValidation::None:
+            return true;
         case CharacterValidation::Integer:
             return IsDigit(c) || (c == U'-' && current.empty());
         case CharacterValidation::Decimal:
             if (IsDigit(c)) return true;
             if (c == U'-') return current.empty();
-            if (c == U'.' || c == U',') return current.find('.') == std::string::npos && current.find(',') == std::string::npos;
+            if (c == U'.' || c == U',')
+                return current.find('.') == std::string::npos && current.find(',') == std::string::npos;
             return false;
-        case CharacterValidation::Alphanumeric: return IsAsciiLetter(c) || IsDigit(c);
+        case CharacterValidation::Alphanumeric:
+            return IsAsciiLetter(c) || IsDigit(c);
         case CharacterValidation::Name:
             if (c == U' ') return !current.empty() && current.back() != ' ';
             if (c == U'\'' || c == U'-') return !current.empty() && current.back() != '\'' && current.back() != '-';
@@ -79,7 +82,8 @@ std::string InputField::Validate(std::string_view value) const {
         char32_t c = runtime::DecodeUtf8(value, pos, &used);
         pos += used ? used : 1;
         if (c == U'\n' && lineType_ != LineType::MultiLineNewline) continue;
-        if (characterValidation_ == CharacterValidation::None ? (c >= 0x20 || c == U'\n' || c == U'\t') : Accepts(out, c)) {
+        if (characterValidation_ == CharacterValidation::None ? (c >= 0x20 || c == U'\n' || c == U'\t')
+                                                              : Accepts(out, c)) {
             runtime::AppendUtf8(out, c);
         }
     }
@@ -165,7 +169,8 @@ void InputField::setContentType(ContentType type) {
             keyboardType_ = KeyboardType::NumberPad;
             characterValidation_ = CharacterValidation::Integer;
             break;
-        case ContentType::Custom: break;
+        case ContentType::Custom:
+            break;
     }
     ForceLabelUpdate();
 }
@@ -293,32 +298,46 @@ void InputField::Deserialize(const runtime::Json& f, TemplateContext& context) {
     UiJson::Read(f, "characterLimit", characterLimit_);
     ContentType ct = contentType_;
     UiJson::ReadEnum(f, "contentType", ct, [](std::string_view n) {
-        return ByName<ContentType>(n, {{"Standard", ContentType::Standard}, {"Autocorrected", ContentType::Autocorrected},
-                                       {"IntegerNumber", ContentType::IntegerNumber}, {"DecimalNumber", ContentType::DecimalNumber},
-                                       {"Alphanumeric", ContentType::Alphanumeric}, {"Name", ContentType::Name},
-                                       {"EmailAddress", ContentType::EmailAddress}, {"Password", ContentType::Password},
-                                       {"Pin", ContentType::Pin}, {"Custom", ContentType::Custom}});
+        return ByName<ContentType>(n, {{"Standard", ContentType::Standard},
+                                       {"Autocorrected", ContentType::Autocorrected},
+                                       {"IntegerNumber", ContentType::IntegerNumber},
+                                       {"DecimalNumber", ContentType::DecimalNumber},
+                                       {"Alphanumeric", ContentType::Alphanumeric},
+                                       {"Name", ContentType::Name},
+                                       {"EmailAddress", ContentType::EmailAddress},
+                                       {"Password", ContentType::Password},
+                                       {"Pin", ContentType::Pin},
+                                       {"Custom", ContentType::Custom}});
     });
     UiJson::ReadEnum(f, "lineType", lineType_, [](std::string_view n) {
-        return ByName<LineType>(n, {{"SingleLine", LineType::SingleLine}, {"MultiLineSubmit", LineType::MultiLineSubmit},
+        return ByName<LineType>(n, {{"SingleLine", LineType::SingleLine},
+                                    {"MultiLineSubmit", LineType::MultiLineSubmit},
                                     {"MultiLineNewline", LineType::MultiLineNewline}});
     });
     setContentType(ct);
     UiJson::ReadEnum(f, "inputType", inputType_, [](std::string_view n) {
-        return ByName<InputType>(n, {{"Standard", InputType::Standard}, {"AutoCorrect", InputType::AutoCorrect},
+        return ByName<InputType>(n, {{"Standard", InputType::Standard},
+                                     {"AutoCorrect", InputType::AutoCorrect},
                                      {"Password", InputType::Password}});
     });
     UiJson::ReadEnum(f, "keyboardType", keyboardType_, [](std::string_view n) {
-        return ByName<KeyboardType>(n, {{"Default", KeyboardType::Default}, {"ASCIICapable", KeyboardType::ASCIICapable},
-                                        {"NumbersAndPunctuation", KeyboardType::NumbersAndPunctuation}, {"URL", KeyboardType::URL},
-                                        {"NumberPad", KeyboardType::NumberPad}, {"PhonePad", KeyboardType::PhonePad},
-                                        {"NamePhonePad", KeyboardType::NamePhonePad}, {"EmailAddress", KeyboardType::EmailAddress},
-                                        {"Social", KeyboardType::Social}, {"Search", KeyboardType::Search}});
+        return ByName<KeyboardType>(n, {{"Default", KeyboardType::Default},
+                                        {"ASCIICapable", KeyboardType::ASCIICapable},
+                                        {"NumbersAndPunctuation", KeyboardType::NumbersAndPunctuation},
+                                        {"URL", KeyboardType::URL},
+                                        {"NumberPad", KeyboardType::NumberPad},
+                                        {"PhonePad", KeyboardType::PhonePad},
+                                        {"NamePhonePad", KeyboardType::NamePhonePad},
+                                        {"EmailAddress", KeyboardType::EmailAddress},
+                                        {"Social", KeyboardType::Social},
+                                        {"Search", KeyboardType::Search}});
     });
     UiJson::ReadEnum(f, "characterValidation", characterValidation_, [](std::string_view n) {
-        return ByName<CharacterValidation>(n, {{"None", CharacterValidation::None}, {"Integer", CharacterValidation::Integer},
+        return ByName<CharacterValidation>(n, {{"None", CharacterValidation::None},
+                                               {"Integer", CharacterValidation::Integer},
                                                {"Decimal", CharacterValidation::Decimal},
-                                               {"Alphanumeric", CharacterValidation::Alphanumeric}, {"Name", CharacterValidation::Name},
+                                               {"Alphanumeric", CharacterValidation::Alphanumeric},
+                                               {"Name", CharacterValidation::Name},
                                                {"EmailAddress", CharacterValidation::EmailAddress}});
     });
     std::string asterisk;
@@ -329,7 +348,8 @@ void InputField::Deserialize(const runtime::Json& f, TemplateContext& context) {
     }
     UiJson::Read(f, "readOnly", readOnly_);
     if (const auto* ref = UiJson::Member(f, "textComponent")) textComponent_ = context.ComponentRef<Text>(*ref);
-    if (const auto* ref = UiJson::Member(f, "placeholder")) placeholder_ = std::dynamic_pointer_cast<Graphic>(context.ComponentRef(*ref));
+    if (const auto* ref = UiJson::Member(f, "placeholder"))
+        placeholder_ = std::dynamic_pointer_cast<Graphic>(context.ComponentRef(*ref));
     auto events = [&](const char* key, UIEvent<std::string>& ev) {
         if (f.is_object() && f.contains(key)) ev.SetPersistentCalls(PersistentCall::ListFromJson(f[key], context));
     };

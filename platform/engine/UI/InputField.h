@@ -27,11 +27,33 @@ namespace engine {
 // onEndEdit, onSubmit, onSelect, onDeselect, and Selectable's.
 class InputField : public Selectable, public IPointerClickHandler, public IUpdateSelectedHandler {
 public:
-    enum class ContentType { Standard, Autocorrected, IntegerNumber, DecimalNumber, Alphanumeric, Name, EmailAddress, Password, Pin, Custom };
+    enum class ContentType {
+        Standard,
+        Autocorrected,
+        IntegerNumber,
+        DecimalNumber,
+        Alphanumeric,
+        Name,
+        EmailAddress,
+        Password,
+        Pin,
+        Custom
+    };
     enum class InputType { Standard, AutoCorrect, Password };
     enum class CharacterValidation { None, Integer, Decimal, Alphanumeric, Name, EmailAddress };
     enum class LineType { SingleLine, MultiLineSubmit, MultiLineNewline };
-    enum class KeyboardType { Default, ASCIICapable, NumbersAndPunctuation, URL, NumberPad, PhonePad, NamePhonePad, EmailAddress, Social, Search };
+    enum class KeyboardType {
+        Default,
+        ASCIICapable,
+        NumbersAndPunctuation,
+        URL,
+        NumberPad,
+        PhonePad,
+        NamePhonePad,
+        EmailAddress,
+        Social,
+        Search
+    };
 
     const std::string& text() const { return text_; }
     // Applies the limit and the validation, updates the label, runs onValueChanged on a change.

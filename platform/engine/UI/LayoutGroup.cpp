@@ -7,7 +7,9 @@
 
 namespace engine {
 
-std::shared_ptr<RectTransform> LayoutGroup::rectTransform() const { return ComponentPointerCast<RectTransform>(transform()); }
+std::shared_ptr<RectTransform> LayoutGroup::rectTransform() const {
+    return ComponentPointerCast<RectTransform>(transform());
+}
 
 void LayoutGroup::CalculateLayoutInputHorizontal() {
     rectChildren_.clear();
@@ -40,7 +42,8 @@ float LayoutGroup::GetAlignmentOnAxis(int axis) const {
 
 float LayoutGroup::GetStartOffset(int axis, float requiredSpaceWithoutPadding) const {
     auto rt = rectTransform();
-    float required = requiredSpaceWithoutPadding + static_cast<float>(axis == 0 ? padding_.horizontal() : padding_.vertical());
+    float required =
+        requiredSpaceWithoutPadding + static_cast<float>(axis == 0 ? padding_.horizontal() : padding_.vertical());
     float available = rt ? (axis == 0 ? rt->rect().width : rt->rect().height) : 0.0f;
     float surplus = available - required;
     return static_cast<float>(axis == 0 ? padding_.left : padding_.top) + surplus * GetAlignmentOnAxis(axis);

@@ -39,18 +39,24 @@ float Property(const RectTransform& rect, const std::function<float(const ILayou
 }  // namespace
 
 float LayoutUtility::GetMinSize(const RectTransform& rect, int axis) {
-    return Property(rect, [axis](const ILayoutElement& e) { return axis == 0 ? e.minWidth() : e.minHeight(); }, 0.0f);
+    return Property(
+        rect, [axis](const ILayoutElement& e) { return axis == 0 ? e.minWidth() : e.minHeight(); }, 0.0f);
 }
 
 float LayoutUtility::GetPreferredSize(const RectTransform& rect, int axis) {
-    float pref = Property(rect, [axis](const ILayoutElement& e) {
-        return axis == 0 ? std::max(e.minWidth(), e.preferredWidth()) : std::max(e.minHeight(), e.preferredHeight());
-    }, 0.0f);
+    float pref = Property(
+        rect,
+        [axis](const ILayoutElement& e) {
+            return axis == 0 ? std::max(e.minWidth(), e.preferredWidth())
+                             : std::max(e.minHeight(), e.preferredHeight());
+        },
+        0.0f);
     return std::max(pref, GetMinSize(rect, axis));
 }
 
 float LayoutUtility::GetFlexibleSize(const RectTransform& rect, int axis) {
-    return Property(rect, [axis](const ILayoutElement& e) { return axis == 0 ? e.flexibleWidth() : e.flexibleHeight(); }, 0.0f);
+    return Property(
+        rect, [axis](const ILayoutElement& e) { return axis == 0 ? e.flexibleWidth() : e.flexibleHeight(); }, 0.0f);
 }
 
 }  // namespace engine

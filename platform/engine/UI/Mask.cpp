@@ -4,6 +4,8 @@
 
 namespace engine {
 
-void Mask::Deserialize(const runtime::Json& fields, TemplateContext&) { UiJson::Read(fields, "showMaskGraphic", showMaskGraphic); }
+void Mask::Deserialize(const runtime::Json& fields, TemplateContext&) {
+    UiJson::Read(fields, "showMaskGraphic", showMaskGraphic);
+}
 
 }  // namespace engine

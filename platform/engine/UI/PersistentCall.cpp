@@ -34,7 +34,8 @@ void PersistentCall::Invoke(const EventArgument& eventArgument) const {
         go->SetActive(AsBool(arg, true));
         return;
     }
-    if (auto b = std::dynamic_pointer_cast<Behaviour>(target); b && (method_ == "set_enabled" || method_ == "enabled")) {
+    if (auto b = std::dynamic_pointer_cast<Behaviour>(target);
+        b && (method_ == "set_enabled" || method_ == "enabled")) {
         b->setEnabled(AsBool(arg, true));
         return;
     }

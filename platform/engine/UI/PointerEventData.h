@@ -32,8 +32,8 @@ public:
     bool dragging = false;
 
     std::shared_ptr<GameObject> pointerEnter;
-    std::shared_ptr<GameObject> pointerPress;       // the object that got the press (its handler)
-    std::shared_ptr<GameObject> rawPointerPress;    // the object under the pointer at the press
+    std::shared_ptr<GameObject> pointerPress;     // the object that got the press (its handler)
+    std::shared_ptr<GameObject> rawPointerPress;  // the object under the pointer at the press
     std::shared_ptr<GameObject> lastPress;
     std::shared_ptr<GameObject> pointerDrag;
     std::shared_ptr<GameObject> pointerClick;

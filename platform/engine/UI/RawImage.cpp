@@ -20,7 +20,8 @@ void RawImage::SetNativeSize() {
     auto rt = rectTransform();
     if (!rt || !texture_) return;
     rt->setAnchorMax(rt->anchorMin());
-    rt->setSizeDelta({static_cast<float>(texture_->width()) * uvRect_.width, static_cast<float>(texture_->height()) * uvRect_.height});
+    rt->setSizeDelta({static_cast<float>(texture_->width()) * uvRect_.width,
+                      static_cast<float>(texture_->height()) * uvRect_.height});
 }
 
 void RawImage::Deserialize(const runtime::Json& f, TemplateContext& context) {

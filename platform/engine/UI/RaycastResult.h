@@ -14,9 +14,9 @@ class Graphic;
 struct RaycastResult {
     std::shared_ptr<GameObject> gameObject;
     Graphic* graphic = nullptr;
-    int depth = 0;          // draw order within the canvas (later drawn = greater)
-    int sortingOrder = 0;   // of the canvas
-    int index = 0;          // position in the list
+    int depth = 0;         // draw order within the canvas (later drawn = greater)
+    int sortingOrder = 0;  // of the canvas
+    int index = 0;         // position in the list
     Vector2 screenPosition;
     Vector3 worldPosition;
 

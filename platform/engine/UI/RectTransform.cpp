@@ -76,8 +76,9 @@ void RectTransform::OnChildrenChanged() { applyChildren(); }
 void RectTransform::countChange(const Layout& before) const {
     auto same = [](Vector2 a, Vector2 b) { return a.x == b.x && a.y == b.y; };
     const Layout now = layout();
-    if (!same(before.anchorMin, now.anchorMin) || !same(before.anchorMax, now.anchorMax) || !same(before.pivot, now.pivot) ||
-        !same(before.anchoredPosition, now.anchoredPosition) || !same(before.sizeDelta, now.sizeDelta)) {
+    if (!same(before.anchorMin, now.anchorMin) || !same(before.anchorMax, now.anchorMax) ||
+        !same(before.pivot, now.pivot) || !same(before.anchoredPosition, now.anchoredPosition) ||
+        !same(before.sizeDelta, now.sizeDelta)) {
         SceneRevision::Bump();
     }
 }

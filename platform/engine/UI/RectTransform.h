@@ -68,8 +68,8 @@ protected:
 
 private:
     Vector2 anchorReference() const;
-    void apply();           // anchoredPosition -> localPosition
-    void applyChildren();   // this rectangle changed: children follow
+    void apply();          // anchoredPosition -> localPosition
+    void applyChildren();  // this rectangle changed: children follow
     // Counts a change of the anchors, pivot, position or size against the values before it.
     struct Layout {
         Vector2 anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta;

@@ -157,13 +157,27 @@ void Describe(const GameObject& root, const GameObject& go, std::string& out) {
 std::string GuiLine(const GuiRecord& r) {
     std::string line = "  ";
     switch (r.kind) {
-        case GuiRecord::Kind::Box: line += "Box"; break;
-        case GuiRecord::Kind::Label: line += "Label"; break;
-        case GuiRecord::Kind::Button: line += "Button"; break;
-        case GuiRecord::Kind::TextField: line += "TextField"; break;
-        case GuiRecord::Kind::Toggle: line += std::string("Toggle ") + (r.on ? "[x]" : "[ ]"); break;
-        case GuiRecord::Kind::Texture: line += "Texture"; break;
-        case GuiRecord::Kind::ScrollView: line += "ScrollView"; break;
+        case GuiRecord::Kind::Box:
+            line += "Box";
+            break;
+        case GuiRecord::Kind::Label:
+            line += "Label";
+            break;
+        case GuiRecord::Kind::Button:
+            line += "Button";
+            break;
+        case GuiRecord::Kind::TextField:
+            line += "TextField";
+            break;
+        case GuiRecord::Kind::Toggle:
+            line += std::string("Toggle ") + (r.on ? "[x]" : "[ ]");
+            break;
+        case GuiRecord::Kind::Texture:
+            line += "Texture";
+            break;
+        case GuiRecord::Kind::ScrollView:
+            line += "ScrollView";
+            break;
     }
     if (!r.text.empty() || r.kind == GuiRecord::Kind::TextField) line += " " + Quote(r.text);
     if (r.focused) line += " (focused)";

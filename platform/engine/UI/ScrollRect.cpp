@@ -16,7 +16,8 @@ namespace {
 
 float RubberDelta(float overStretching, float viewSize) {
     if (viewSize <= 0.0f) return 0.0f;
-    return (1.0f - 1.0f / ((std::fabs(overStretching) * 0.55f / viewSize) + 1.0f)) * viewSize * (overStretching < 0 ? -1.0f : 1.0f);
+    return (1.0f - 1.0f / ((std::fabs(overStretching) * 0.55f / viewSize) + 1.0f)) * viewSize *
+           (overStretching < 0 ? -1.0f : 1.0f);
 }
 
 float SmoothDamp(float current, float target, float& velocity, float smoothTime, float dt) {
@@ -217,7 +218,8 @@ void ScrollRect::LateUpdate() {
             if (movementType == MovementType::Elastic && offset[axis] != 0.0f) {
                 float speed = velocity_[axis];
                 float smooth = elasticity * (scrolling_ ? 3.0f : 1.0f);
-                position[axis] = SmoothDamp(c->anchoredPosition()[axis], c->anchoredPosition()[axis] + offset[axis], speed, smooth, dt);
+                position[axis] = SmoothDamp(c->anchoredPosition()[axis], c->anchoredPosition()[axis] + offset[axis],
+                                            speed, smooth, dt);
                 if (std::fabs(speed) < 1.0f) speed = 0.0f;
                 velocity_[axis] = speed;
             } else if (inertia) {

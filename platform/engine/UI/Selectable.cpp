@@ -30,7 +30,8 @@ void Selectable::Select() {
 void Selectable::OnPointerDown(PointerEventData& e) {
     if (e.button != PointerEventData::InputButton::Left) return;
     if (IsInteractable()) {
-        if (EventSystem* es = e.eventSystem() ? e.eventSystem() : EventSystem::current()) es->SetSelectedGameObject(gameObject(), &e);
+        if (EventSystem* es = e.eventSystem() ? e.eventSystem() : EventSystem::current())
+            es->SetSelectedGameObject(gameObject(), &e);
     }
     pointerDown_ = true;
 }

@@ -10,7 +10,8 @@ namespace engine {
 
 Sprite::Sprite() = default;
 
-std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture2D> texture, Rect rect, Vector2 pivot, float pixelsPerUnit) {
+std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture2D> texture, Rect rect, Vector2 pivot,
+                                       float pixelsPerUnit) {
     auto s = std::make_shared<Sprite>();
     s->texture_ = std::move(texture);
     s->rect_ = rect;
@@ -37,7 +38,8 @@ void Sprite::OnLoad(const runtime::Json& data, const AssetResolver& resolver) {
     UiJson::Read(data, "pixelsPerUnit", pixelsPerUnit_);
     if (pixelsPerUnit_ <= 0.0f) pixelsPerUnit_ = 100.0f;
     if (const auto* b = UiJson::Member(data, "border")) {
-        if (!b->is_array() || b->size() != 4) throw std::invalid_argument("field \"border\": not [left, bottom, right, top]");
+        if (!b->is_array() || b->size() != 4)
+            throw std::invalid_argument("field \"border\": not [left, bottom, right, top]");
         float v[4];
         for (std::size_t i = 0; i < 4; ++i) {
             if (!(*b)[i].is_number()) throw std::invalid_argument("field \"border\": not [left, bottom, right, top]");

@@ -107,9 +107,10 @@ void StandaloneInputModule::ProcessMouseEvent() {
     left.position = pos;
     left.scrollDelta = mouse->scroll().ReadValue();
     left.button = PointerEventData::InputButton::Left;
-    const bool buttonsChanged = mouse->leftButton().wasPressedThisFrame() || mouse->leftButton().wasReleasedThisFrame() ||
-                                mouse->rightButton().wasPressedThisFrame() || mouse->rightButton().wasReleasedThisFrame() ||
-                                mouse->middleButton().wasPressedThisFrame() || mouse->middleButton().wasReleasedThisFrame();
+    const bool buttonsChanged =
+        mouse->leftButton().wasPressedThisFrame() || mouse->leftButton().wasReleasedThisFrame() ||
+        mouse->rightButton().wasPressedThisFrame() || mouse->rightButton().wasReleasedThisFrame() ||
+        mouse->middleButton().wasPressedThisFrame() || mouse->middleButton().wasReleasedThisFrame();
     const std::uint64_t revision = SceneRevision::Current();
     MouseRaycast& last = lastMouseRaycast_;
     if (buttonsChanged || left.scrollDelta.sqrMagnitude() > 0.0f || last.data != leftData || last.position.x != pos.x ||
@@ -142,7 +143,8 @@ void StandaloneInputModule::ProcessMouseEvent() {
     }
 }
 
-void StandaloneInputModule::DeselectIfSelectionChanged(const std::shared_ptr<GameObject>& currentOverGo, BaseEventData& data) {
+void StandaloneInputModule::DeselectIfSelectionChanged(const std::shared_ptr<GameObject>& currentOverGo,
+                                                       BaseEventData& data) {
     EventSystem* es = eventSystem();
     if (!es) return;
     auto selectHandler = ExecuteEvents::GetEventHandler<ISelectHandler>(currentOverGo);
@@ -160,7 +162,8 @@ void StandaloneInputModule::ProcessPress(PointerEventData& d, bool pressed, bool
         d.pointerPressRaycast = d.pointerCurrentRaycast;
         DeselectIfSelectionChanged(over, d);
         if (touch && d.pointerEnter != over) HandlePointerExitAndEnter(d, over);
-        auto newPressed = ExecuteEvents::ExecuteHierarchy<IPointerDownHandler>(over, [&](IPointerDownHandler& h) { h.OnPointerDown(d); });
+        auto newPressed = ExecuteEvents::ExecuteHierarchy<IPointerDownHandler>(
+            over, [&](IPointerDownHandler& h) { h.OnPointerDown(d); });
         if (!newPressed) newPressed = ExecuteEvents::GetEventHandler<IPointerClickHandler>(over);
         float now = Time::unscaledTime();
         if (newPressed && newPressed == d.lastPress && now - d.clickTime < 0.3f) {
@@ -183,7 +186,8 @@ void StandaloneInputModule::ProcessPress(PointerEventData& d, bool pressed, bool
         auto upHandler = ExecuteEvents::GetEventHandler<IPointerClickHandler>(over);
         if (d.pointerPress && d.pointerPress == upHandler && d.eligibleForClick) {
             d.pointerClick = d.pointerPress;
-            ExecuteEvents::Execute<IPointerClickHandler>(d.pointerPress, [&](IPointerClickHandler& h) { h.OnPointerClick(d); });
+            ExecuteEvents::Execute<IPointerClickHandler>(d.pointerPress,
+                                                         [&](IPointerClickHandler& h) { h.OnPointerClick(d); });
         } else if (d.pointerDrag && d.dragging) {
             ExecuteEvents::ExecuteHierarchy<IDropHandler>(over, [&](IDropHandler& h) { h.OnDrop(d); });
         }
@@ -204,13 +208,16 @@ void StandaloneInputModule::ProcessPress(PointerEventData& d, bool pressed, bool
     }
 }
 
-void StandaloneInputModule::ProcessMove(PointerEventData& d) { HandlePointerExitAndEnter(d, d.pointerCurrentRaycast.gameObject); }
+void StandaloneInputModule::ProcessMove(PointerEventData& d) {
+    HandlePointerExitAndEnter(d, d.pointerCurrentRaycast.gameObject);
+}
 
 void StandaloneInputModule::ProcessDrag(PointerEventData& d) {
     if (!d.IsPointerMoving() || !d.pointerDrag) return;
     EventSystem* es = eventSystem();
     float threshold = es ? static_cast<float>(es->pixelDragThreshold) : 10.0f;
-    if (!d.dragging && (!d.useDragThreshold || (d.pressPosition - d.position).sqrMagnitude() >= threshold * threshold)) {
+    if (!d.dragging &&
+        (!d.useDragThreshold || (d.pressPosition - d.position).sqrMagnitude() >= threshold * threshold)) {
         ExecuteEvents::Execute<IBeginDragHandler>(d.pointerDrag, [&](IBeginDragHandler& h) { h.OnBeginDrag(d); });
         d.dragging = true;
     }
@@ -229,7 +236,8 @@ bool StandaloneInputModule::SendUpdateEventToSelectedObject() {
     auto selected = es ? es->currentSelectedGameObject() : nullptr;
     if (!selected) return false;
     BaseEventData data(es);
-    ExecuteEvents::Execute<IUpdateSelectedHandler>(selected, [&](IUpdateSelectedHandler& h) { h.OnUpdateSelected(data); });
+    ExecuteEvents::Execute<IUpdateSelectedHandler>(selected,
+                                                   [&](IUpdateSelectedHandler& h) { h.OnUpdateSelected(data); });
     return data.used();
 }
 

@@ -91,7 +91,8 @@ void Text::OnPopulateMesh(VertexHelper& vh) {
     s.color.a *= rendererAlpha();
     generator_.Populate(text_, s);
     auto verts = generator_.verts();
-    for (std::size_t i = 0; i + 3 < verts.size(); i += 4) vh.AddUIVertexQuad({verts[i], verts[i + 1], verts[i + 2], verts[i + 3]});
+    for (std::size_t i = 0; i + 3 < verts.size(); i += 4)
+        vh.AddUIVertexQuad({verts[i], verts[i + 1], verts[i + 2], verts[i + 3]});
 }
 
 void Text::Deserialize(const runtime::Json& f, TemplateContext& context) {
@@ -104,16 +105,18 @@ void Text::Deserialize(const runtime::Json& f, TemplateContext& context) {
     UiJson::ReadEnum(f, "fontStyle", fontStyle_, FontStyleFromName);
     UiJson::ReadEnum(f, "alignment", alignment_, TextAnchorFromName);
     UiJson::Read(f, "supportRichText", supportRichText_);
-    UiJson::ReadEnum(f, "horizontalOverflow", horizontalOverflow_, [](std::string_view n) -> std::optional<HorizontalWrapMode> {
-        if (runtime::EqualsIgnoreCaseAscii(n, "Wrap")) return HorizontalWrapMode::Wrap;
-        if (runtime::EqualsIgnoreCaseAscii(n, "Overflow")) return HorizontalWrapMode::Overflow;
-        return std::nullopt;
-    });
-    UiJson::ReadEnum(f, "verticalOverflow", verticalOverflow_, [](std::string_view n) -> std::optional<VerticalWrapMode> {
-        if (runtime::EqualsIgnoreCaseAscii(n, "Truncate")) return VerticalWrapMode::Truncate;
-        if (runtime::EqualsIgnoreCaseAscii(n, "Overflow")) return VerticalWrapMode::Overflow;
-        return std::nullopt;
-    });
+    UiJson::ReadEnum(f, "horizontalOverflow", horizontalOverflow_,
+                     [](std::string_view n) -> std::optional<HorizontalWrapMode> {
+                         if (runtime::EqualsIgnoreCaseAscii(n, "Wrap")) return HorizontalWrapMode::Wrap;
+                         if (runtime::EqualsIgnoreCaseAscii(n, "Overflow")) return HorizontalWrapMode::Overflow;
+                         return std::nullopt;
+                     });
+    UiJson::ReadEnum(f, "verticalOverflow", verticalOverflow_,
+                     [](std::string_view n) -> std::optional<VerticalWrapMode> {
+                         if (runtime::EqualsIgnoreCaseAscii(n, "Truncate")) return VerticalWrapMode::Truncate;
+                         if (runtime::EqualsIgnoreCaseAscii(n, "Overflow")) return VerticalWrapMode::Overflow;
+                         return std::nullopt;
+                     });
     UiJson::Read(f, "lineSpacing", lineSpacing_);
     UiJson::Read(f, "resizeTextForBestFit", resizeTextForBestFit_);
     SetAllDirty();

@@ -68,7 +68,8 @@ std::size_t MatchTag(std::string_view text, std::size_t pos, Style& style, const
     auto value = [&](std::string_view prefix) -> std::optional<std::string_view> {
         if (tag.substr(0, prefix.size()) != prefix) return std::nullopt;
         std::string_view v = tag.substr(prefix.size());
-        if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) v = v.substr(1, v.size() - 2);
+        if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+            v = v.substr(1, v.size() - 2);
         return v;
     };
     if (auto v = value("color=")) {
@@ -109,7 +110,8 @@ std::vector<Char> Parse(std::string_view text, const TextGenerationSettings& s) 
         Color color = style.colors.empty() ? s.color : style.colors.back();
         bool bold = style.bold > 0 || s.fontStyle == FontStyle::Bold || s.fontStyle == FontStyle::BoldAndItalic;
         bool italic = style.italic > 0 || s.fontStyle == FontStyle::Italic || s.fontStyle == FontStyle::BoldAndItalic;
-        out.push_back({cp, pos, cp == U'\n' ? 0.0f : TextGenerator::CharacterWidth(cp, size), color, size, bold, italic});
+        out.push_back(
+            {cp, pos, cp == U'\n' ? 0.0f : TextGenerator::CharacterWidth(cp, size), color, size, bold, italic});
         pos += used ? used : 1;
     }
     return out;
@@ -118,7 +120,7 @@ std::vector<Char> Parse(std::string_view text, const TextGenerationSettings& s) 
 // Lines of character indices.
 std::vector<std::vector<std::size_t>> Break(const std::vector<Char>& chars, bool wrap, float maxWidth) {
     std::vector<std::vector<std::size_t>> lines(1);
-    float width = 0.0f;       // of the current line, trailing spaces included
+    float width = 0.0f;         // of the current line, trailing spaces included
     float contentWidth = 0.0f;  // without trailing spaces
     auto newLine = [&] {
         lines.emplace_back();
@@ -142,7 +144,8 @@ std::vector<std::vector<std::size_t>> Break(const std::vector<Char>& chars, bool
         // A unit: one wide character, or a run of narrow non-space characters.
         std::size_t end = i + 1;
         if (!IsWide(c.cp)) {
-            while (end < chars.size() && !IsWide(chars[end].cp) && !IsSpace(chars[end].cp) && chars[end].cp != U'\n') ++end;
+            while (end < chars.size() && !IsWide(chars[end].cp) && !IsSpace(chars[end].cp) && chars[end].cp != U'\n')
+                ++end;
         }
         float unit = 0.0f;
         for (std::size_t k = i; k < end; ++k) unit += chars[k].width;
@@ -153,7 +156,8 @@ std::vector<std::vector<std::size_t>> Break(const std::vector<Char>& chars, bool
         if (wrap && unit > maxWidth + 0.001f) {
             // Wider than a line: break between its characters.
             for (std::size_t k = i; k < end; ++k) {
-                if (!lines.back().empty() && contentWidth > 0.0f && width + chars[k].width > maxWidth + 0.001f) newLine();
+                if (!lines.back().empty() && contentWidth > 0.0f && width + chars[k].width > maxWidth + 0.001f)
+                    newLine();
                 lines.back().push_back(k);
                 width += chars[k].width;
                 contentWidth = width;
@@ -174,7 +178,9 @@ float TextGenerator::CharacterWidth(char32_t character, int fontSize) {
     return static_cast<float>(fontSize) * (character < 0x80 ? 0.5f : 1.0f);
 }
 
-float TextGenerator::LineHeight(int fontSize, float lineSpacing) { return static_cast<float>(fontSize) * 1.2f * lineSpacing; }
+float TextGenerator::LineHeight(int fontSize, float lineSpacing) {
+    return static_cast<float>(fontSize) * 1.2f * lineSpacing;
+}
 
 std::string TextGenerator::StripRichText(std::string_view text) {
     TextGenerationSettings s;
@@ -194,7 +200,9 @@ bool TextGenerator::Populate(std::string_view text, const TextGenerationSettings
     std::size_t kept = broken.size();
     if (s.verticalOverflow == VerticalWrapMode::Truncate) {
         kept = 0;
-        while (kept < broken.size() && static_cast<float>(kept) * lineHeight + static_cast<float>(s.fontSize) <= H + 0.001f) ++kept;
+        while (kept < broken.size() &&
+               static_cast<float>(kept) * lineHeight + static_cast<float>(s.fontSize) <= H + 0.001f)
+            ++kept;
     }
     float total = static_cast<float>(kept) * lineHeight;
     float xMin = -s.pivot.x * W;

@@ -41,7 +41,7 @@ public:
     struct Line {
         float top = 0.0f;
         float height = 0.0f;
-        float width = 0.0f;      // without trailing spaces
+        float width = 0.0f;  // without trailing spaces
         std::size_t firstGlyph = 0;
     };
 

@@ -15,12 +15,15 @@ namespace engine {
 
 namespace {
 
-std::size_t PixelCount(int width, int height) { return static_cast<std::size_t>(width) * static_cast<std::size_t>(height); }
+std::size_t PixelCount(int width, int height) {
+    return static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+}
 
 void CheckSize(int width, int height, int minimum) {
     if (width < minimum || height < minimum || width > Texture2D::kMaxSize || height > Texture2D::kMaxSize) {
-        throw std::invalid_argument("texture size " + std::to_string(width) + " x " + std::to_string(height) + " is out of range (" +
-                                    std::to_string(minimum) + " to " + std::to_string(Texture2D::kMaxSize) + " a side)");
+        throw std::invalid_argument("texture size " + std::to_string(width) + " x " + std::to_string(height) +
+                                    " is out of range (" + std::to_string(minimum) + " to " +
+                                    std::to_string(Texture2D::kMaxSize) + " a side)");
     }
 }
 
@@ -111,22 +114,37 @@ bool Texture2D::ReadPixels(const Rect& source, int destX, int destY, bool) {
     int x0 = static_cast<int>(std::lround(source.x)), y0 = static_cast<int>(std::lround(source.y));
     int x1 = x0 + static_cast<int>(std::lround(source.width)), y1 = y0 + static_cast<int>(std::lround(source.height));
     int dx = destX, dy = destY;
-    if (x0 < 0) { dx -= x0; x0 = 0; }
-    if (y0 < 0) { dy -= y0; y0 = 0; }
+    if (x0 < 0) {
+        dx -= x0;
+        x0 = 0;
+    }
+    if (y0 < 0) {
+        dy -= y0;
+        y0 = 0;
+    }
     x1 = std::min(x1, sw);
     y1 = std::min(y1, sh);
-    if (dx < 0) { x0 -= dx; dx = 0; }
-    if (dy < 0) { y0 -= dy; dy = 0; }
+    if (dx < 0) {
+        x0 -= dx;
+        dx = 0;
+    }
+    if (dy < 0) {
+        y0 -= dy;
+        dy = 0;
+    }
     x1 = std::min(x1, x0 + (width_ - dx));
     y1 = std::min(y1, y0 + (height_ - dy));
     if (x1 <= x0 || y1 <= y0 || !src) {
-        Debug::LogErrorFormat("ReadPixels: the rectangle ({}, {}, {}, {}) at ({}, {}) reads nothing of the {} x {} source into the {} x {} texture",
-                              source.x, source.y, source.width, source.height, destX, destY, sw, sh, width_, height_);
+        Debug::LogErrorFormat(
+            "ReadPixels: the rectangle ({}, {}, {}, {}) at ({}, {}) reads nothing of the {} x {} source into the {} x "
+            "{} texture",
+            source.x, source.y, source.width, source.height, destX, destY, sw, sh, width_, height_);
         return false;
     }
     for (int y = y0; y < y1; ++y) {
         const Color32* row = src + static_cast<std::size_t>(y) * static_cast<std::size_t>(sw);
-        Color32* out = pixels_.data() + static_cast<std::size_t>(dy + (y - y0)) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(dx);
+        Color32* out = pixels_.data() + static_cast<std::size_t>(dy + (y - y0)) * static_cast<std::size_t>(width_) +
+                       static_cast<std::size_t>(dx);
         std::copy(row + x0, row + x1, out);
         if (format_ == TextureFormat::RGB24) {
             for (int i = 0; i < x1 - x0; ++i) out[i].a = 255;
@@ -152,8 +170,9 @@ std::vector<std::uint8_t> Texture2D::GetRawTextureData() const {
 void Texture2D::LoadRawTextureData(std::span<const std::uint8_t> data) {
     const int bpp = BytesPerPixel(format_);
     if (data.size() != pixels_.size() * static_cast<std::size_t>(bpp)) {
-        throw std::invalid_argument("LoadRawTextureData: " + std::to_string(data.size()) + " bytes for a " + std::to_string(width_) + " x " +
-                                    std::to_string(height_) + " " + std::string(to_string(format_)) + " texture");
+        throw std::invalid_argument("LoadRawTextureData: " + std::to_string(data.size()) + " bytes for a " +
+                                    std::to_string(width_) + " x " + std::to_string(height_) + " " +
+                                    std::string(to_string(format_)) + " texture");
     }
     const std::uint8_t* in = data.data();
     for (Color32& p : pixels_) {
@@ -168,7 +187,9 @@ void Texture2D::LoadRawTextureData(std::span<const std::uint8_t> data) {
 
 std::vector<std::uint8_t> Texture2D::EncodeToPNG() const { return ImageConversion::EncodeToPNG(*this); }
 
-std::vector<std::uint8_t> Texture2D::EncodeToJPG(int quality) const { return ImageConversion::EncodeToJPG(*this, quality); }
+std::vector<std::uint8_t> Texture2D::EncodeToJPG(int quality) const {
+    return ImageConversion::EncodeToJPG(*this, quality);
+}
 
 bool Texture2D::LoadImage(std::span<const std::uint8_t> data) {
     std::string error;

@@ -36,7 +36,7 @@ public:
     int mipmapCount() const { return 1; }
     // Out of range: clamped to the edge; on an empty texture: clear.
     Color GetPixel(int x, int y) const;
-    void SetPixel(int x, int y, const Color& color);  // out of range: ignored
+    void SetPixel(int x, int y, const Color& color);   // out of range: ignored
     void SetPixels(const std::vector<Color>& colors);  // row by row; a short list fills the rest unchanged
     // Row by row from the bottom; the list must hold width x height colours (std::invalid_argument).
     void SetPixels32(const std::vector<Color32>& colors);

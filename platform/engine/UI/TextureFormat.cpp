@@ -4,8 +4,10 @@ namespace engine {
 
 std::string_view to_string(TextureFormat format) {
     switch (format) {
-        case TextureFormat::RGB24: return "RGB24";
-        case TextureFormat::RGBA32: return "RGBA32";
+        case TextureFormat::RGB24:
+            return "RGB24";
+        case TextureFormat::RGBA32:
+            return "RGBA32";
     }
     return "Unknown";
 }

@@ -74,7 +74,8 @@ void Toggle::OnDisable() {
 void Toggle::Deserialize(const runtime::Json& f, TemplateContext& context) {
     Selectable::Deserialize(f, context);
     UiJson::Read(f, "isOn", isOn_);
-    if (const auto* ref = UiJson::Member(f, "graphic")) graphic_ = std::dynamic_pointer_cast<Graphic>(context.ComponentRef(*ref));
+    if (const auto* ref = UiJson::Member(f, "graphic"))
+        graphic_ = std::dynamic_pointer_cast<Graphic>(context.ComponentRef(*ref));
     if (const auto* ref = UiJson::Member(f, "group")) group_ = context.ComponentRef<ToggleGroup>(*ref);
     if (f.is_object() && f.contains("onValueChanged")) {
         onValueChanged_.SetPersistentCalls(PersistentCall::ListFromJson(f["onValueChanged"], context));

@@ -66,6 +66,8 @@ void ToggleGroup::SetAllTogglesOff(bool sendCallback) {
 
 void ToggleGroup::OnDestroy() { toggles_.clear(); }
 
-void ToggleGroup::Deserialize(const runtime::Json& f, TemplateContext&) { UiJson::Read(f, "allowSwitchOff", allowSwitchOff); }
+void ToggleGroup::Deserialize(const runtime::Json& f, TemplateContext&) {
+    UiJson::Read(f, "allowSwitchOff", allowSwitchOff);
+}
 
 }  // namespace engine

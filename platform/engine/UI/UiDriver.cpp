@@ -43,7 +43,9 @@ bool IsSelfOrDescendant(const std::shared_ptr<GameObject>& candidate, const std:
     return candidate && ancestor && candidate->transform()->IsChildOf(*ancestor->transform());
 }
 
-std::string PathOf(const std::shared_ptr<GameObject>& go) { return go ? go->transform()->GetPath() : std::string("nothing"); }
+std::string PathOf(const std::shared_ptr<GameObject>& go) {
+    return go ? go->transform()->GetPath() : std::string("nothing");
+}
 
 Vector2 GuiCenter(const GuiRecord& r) { return GUIUtility::GUIToScreenPoint({r.rect.center().x, r.rect.center().y}); }
 
@@ -157,7 +159,8 @@ UiDriver::Result UiDriver::TypeGuiField(int index, std::string_view text) {
     for (const GuiRecord* r : GuiRecording::Last().OfKind(GuiRecord::Kind::TextField)) {
         if (r->visible) fields.push_back(r);
     }
-    if (index < 0 || index >= static_cast<int>(fields.size())) return Result::Fail("no visible GUI text field #" + std::to_string(index));
+    if (index < 0 || index >= static_cast<int>(fields.size()))
+        return Result::Fail("no visible GUI text field #" + std::to_string(index));
     Vector2 p = GuiCenter(*fields[static_cast<std::size_t>(index)]);
     QueuePress(p, 0);
     QueueRelease(p, 0);

@@ -110,8 +110,8 @@ void UiJson::Read(const runtime::Json& fields, std::string_view key, Color& out)
 void UiJson::Read(const runtime::Json& fields, std::string_view key, Rect& out) {
     if (const auto* v = Member(fields, key)) {
         if (v->is_array()) {
-            out = {Component(*v, 0, "x", key, true), Component(*v, 1, "y", key, true), Component(*v, 2, "width", key, true),
-                   Component(*v, 3, "height", key, true)};
+            out = {Component(*v, 0, "x", key, true), Component(*v, 1, "y", key, true),
+                   Component(*v, 2, "width", key, true), Component(*v, 3, "height", key, true)};
         } else if (v->is_object()) {
             out = {Component(*v, 0, "x", key, true), Component(*v, 0, "y", key, true),
                    Component(*v, 0, "width", key, true), Component(*v, 0, "height", key, true)};

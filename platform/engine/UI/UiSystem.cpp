@@ -25,8 +25,8 @@ namespace engine {
 namespace {
 
 PlayerHooks& Hooks() {
-    static PlayerHooks hooks([](Player& player) { player.AddPhaseHook(FramePhase::UiLayout, [] { UiSystem::UpdateCanvases(); }); },
-                             [] {});
+    static PlayerHooks hooks(
+        [](Player& player) { player.AddPhaseHook(FramePhase::UiLayout, [] { UiSystem::UpdateCanvases(); }); }, [] {});
     return hooks;
 }
 
@@ -39,9 +39,11 @@ void CollectCanvases(const std::shared_ptr<GameObject>& go, std::vector<Canvas*>
     for (const auto& child : go->transform()->children()) CollectCanvases(child->gameObject(), out);
 }
 
-void CollectGraphics(const std::shared_ptr<GameObject>& go, int sortingOrder, std::vector<UiSystem::DrawnGraphic>& out) {
+void CollectGraphics(const std::shared_ptr<GameObject>& go, int sortingOrder,
+                     std::vector<UiSystem::DrawnGraphic>& out) {
     if (!go || go->destroyed() || !go->activeSelf()) return;
-    if (auto c = go->GetComponent<Canvas>(); c && c->isActiveAndEnabled() && c->overrideSorting() && !c->isRootCanvas()) {
+    if (auto c = go->GetComponent<Canvas>();
+        c && c->isActiveAndEnabled() && c->overrideSorting() && !c->isRootCanvas()) {
         sortingOrder = c->sortingOrder();
     }
     for (const auto& comp : go->components()) {
@@ -105,7 +107,8 @@ std::vector<Canvas*> UiSystem::RootCanvases() {
     if (cache.haveRoots) return cache.roots;
     std::vector<Canvas*> out;
     for (const auto& root : SceneRoots()) CollectCanvases(root, out);
-    std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder() < b->sortingOrder(); });
+    std::stable_sort(out.begin(), out.end(),
+                     [](Canvas* a, Canvas* b) { return a->sortingOrder() < b->sortingOrder(); });
     if (SceneRevision::Current() == cache.revision) {
         cache.roots = out;
         cache.haveRoots = true;
@@ -122,7 +125,8 @@ std::vector<UiSystem::DrawnGraphic> UiSystem::GraphicsOf(Canvas& rootCanvas) {
     std::vector<DrawnGraphic> out;
     CollectGraphics(rootCanvas.gameObject(), rootCanvas.sortingOrder(), out);
     // Graphics of nested canvases with their own order draw above or below the rest.
-    std::stable_sort(out.begin(), out.end(), [](const DrawnGraphic& a, const DrawnGraphic& b) { return a.sortingOrder < b.sortingOrder; });
+    std::stable_sort(out.begin(), out.end(),
+                     [](const DrawnGraphic& a, const DrawnGraphic& b) { return a.sortingOrder < b.sortingOrder; });
     for (std::size_t i = 0; i < out.size(); ++i) out[i].depth = static_cast<int>(i);
     if (SceneRevision::Current() == cache.revision) cache.graphics.emplace_back(&rootCanvas, out);
     return out;
@@ -174,7 +178,8 @@ bool UiSystem::IsOnScreen(const RectTransform& rect) {
     if (!overlaps(r, screen)) return false;
     auto go = rect.gameObject();
     if (!go) return false;
-    if (auto clip = RectMask2D::ClipRect(*go); clip && (clip->width <= 0.0f || clip->height <= 0.0f || !overlaps(r, *clip))) {
+    if (auto clip = RectMask2D::ClipRect(*go);
+        clip && (clip->width <= 0.0f || clip->height <= 0.0f || !overlaps(r, *clip))) {
         return false;
     }
     return true;

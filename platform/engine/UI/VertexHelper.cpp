@@ -7,7 +7,9 @@ void VertexHelper::Clear() {
     indices_.clear();
 }
 
-void VertexHelper::AddVert(const Vector3& position, Color32 color, Vector2 uv0) { vertices_.push_back({position, color, uv0}); }
+void VertexHelper::AddVert(const Vector3& position, Color32 color, Vector2 uv0) {
+    vertices_.push_back({position, color, uv0});
+}
 
 void VertexHelper::AddTriangle(int a, int b, int c) {
     indices_.push_back(a);

@@ -8,7 +8,7 @@ namespace zantrel {
 // is kept across scene loads. AssetManager::Instance creates it.
 class AssetManagerHost final : public engine::Behaviour {
 public:
-  static constexpr const char* ObjectName = "AssetManager";
+    static constexpr const char* ObjectName = "AssetManager";
 };
 
-} // namespace zantrel
+}  // namespace zantrel

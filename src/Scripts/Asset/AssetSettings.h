@@ -14,25 +14,25 @@ namespace zantrel {
 // public key that checks the path-hash table signatures. Main thread only.
 class AssetSettings {
 public:
-  using TextProvider = std::function<std::string()>;
+    using TextProvider = std::function<std::string()>;
 
-  AssetSettings() = delete;
+    AssetSettings() = delete;
 
-  // The CDN base without "/StreamingAssets" (the channel's CDN URL); read each time a table is
-  // installed. Empty until set.
-  static void SetCdnUrlProvider(TextProvider provider);
-  static std::string CdnUrl();
-  // The build's platform folder ("android", "wxminigame", ...) for the editor's build source;
-  // "android" until set.
-  static void SetPlatformFolderProvider(TextProvider provider);
-  static std::string PlatformFolder();
+    // The CDN base without "/StreamingAssets" (the channel's CDN URL); read each time a table is
+    // installed. Empty until set.
+    static void SetCdnUrlProvider(TextProvider provider);
+    static std::string CdnUrl();
+    // The build's platform folder ("android", "wxminigame", ...) for the editor's build source;
+    // "android" until set.
+    static void SetPlatformFolderProvider(TextProvider provider);
+    static std::string PlatformFolder();
 
-  // 64 hex digits or 44 Base64 characters; false (and no key) when malformed. Without a key no
-  // table is accepted.
-  static bool SetContentPublicKey(std::string_view text);
-  static const std::optional<runtime::Ed25519::PublicKey>& ContentPublicKey();
+    // 64 hex digits or 44 Base64 characters; false (and no key) when malformed. Without a key no
+    // table is accepted.
+    static bool SetContentPublicKey(std::string_view text);
+    static const std::optional<runtime::Ed25519::PublicKey>& ContentPublicKey();
 
-  static void ResetForTests();
+    static void ResetForTests();
 };
 
-} // namespace zantrel
+}  // namespace zantrel

@@ -3,11 +3,13 @@
 namespace zantrel {
 
 std::string_view to_string(AudioTypeEnum type) {
-  switch (type) {
-    case AudioTypeEnum::Audio: return "Audio";
-    case AudioTypeEnum::BGM: return "BGM";
-  }
-  return "Unknown";
+    switch (type) {
+        case AudioTypeEnum::Audio:
+            return "Audio";
+        case AudioTypeEnum::BGM:
+            return "BGM";
+    }
+    return "Unknown";
 }
 
-} // namespace zantrel
+}  // namespace zantrel

@@ -7,10 +7,10 @@ namespace zantrel {
 
 // What a pooled sound is, for the volume that applies to it.
 enum class AudioTypeEnum : uint8_t {
-  Audio = 1,  // sound effects
-  BGM = 2,    // music
+    Audio = 1,  // sound effects
+    BGM = 2,    // music
 };
 
 std::string_view to_string(AudioTypeEnum type);
 
-} // namespace zantrel
+}  // namespace zantrel

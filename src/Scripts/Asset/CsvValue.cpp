@@ -7,4 +7,4 @@ namespace zantrel {
 CsvValue::CsvValue(double value) : text_(runtime::ToString(value)) {}
 CsvValue::CsvValue(float value) : text_(runtime::ToString(value)) {}
 
-} // namespace zantrel
+}  // namespace zantrel

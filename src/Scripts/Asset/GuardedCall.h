@@ -14,14 +14,14 @@ namespace zantrel {
 // not called.
 template <class F, class... Args>
 void GuardedCall(std::string_view owner, const F& callback, Args&&... args) {
-  if (!callback) return;
-  try {
-    callback(std::forward<Args>(args)...);
-  } catch (const std::exception& e) {
-    engine::Debug::LogException(e);
-  } catch (...) {
-    engine::Debug::LogError(std::string(owner) + " 回调异常");
-  }
+    if (!callback) return;
+    try {
+        callback(std::forward<Args>(args)...);
+    } catch (const std::exception& e) {
+        engine::Debug::LogException(e);
+    } catch (...) {
+        engine::Debug::LogError(std::string(owner) + " 回调异常");
+    }
 }
 
-} // namespace zantrel
+}  // namespace zantrel

@@ -13,7 +13,6 @@
 #include "Json.h"
 #include "Time.h"
 
-
 #include <filesystem>
 #include <system_error>
 #include <unordered_map>
@@ -24,21 +23,21 @@ namespace {
 namespace fs = std::filesystem;
 
 struct State {
-  std::string bundleDownloadRoot;
-  std::string txtDownloadRoot;
-  std::string localManifestPath;
-  std::map<std::string, std::string> localManifest;
-  std::vector<std::string> baseManifest;
-  std::shared_ptr<DirHashMap> serverDirHashMap = std::make_shared<DirHashMap>();
-  std::string assetCdnUrl;
-  std::unordered_map<std::string, std::string> serverUrlMap;
-  double lastSaveTime = 0.0;
-  std::string sourceDirectory;
+    std::string bundleDownloadRoot;
+    std::string txtDownloadRoot;
+    std::string localManifestPath;
+    std::map<std::string, std::string> localManifest;
+    std::vector<std::string> baseManifest;
+    std::shared_ptr<DirHashMap> serverDirHashMap = std::make_shared<DirHashMap>();
+    std::string assetCdnUrl;
+    std::unordered_map<std::string, std::string> serverUrlMap;
+    double lastSaveTime = 0.0;
+    std::string sourceDirectory;
 };
 
 State& S() {
-  static State state;
-  return state;
+    static State state;
+    return state;
 }
 
 bool IsWebGL() { return engine::Application::platform() == engine::RuntimePlatform::WebGLPlayer; }
@@ -46,224 +45,225 @@ bool IsWebGL() { return engine::Application::platform() == engine::RuntimePlatfo
 char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 std::string_view DirectoryPart(std::string_view path) {
-  const auto slash = path.rfind('/');
-  return slash == std::string_view::npos ? std::string_view() : path.substr(0, slash);
+    const auto slash = path.rfind('/');
+    return slash == std::string_view::npos ? std::string_view() : path.substr(0, slash);
 }
 
 std::string_view FileNamePart(std::string_view path) {
-  const auto slash = path.rfind('/');
-  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+    const auto slash = path.rfind('/');
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
 const std::string* Lookup(std::string_view path) {
-  const auto& map = S().serverDirHashMap;
-  if (!map || path.empty()) return nullptr;
-  auto it = map->find(HashUtil::GetSHA1HashForDic(path));
-  return it == map->end() ? nullptr : &it->second;
+    const auto& map = S().serverDirHashMap;
+    if (!map || path.empty()) return nullptr;
+    auto it = map->find(HashUtil::GetSHA1HashForDic(path));
+    return it == map->end() ? nullptr : &it->second;
 }
 
 void EnsureRoot(std::string& root, const std::string& path, const char* logText) {
-  root = path;
-  std::error_code ec;
-  if (!fs::is_directory(root, ec)) {
-    engine::Debug::Log(logText + root);
-    fs::create_directories(root, ec);
-    if (ec) engine::Debug::LogError(runtime::Format("[写文件失败] {0} 错误：{1}", root, ec.message()));
-  }
+    root = path;
+    std::error_code ec;
+    if (!fs::is_directory(root, ec)) {
+        engine::Debug::Log(logText + root);
+        fs::create_directories(root, ec);
+        if (ec) engine::Debug::LogError(runtime::Format("[写文件失败] {0} 错误：{1}", root, ec.message()));
+    }
 }
 
 std::map<std::string, std::string> ReadLocalManifest(const std::string& path) {
-  std::map<std::string, std::string> out;
-  std::error_code ec;
-  if (!fs::exists(path, ec)) return out;
-  const auto fail = [&](const std::string& why) {
-    engine::Debug::LogError(runtime::Format("读取本地 Manifest 失败: {0} url: {1}", why, path));
-    return std::map<std::string, std::string>{};
-  };
-  const auto text = runtime::AtomicFile::ReadText(path, LocalAssetCache::kMaxManifestBytes);
-  if (!text) return fail("cannot read the file");
-  nlohmann::json json = nlohmann::json::parse(*text, nullptr, false);
-  if (json.is_discarded()) return fail("not JSON");
-  if (json.is_null()) return out;
-  if (!json.is_object()) return fail("not a JSON object");
-  for (const auto& [name, hash] : json.items()) {
-    if (!AssetNameRules::IsCacheFileName(name) || !hash.is_string()) {
-      engine::Debug::LogError("[本地 Manifest] 非法条目已跳过: " + name);
-      continue;
+    std::map<std::string, std::string> out;
+    std::error_code ec;
+    if (!fs::exists(path, ec)) return out;
+    const auto fail = [&](const std::string& why) {
+        engine::Debug::LogError(runtime::Format("读取本地 Manifest 失败: {0} url: {1}", why, path));
+        return std::map<std::string, std::string>{};
+    };
+    const auto text = runtime::AtomicFile::ReadText(path, LocalAssetCache::kMaxManifestBytes);
+    if (!text) return fail("cannot read the file");
+    nlohmann::json json = nlohmann::json::parse(*text, nullptr, false);
+    if (json.is_discarded()) return fail("not JSON");
+    if (json.is_null()) return out;
+    if (!json.is_object()) return fail("not a JSON object");
+    for (const auto& [name, hash] : json.items()) {
+        if (!AssetNameRules::IsCacheFileName(name) || !hash.is_string()) {
+            engine::Debug::LogError("[本地 Manifest] 非法条目已跳过: " + name);
+            continue;
+        }
+        out[name] = hash.get<std::string>();
     }
-    out[name] = hash.get<std::string>();
-  }
-  return out;
+    return out;
 }
 
 bool WriteCacheFile(std::string_view name, const std::string& path, std::span<const uint8_t> data) {
-  const auto fail = [&](const std::string& why) {
-    engine::Debug::LogError(runtime::Format("[写文件失败] {0} 错误：{1}", name, why));
-    return false;
-  };
-  if (!AssetNameRules::IsCacheFileName(name)) return fail("非法文件名");
-  std::error_code ec;
-  fs::create_directories(fs::path(path).parent_path(), ec);
-  if (ec) return fail(ec.message());
-  std::string error;
-  if (!runtime::AtomicFile::Write(path, data, &error)) return fail(error);
-  return true;
+    const auto fail = [&](const std::string& why) {
+        engine::Debug::LogError(runtime::Format("[写文件失败] {0} 错误：{1}", name, why));
+        return false;
+    };
+    if (!AssetNameRules::IsCacheFileName(name)) return fail("非法文件名");
+    std::error_code ec;
+    fs::create_directories(fs::path(path).parent_path(), ec);
+    if (ec) return fail(ec.message());
+    std::string error;
+    if (!runtime::AtomicFile::Write(path, data, &error)) return fail(error);
+    return true;
 }
 
-} // namespace
+}  // namespace
 
 void LocalAssetCache::InitSaveLocalPath(const std::function<void()>& onComplete) {
-  State& s = S();
-  s.lastSaveTime = engine::Time::timeAsDouble();
-  const std::string local = AssetURL::GetLocalUrl();
-  if (!IsWebGL()) {
-    EnsureRoot(s.bundleDownloadRoot, local + "/" + DIR_Bundle, "创建本地资源包下载根目录：");
-    EnsureRoot(s.txtDownloadRoot, local + "/" + DIR_Config, "创建本地文本下载根目录：");
-  } else {
-    s.bundleDownloadRoot.clear();
-    s.txtDownloadRoot.clear();
-  }
-  s.localManifestPath = local + "/" + LOCAL_ASSET_MANIFEST;
-  s.localManifest = ReadLocalManifest(s.localManifestPath);
-  s.baseManifest.clear();
-  std::string shown = s.bundleDownloadRoot;
-  for (auto pos = shown.find(DIR_Bundle); pos != std::string::npos; pos = shown.find(DIR_Bundle, pos))
-    shown.erase(pos, std::string_view(DIR_Bundle).size());
-  engine::Debug::Log(runtime::Format("本地资源包下载根目录：{0} - 缓存资源数量：{1} - 包体资源数量：{2}", shown,
-                                 s.localManifest.size(), s.baseManifest.size()));
-  if (onComplete) onComplete();
+    State& s = S();
+    s.lastSaveTime = engine::Time::timeAsDouble();
+    const std::string local = AssetURL::GetLocalUrl();
+    if (!IsWebGL()) {
+        EnsureRoot(s.bundleDownloadRoot, local + "/" + DIR_Bundle, "创建本地资源包下载根目录：");
+        EnsureRoot(s.txtDownloadRoot, local + "/" + DIR_Config, "创建本地文本下载根目录：");
+    } else {
+        s.bundleDownloadRoot.clear();
+        s.txtDownloadRoot.clear();
+    }
+    s.localManifestPath = local + "/" + LOCAL_ASSET_MANIFEST;
+    s.localManifest = ReadLocalManifest(s.localManifestPath);
+    s.baseManifest.clear();
+    std::string shown = s.bundleDownloadRoot;
+    for (auto pos = shown.find(DIR_Bundle); pos != std::string::npos; pos = shown.find(DIR_Bundle, pos))
+        shown.erase(pos, std::string_view(DIR_Bundle).size());
+    engine::Debug::Log(runtime::Format("本地资源包下载根目录：{0} - 缓存资源数量：{1} - 包体资源数量：{2}", shown,
+                                       s.localManifest.size(), s.baseManifest.size()));
+    if (onComplete) onComplete();
 }
 
 void LocalAssetCache::SetServerDirHashMap(std::shared_ptr<DirHashMap> dirHashMap) {
-  S().serverDirHashMap = dirHashMap ? std::move(dirHashMap) : std::make_shared<DirHashMap>();
-  S().assetCdnUrl = AssetSettings::CdnUrl() + "/StreamingAssets";
-  S().serverUrlMap.clear();
+    S().serverDirHashMap = dirHashMap ? std::move(dirHashMap) : std::make_shared<DirHashMap>();
+    S().assetCdnUrl = AssetSettings::CdnUrl() + "/StreamingAssets";
+    S().serverUrlMap.clear();
 }
 
 const std::shared_ptr<DirHashMap>& LocalAssetCache::ServerDirHashMap() { return S().serverDirHashMap; }
 
 std::string LocalAssetCache::GetCDNAssetUrl(std::string_view folder, std::string_view name) {
-  std::string path = GetAssetUrlInSubDir(folder, name);
-  if (auto it = S().serverUrlMap.find(path); it != S().serverUrlMap.end()) return it->second;
-  std::string url = S().assetCdnUrl + "/" + GetServerAssetUrl(path);
-  S().serverUrlMap.emplace(std::move(path), url);
-  return url;
+    std::string path = GetAssetUrlInSubDir(folder, name);
+    if (auto it = S().serverUrlMap.find(path); it != S().serverUrlMap.end()) return it->second;
+    std::string url = S().assetCdnUrl + "/" + GetServerAssetUrl(path);
+    S().serverUrlMap.emplace(std::move(path), url);
+    return url;
 }
 
 std::string LocalAssetCache::GetServerAssetUrl(std::string_view firePath) {
-  if (const auto* hash = Lookup(firePath)) return "file/" + *hash + "/" + std::string(FileNamePart(firePath));
-  if (const auto* hash = Lookup(DirectoryPart(firePath)))
-    return "tree/" + *hash + "/" + std::string(FileNamePart(firePath));
-  engine::Debug::LogError("找不到资源目录哈希：" + std::string(firePath));
-  return {};
+    if (const auto* hash = Lookup(firePath)) return "file/" + *hash + "/" + std::string(FileNamePart(firePath));
+    if (const auto* hash = Lookup(DirectoryPart(firePath)))
+        return "tree/" + *hash + "/" + std::string(FileNamePart(firePath));
+    engine::Debug::LogError("找不到资源目录哈希：" + std::string(firePath));
+    return {};
 }
 
 std::string LocalAssetCache::GetServerAssetHash(std::string_view firePath) {
-  if (const auto* hash = Lookup(firePath)) return *hash;
-  if (const auto* hash = Lookup(DirectoryPart(firePath))) return *hash;
-  engine::Debug::LogError("找不到资源目录哈希：" + std::string(firePath));
-  return {};
+    if (const auto* hash = Lookup(firePath)) return *hash;
+    if (const auto* hash = Lookup(DirectoryPart(firePath))) return *hash;
+    engine::Debug::LogError("找不到资源目录哈希：" + std::string(firePath));
+    return {};
 }
 
 std::optional<std::string> LocalAssetCache::GetServerFileHash(std::string_view firePath) {
-  if (const auto* hash = Lookup(firePath)) return *hash;
-  return std::nullopt;
+    if (const auto* hash = Lookup(firePath)) return *hash;
+    return std::nullopt;
 }
 
 std::string LocalAssetCache::GetSubFolderFromFileName(std::string_view fileName) {
-  if (fileName.size() < 2) return "00";
-  return {Lower(fileName[0]), Lower(fileName[1])};
+    if (fileName.size() < 2) return "00";
+    return {Lower(fileName[0]), Lower(fileName[1])};
 }
 
 std::string LocalAssetCache::GetAssetUrlInSubDir(std::string_view folder, std::string_view assetName) {
-  return std::string(folder) + "/" + GetSubFolderFromFileName(assetName) + "/" + std::string(assetName);
+    return std::string(folder) + "/" + GetSubFolderFromFileName(assetName) + "/" + std::string(assetName);
 }
 
 std::string LocalAssetCache::GetLocalAssetUrl(std::string_view dir, std::string_view assetName) {
-  return AssetURL::GetLocalUrl() + "/" + GetAssetUrlInSubDir(dir, assetName);
+    return AssetURL::GetLocalUrl() + "/" + GetAssetUrlInSubDir(dir, assetName);
 }
 
 std::string LocalAssetCache::GetBuildAssetUrl(std::string_view dir, std::string_view assetName) {
-  return S().sourceDirectory + "/" + GetAssetUrlInSubDir(dir, assetName);
+    return S().sourceDirectory + "/" + GetAssetUrlInSubDir(dir, assetName);
 }
 
 std::string LocalAssetCache::GetsStreamingAssetAssetUrl(std::string_view dir, std::string_view assetName) {
-  return engine::Application::streamingAssetsPath() + "/" + GetAssetUrlInSubDir(dir, assetName);
+    return engine::Application::streamingAssetsPath() + "/" + GetAssetUrlInSubDir(dir, assetName);
 }
 
 std::string LocalAssetCache::GetBundleLocalFilePath(std::string_view assetPath) {
-  return GetLocalAssetUrl(DIR_Bundle, assetPath);
+    return GetLocalAssetUrl(DIR_Bundle, assetPath);
 }
 
 std::string LocalAssetCache::GetTxtLocalFilePath(std::string_view assetPath) {
-  return GetLocalAssetUrl(DIR_Config, assetPath);
+    return GetLocalAssetUrl(DIR_Config, assetPath);
 }
 
 std::string LocalAssetCache::GetAssetBundleName(std::string_view url) {
-  std::string named(url);
-  if (AssetURL::IsInPackageBundle(url)) {
-    named = AssetURL::GetPackageBundlePath(url);
-    if (named.empty()) {
-      // Contained, not at the start: keep the url up to the end of the earliest directory found.
-      size_t best = std::string_view::npos, end = 0;
-      for (const char* dir : AssetURL::inPackageBundleURL) {
-        const auto pos = url.find(dir);
-        if (pos != std::string_view::npos && pos < best) {
-          best = pos;
-          end = pos + std::string_view(dir).size();
+    std::string named(url);
+    if (AssetURL::IsInPackageBundle(url)) {
+        named = AssetURL::GetPackageBundlePath(url);
+        if (named.empty()) {
+            // Contained, not at the start: keep the url up to the end of the earliest directory found.
+            size_t best = std::string_view::npos, end = 0;
+            for (const char* dir : AssetURL::inPackageBundleURL) {
+                const auto pos = url.find(dir);
+                if (pos != std::string_view::npos && pos < best) {
+                    best = pos;
+                    end = pos + std::string_view(dir).size();
+                }
+            }
+            named = std::string(url.substr(0, end));
         }
-      }
-      named = std::string(url.substr(0, end));
     }
-  }
-  return HashUtil::GetSHA1HashForDic(named) + ".bundle";
+    return HashUtil::GetSHA1HashForDic(named) + ".bundle";
 }
 
 bool LocalAssetCache::SaveDownloadedAsset(std::string_view downloadPath, std::span<const uint8_t> data) {
-  if (IsWebGL()) return true;
-  if (!WriteCacheFile(downloadPath, GetBundleLocalFilePath(downloadPath), data)) return false;
-  S().localManifest[std::string(downloadPath)] = GetServerAssetHash(GetAssetUrlInSubDir(DIR_Bundle, downloadPath));
-  const double now = engine::Time::timeAsDouble();
-  if (now - S().lastSaveTime > SAVE_DELAY) {
-    S().lastSaveTime = now;
-    SaveLocalManifest();
-  }
-  return true;
+    if (IsWebGL()) return true;
+    if (!WriteCacheFile(downloadPath, GetBundleLocalFilePath(downloadPath), data)) return false;
+    S().localManifest[std::string(downloadPath)] = GetServerAssetHash(GetAssetUrlInSubDir(DIR_Bundle, downloadPath));
+    const double now = engine::Time::timeAsDouble();
+    if (now - S().lastSaveTime > SAVE_DELAY) {
+        S().lastSaveTime = now;
+        SaveLocalManifest();
+    }
+    return true;
 }
 
 bool LocalAssetCache::SaveDownloadedTxt(std::string_view downloadPath,
                                         const std::shared_ptr<engine::TextAsset>& textAsset) {
-  if (IsWebGL()) return true;
-  if (!textAsset) {
-    engine::Debug::LogError(runtime::Format("[写文件失败] {0} 错误：{1}", downloadPath, "没有文本"));
-    return false;
-  }
-  const std::string text = textAsset->text();
-  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-  if (!WriteCacheFile(downloadPath, GetTxtLocalFilePath(downloadPath), std::span(bytes, text.size())))
-    return false;
-  S().localManifest[std::string(downloadPath)] = GetServerAssetHash(GetAssetUrlInSubDir(DIR_Config, downloadPath));
-  return true;
+    if (IsWebGL()) return true;
+    if (!textAsset) {
+        engine::Debug::LogError(runtime::Format("[写文件失败] {0} 错误：{1}", downloadPath, "没有文本"));
+        return false;
+    }
+    const std::string text = textAsset->text();
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    if (!WriteCacheFile(downloadPath, GetTxtLocalFilePath(downloadPath), std::span(bytes, text.size()))) return false;
+    S().localManifest[std::string(downloadPath)] = GetServerAssetHash(GetAssetUrlInSubDir(DIR_Config, downloadPath));
+    return true;
 }
 
 void LocalAssetCache::DropCached(std::string_view folder, std::string_view name) {
-  if (!AssetNameRules::IsCacheFileName(name)) return;
-  std::error_code ec;
-  fs::remove(GetLocalAssetUrl(folder, name), ec);
-  if (ec) engine::Debug::LogError(runtime::Format("[删除文件失败] {0} 失败原因: {1}", name, ec.message()));
-  S().localManifest.erase(std::string(name));
-  SaveLocalManifest();
+    if (!AssetNameRules::IsCacheFileName(name)) return;
+    std::error_code ec;
+    fs::remove(GetLocalAssetUrl(folder, name), ec);
+    if (ec) engine::Debug::LogError(runtime::Format("[删除文件失败] {0} 失败原因: {1}", name, ec.message()));
+    S().localManifest.erase(std::string(name));
+    SaveLocalManifest();
 }
 
 bool LocalAssetCache::SaveLocalManifest() {
-  if (IsWebGL()) return true;
-  nlohmann::json json = nlohmann::json::object();
-  for (const auto& [name, hash] : S().localManifest) json[name] = hash;
-  std::string error;
-  if (S().localManifestPath.empty()) error = "the cache is not initialised";
-  else if (runtime::AtomicFile::WriteText(S().localManifestPath, json.dump(2), &error)) return true;
-  engine::Debug::LogError("保存本地 Manifest 失败: " + error);
-  return false;
+    if (IsWebGL()) return true;
+    nlohmann::json json = nlohmann::json::object();
+    for (const auto& [name, hash] : S().localManifest) json[name] = hash;
+    std::string error;
+    if (S().localManifestPath.empty())
+        error = "the cache is not initialised";
+    else if (runtime::AtomicFile::WriteText(S().localManifestPath, json.dump(2), &error))
+        return true;
+    engine::Debug::LogError("保存本地 Manifest 失败: " + error);
+    return false;
 }
 
 const std::string& LocalAssetCache::BundleDownloadRoot() { return S().bundleDownloadRoot; }
@@ -277,4 +277,4 @@ const std::string& LocalAssetCache::sourceDirectory() { return S().sourceDirecto
 
 void LocalAssetCache::ResetForTests() { S() = State{}; }
 
-} // namespace zantrel
+}  // namespace zantrel

@@ -18,18 +18,18 @@ namespace zantrel {
 // loads end in AssetManager's completion step. Main thread only.
 class TextSource {
 public:
-  TextSource() = delete;
+    TextSource() = delete;
 
-  static std::string TextFileName(std::string_view key);
-  // Completes key with a text asset or nothing.
-  static engine::Routine HandleTextFileLoading(std::string key);
+    static std::string TextFileName(std::string_view key);
+    // Completes key with a text asset or nothing.
+    static engine::Routine HandleTextFileLoading(std::string key);
 
-  static std::shared_ptr<engine::TextAsset> TryLoadTextFromLocal(const std::string& key, const std::string& name);
-  static std::shared_ptr<engine::TextAsset> TryLoadTextFromBuildDirectory(const std::string& key,
-                                                                          const std::string& name);
+    static std::shared_ptr<engine::TextAsset> TryLoadTextFromLocal(const std::string& key, const std::string& name);
+    static std::shared_ptr<engine::TextAsset> TryLoadTextFromBuildDirectory(const std::string& key,
+                                                                            const std::string& name);
 
 private:
-  static engine::Routine DownloadTextFromRemote(std::string key, std::string name);
+    static engine::Routine DownloadTextFromRemote(std::string key, std::string name);
 };
 
-} // namespace zantrel
+}  // namespace zantrel

@@ -25,22 +25,23 @@ void ABBaseInfoTask::StartABBaseCheck(const std::shared_ptr<GameLaunchInfo>& scr
     std::weak_ptr<GameLaunchInfo> weak = screen;
     std::weak_ptr<GameLaunchInfo::Task> weakTask = screen->currentTask();
     const std::string url = GameServerUtil::ABBaseUrl();
-    screen->StartRoutine(DirHashTable::GetServerAB(url, DirHashTable::Kind::Base, state->dirHashMap, [weak, weakTask, url](bool ok) {
-        auto screen = weak.lock();
-        auto task = weakTask.lock();
-        if (!engine::IsAlive(screen) || !task || screen->currentTask() != task) return;
-        if (ok) {
-            FirstLoginBaseABHash(*screen);
-            screen->SetNextTask();
-            return;
-        }
-        if (task->RetryCount > 2) {
-            screen->ShowDialogBox(GameLaunchInfo::LanuchErrorEnum::ABBaseInfoFail, runtime::UrlForLog(url));
-            return;
-        }
-        ++task->RetryCount;
-        StartABBaseCheck(screen);
-    }));
+    screen->StartRoutine(
+        DirHashTable::GetServerAB(url, DirHashTable::Kind::Base, state->dirHashMap, [weak, weakTask, url](bool ok) {
+            auto screen = weak.lock();
+            auto task = weakTask.lock();
+            if (!engine::IsAlive(screen) || !task || screen->currentTask() != task) return;
+            if (ok) {
+                FirstLoginBaseABHash(*screen);
+                screen->SetNextTask();
+                return;
+            }
+            if (task->RetryCount > 2) {
+                screen->ShowDialogBox(GameLaunchInfo::LanuchErrorEnum::ABBaseInfoFail, runtime::UrlForLog(url));
+                return;
+            }
+            ++task->RetryCount;
+            StartABBaseCheck(screen);
+        }));
 }
 
 void ABBaseInfoTask::FirstLoginBaseABHash(GameLaunchInfo& screen) {

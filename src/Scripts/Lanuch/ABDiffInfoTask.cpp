@@ -18,9 +18,7 @@
 
 namespace zantrel {
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 void ABDiffInfoTask::Run(GameLaunchInfo& screen) {
     StartABDiffCheck(std::static_pointer_cast<GameLaunchInfo>(screen.shared_from_this()));
@@ -35,21 +33,22 @@ void ABDiffInfoTask::StartABDiffCheck(const std::shared_ptr<GameLaunchInfo>& scr
     auto state = LaunchSyncState::Of(*screen);
     std::weak_ptr<GameLaunchInfo> weak = screen;
     std::weak_ptr<GameLaunchInfo::Task> weakTask = screen->currentTask();
-    screen->StartRoutine(DirHashTable::GetServerAB(url, DirHashTable::Kind::Diff, state->dirHashMap, [weak, weakTask, url](bool ok) {
-        auto screen = weak.lock();
-        auto task = weakTask.lock();
-        if (!engine::IsAlive(screen) || !task || screen->currentTask() != task) return;
-        if (ok) {
-            LoadDiffEnd(screen);
-            return;
-        }
-        if (task->RetryCount > 2) {
-            screen->ShowDialogBox(GameLaunchInfo::LanuchErrorEnum::ABDiffInfoFail, runtime::UrlForLog(url));
-            return;
-        }
-        ++task->RetryCount;
-        StartABDiffCheck(screen);
-    }));
+    screen->StartRoutine(
+        DirHashTable::GetServerAB(url, DirHashTable::Kind::Diff, state->dirHashMap, [weak, weakTask, url](bool ok) {
+            auto screen = weak.lock();
+            auto task = weakTask.lock();
+            if (!engine::IsAlive(screen) || !task || screen->currentTask() != task) return;
+            if (ok) {
+                LoadDiffEnd(screen);
+                return;
+            }
+            if (task->RetryCount > 2) {
+                screen->ShowDialogBox(GameLaunchInfo::LanuchErrorEnum::ABDiffInfoFail, runtime::UrlForLog(url));
+                return;
+            }
+            ++task->RetryCount;
+            StartABDiffCheck(screen);
+        }));
 }
 
 void ABDiffInfoTask::LoadDiffEnd(const std::shared_ptr<GameLaunchInfo>& screen) {
@@ -68,7 +67,8 @@ void ABDiffInfoTask::LoadManifest(const std::shared_ptr<GameLaunchInfo>& screen,
             // One failed request (a 500, a corrupt body, a stall) must not end the launch while every
             // other CDN file gets several tries.
             if (request < kManifestRequests) {
-                engine::Debug::LogWarning(runtime::Format("远端资源索引加载失败，重试 {0}/{1}", request, kManifestRequests - 1));
+                engine::Debug::LogWarning(
+                    runtime::Format("远端资源索引加载失败，重试 {0}/{1}", request, kManifestRequests - 1));
                 LoadManifest(screen, request + 1);
                 return;
             }
@@ -82,7 +82,8 @@ void ABDiffInfoTask::LoadManifest(const std::shared_ptr<GameLaunchInfo>& screen,
     });
 }
 
-void ABDiffInfoTask::ReconcileShipped(GameLaunchInfo& screen, const std::vector<std::string>& names, const char* folder) {
+void ABDiffInfoTask::ReconcileShipped(GameLaunchInfo& screen, const std::vector<std::string>& names,
+                                      const char* folder) {
     auto& shipped = AssetManager::BaseManifestCache();
     if (shipped.empty()) return;
     auto state = LaunchSyncState::Of(screen);

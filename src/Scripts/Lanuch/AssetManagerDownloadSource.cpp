@@ -7,8 +7,9 @@
 
 namespace zantrel {
 
-engine::Routine AssetManagerDownloadSource::FetchBundle(std::string name, std::function<void(Transfer)> onStart,
-                                                        std::function<void(std::optional<std::vector<uint8_t>>)> onComplete) {
+engine::Routine AssetManagerDownloadSource::FetchBundle(
+    std::string name, std::function<void(Transfer)> onStart,
+    std::function<void(std::optional<std::vector<uint8_t>>)> onComplete) {
     return AssetManager::LoadABBytes(
         std::move(name),
         [onStart](const std::shared_ptr<engine::WebRequest>& request) {
@@ -27,8 +28,8 @@ engine::Routine AssetManagerDownloadSource::FetchBundle(std::string name, std::f
         std::move(onComplete));
 }
 
-engine::Routine AssetManagerDownloadSource::FetchText(std::string name,
-                                                      std::function<void(std::shared_ptr<engine::TextAsset>)> onComplete) {
+engine::Routine AssetManagerDownloadSource::FetchText(
+    std::string name, std::function<void(std::shared_ptr<engine::TextAsset>)> onComplete) {
     return AssetManager::LoadText(std::move(name), std::move(onComplete));
 }
 

@@ -58,8 +58,10 @@ void DownBaseAssetTask::PreLoadAsset(const std::shared_ptr<GameLaunchInfo>& scre
         }
         PreLoadAsset(screen);
     };
-    if (entry.assetType == TYPE_UI) AssetManager::LoadUI(entry.assetUrl, onLoaded);
-    else AssetManager::LoadSceneObjForFullUrl(entry.assetUrl, onLoaded);
+    if (entry.assetType == TYPE_UI)
+        AssetManager::LoadUI(entry.assetUrl, onLoaded);
+    else
+        AssetManager::LoadSceneObjForFullUrl(entry.assetUrl, onLoaded);
 }
 
 }  // namespace zantrel

@@ -44,10 +44,11 @@ std::vector<std::string> DownloadSelection::Bundles(const Inputs& in, int32_t* s
             const std::string* cached = Cached(in, name);
             if (!cached) {
                 const auto kind = in.manifest->GetLodType(name);
-                const bool take = kind == in.lodLevel ||
-                                  (kind == LodAssetUtil::LodAssetEnum::Base && !(in.hasLodVariant && in.hasLodVariant(name)));
+                const bool take = kind == in.lodLevel || (kind == LodAssetUtil::LodAssetEnum::Base &&
+                                                          !(in.hasLodVariant && in.hasLodVariant(name)));
                 if (!take) continue;
-            } else if (runtime::EqualsIgnoreCaseAscii(*cached, serverHash) && Intact(in, LocalAssetCache::DIR_Bundle, name)) {
+            } else if (runtime::EqualsIgnoreCaseAscii(*cached, serverHash) &&
+                       Intact(in, LocalAssetCache::DIR_Bundle, name)) {
                 continue;
             }
             out.push_back(name);

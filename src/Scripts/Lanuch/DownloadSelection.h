@@ -20,7 +20,7 @@ public:
     struct Inputs {
         const AssetManifest* manifest = nullptr;
         const std::map<std::string, std::string>* localManifest = nullptr;  // cached name -> content hash
-        const std::vector<std::string>* shipped = nullptr;                   // names in the package
+        const std::vector<std::string>* shipped = nullptr;                  // names in the package
         // The server's content hash of a cache file ("Bundle" or "Configs", name); empty when unlisted.
         std::function<std::string(const std::string& folder, const std::string& name)> serverHash;
         LodAssetUtil::LodAssetEnum lodLevel = LodAssetUtil::LodAssetEnum::Base;

@@ -13,7 +13,8 @@
 namespace zantrel {
 
 void GameInfoLaunchTask::Run(GameLaunchInfo& screen) {
-    auto connect = std::make_shared<GameInfoConnect>([] { LaunchSeams::Current().reportLoginLog("ConnectGameInfo", 12); });
+    auto connect =
+        std::make_shared<GameInfoConnect>([] { LaunchSeams::Current().reportLoginLog("ConnectGameInfo", 12); });
     std::weak_ptr<GameLaunchInfo> weak = std::static_pointer_cast<GameLaunchInfo>(screen.shared_from_this());
     screen.StartRoutine(GameInfoConnect::LoginGameInfo(connect, [weak](bool ok) {
         auto screen = weak.lock();

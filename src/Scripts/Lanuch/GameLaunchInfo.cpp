@@ -62,45 +62,78 @@ const StepReport* ReportOf(TaskKind kind) {
 
 std::string_view to_string(TaskKind kind) {
     switch (kind) {
-        case TaskKind::GetServerList: return "GetServerList";
-        case TaskKind::GameInfo: return "GameInfo";
-        case TaskKind::ABBaseInfo: return "ABBaseInfo";
-        case TaskKind::ABDiffInfo: return "ABDiffInfo";
-        case TaskKind::AOTDll: return "AOTDll";
-        case TaskKind::HotDll: return "HotDll";
-        case TaskKind::UnloadDllBundle: return "UnloadDllBundle";
-        case TaskKind::DownAssetLocalSave: return "DownAssetLocalSave";
-        case TaskKind::DownBaseAsset: return "DownBaseAsset";
-        case TaskKind::LocalManifest: return "LocalManifest";
-        case TaskKind::LodAssetManifest: return "LodAssetManifest";
-        case TaskKind::BaseFont: return "BaseFont";
-        case TaskKind::DeleteLocalFile: return "DeleteLocalFile";
-        case TaskKind::InitSaveLocalAsset: return "InitSaveLocalAsset";
-        case TaskKind::End: return "End";
+        case TaskKind::GetServerList:
+            return "GetServerList";
+        case TaskKind::GameInfo:
+            return "GameInfo";
+        case TaskKind::ABBaseInfo:
+            return "ABBaseInfo";
+        case TaskKind::ABDiffInfo:
+            return "ABDiffInfo";
+        case TaskKind::AOTDll:
+            return "AOTDll";
+        case TaskKind::HotDll:
+            return "HotDll";
+        case TaskKind::UnloadDllBundle:
+            return "UnloadDllBundle";
+        case TaskKind::DownAssetLocalSave:
+            return "DownAssetLocalSave";
+        case TaskKind::DownBaseAsset:
+            return "DownBaseAsset";
+        case TaskKind::LocalManifest:
+            return "LocalManifest";
+        case TaskKind::LodAssetManifest:
+            return "LodAssetManifest";
+        case TaskKind::BaseFont:
+            return "BaseFont";
+        case TaskKind::DeleteLocalFile:
+            return "DeleteLocalFile";
+        case TaskKind::InitSaveLocalAsset:
+            return "InitSaveLocalAsset";
+        case TaskKind::End:
+            return "End";
     }
     return "Unknown";
 }
 
 std::string_view to_string(ErrorKind error) {
     switch (error) {
-        case ErrorKind::None: return "None";
-        case ErrorKind::GameInfoFail: return "GameInfoFail";
-        case ErrorKind::VersionLow: return "VersionLow";
-        case ErrorKind::ServerMaintain: return "ServerMaintain";
-        case ErrorKind::CDNManifest: return "CDNManifest";
-        case ErrorKind::DllManifest: return "DllManifest";
-        case ErrorKind::AOTDllFail: return "AOTDllFail";
-        case ErrorKind::HotDllFail: return "HotDllFail";
-        case ErrorKind::ABBaseInfoFail: return "ABBaseInfoFail";
-        case ErrorKind::ABDiffInfoFail: return "ABDiffInfoFail";
-        case ErrorKind::AssetCheckFail: return "AssetCheckFail";
-        case ErrorKind::DownloadAssetFail: return "DownloadAssetFail";
-        case ErrorKind::SaveAssetFail: return "SaveAssetFail";
-        case ErrorKind::DownloadTxtFail: return "DownloadTxtFail";
-        case ErrorKind::SaveTxtFail: return "SaveTxtFail";
-        case ErrorKind::BuildManifest: return "BuildManifest";
-        case ErrorKind::DeleteAssetFail: return "DeleteAssetFail";
-        case ErrorKind::TaskError: return "TaskError";
+        case ErrorKind::None:
+            return "None";
+        case ErrorKind::GameInfoFail:
+            return "GameInfoFail";
+        case ErrorKind::VersionLow:
+            return "VersionLow";
+        case ErrorKind::ServerMaintain:
+            return "ServerMaintain";
+        case ErrorKind::CDNManifest:
+            return "CDNManifest";
+        case ErrorKind::DllManifest:
+            return "DllManifest";
+        case ErrorKind::AOTDllFail:
+            return "AOTDllFail";
+        case ErrorKind::HotDllFail:
+            return "HotDllFail";
+        case ErrorKind::ABBaseInfoFail:
+            return "ABBaseInfoFail";
+        case ErrorKind::ABDiffInfoFail:
+            return "ABDiffInfoFail";
+        case ErrorKind::AssetCheckFail:
+            return "AssetCheckFail";
+        case ErrorKind::DownloadAssetFail:
+            return "DownloadAssetFail";
+        case ErrorKind::SaveAssetFail:
+            return "SaveAssetFail";
+        case ErrorKind::DownloadTxtFail:
+            return "DownloadTxtFail";
+        case ErrorKind::SaveTxtFail:
+            return "SaveTxtFail";
+        case ErrorKind::BuildManifest:
+            return "BuildManifest";
+        case ErrorKind::DeleteAssetFail:
+            return "DeleteAssetFail";
+        case ErrorKind::TaskError:
+            return "TaskError";
     }
     return "Unknown";
 }
@@ -116,7 +149,8 @@ void GameLaunchInfo::Task::OnStart() {
     try {
         if (action_) action_();
     } catch (const std::exception& e) {
-        engine::Debug::LogError(runtime::Format("GameLanuchInfo 任务异常:{0} ,exception:{1}", info, engine::Debug::Describe(e)));
+        engine::Debug::LogError(
+            runtime::Format("GameLanuchInfo 任务异常:{0} ,exception:{1}", info, engine::Debug::Describe(e)));
         throw;
     } catch (...) {
         engine::Debug::LogError(runtime::Format("GameLanuchInfo 任务异常:{0} ,exception:{1}", info,
@@ -130,8 +164,10 @@ void GameLaunchInfo::Task::ResetIdCounter() { TaskIdCounter() = 0; }
 // Registry and messages ---------------------------------------------------------------------------
 
 void GameLaunchInfo::SetTaskHandler(LanuchTaskEnum kind, TaskHandler handler) {
-    if (handler) Handlers()[kind] = std::move(handler);
-    else Handlers().erase(kind);
+    if (handler)
+        Handlers()[kind] = std::move(handler);
+    else
+        Handlers().erase(kind);
 }
 
 void GameLaunchInfo::ClearTaskHandlers() { Handlers().clear(); }
@@ -143,26 +179,41 @@ engine::Signal<ErrorKind, const std::string&>& GameLaunchInfo::dialogShown() {
 
 std::string_view GameLaunchInfo::MessageOf(LanuchErrorEnum errorType, bool webMiniGame) {
     switch (errorType) {
-        case ErrorKind::GameInfoFail: return "获取游戏信息失败，请检查网络后重试";
+        case ErrorKind::GameInfoFail:
+            return "获取游戏信息失败，请检查网络后重试";
         case ErrorKind::VersionLow:
             return webMiniGame ? "当前版本过低，请重新启动小程序进行更新\n" : "当前版本过低，请下载最新版本进行更新\n";
-        case ErrorKind::ServerMaintain: return "服务器维护中，请稍后再试\n";
-        case ErrorKind::CDNManifest: return "远端资源索引加载失败，请重新启动游戏";
-        case ErrorKind::DllManifest: return "程序集索引加载失败，请重新启动游戏";
-        case ErrorKind::AOTDllFail: return "原始程序集加载失败，请重新启动游戏";
-        case ErrorKind::HotDllFail: return "热更程序集加载失败，请重新启动游戏";
-        case ErrorKind::ABBaseInfoFail: return "基础资源版本校验失败，请重新启动游戏";
-        case ErrorKind::ABDiffInfoFail: return "增量资源版本校验失败，请重新启动游戏";
-        case ErrorKind::AssetCheckFail: return "基础资源加载失败，请重新启动游戏";
-        case ErrorKind::DownloadAssetFail: return "资源下载失败，请检查网络后重试";
+        case ErrorKind::ServerMaintain:
+            return "服务器维护中，请稍后再试\n";
+        case ErrorKind::CDNManifest:
+            return "远端资源索引加载失败，请重新启动游戏";
+        case ErrorKind::DllManifest:
+            return "程序集索引加载失败，请重新启动游戏";
+        case ErrorKind::AOTDllFail:
+            return "原始程序集加载失败，请重新启动游戏";
+        case ErrorKind::HotDllFail:
+            return "热更程序集加载失败，请重新启动游戏";
+        case ErrorKind::ABBaseInfoFail:
+            return "基础资源版本校验失败，请重新启动游戏";
+        case ErrorKind::ABDiffInfoFail:
+            return "增量资源版本校验失败，请重新启动游戏";
+        case ErrorKind::AssetCheckFail:
+            return "基础资源加载失败，请重新启动游戏";
+        case ErrorKind::DownloadAssetFail:
+            return "资源下载失败，请检查网络后重试";
         // Its own text, as the bundle download has (the dialog was empty).
-        case ErrorKind::DownloadTxtFail: return "配置文本下载失败，请检查网络后重试";
-        case ErrorKind::BuildManifest: return "本地资源索引加载失败，请重新启动游戏";
-        case ErrorKind::DeleteAssetFail: return "本地资源删除失败，请重新启动游戏";
-        case ErrorKind::TaskError: return "启动任务异常，请重新启动游戏";
+        case ErrorKind::DownloadTxtFail:
+            return "配置文本下载失败，请检查网络后重试";
+        case ErrorKind::BuildManifest:
+            return "本地资源索引加载失败，请重新启动游戏";
+        case ErrorKind::DeleteAssetFail:
+            return "本地资源删除失败，请重新启动游戏";
+        case ErrorKind::TaskError:
+            return "启动任务异常，请重新启动游戏";
         case ErrorKind::None:
         case ErrorKind::SaveAssetFail:
-        case ErrorKind::SaveTxtFail: return "";
+        case ErrorKind::SaveTxtFail:
+            return "";
     }
     return "";
 }
@@ -357,15 +408,28 @@ void GameLaunchInfo::RenderTxt() {
     if (!currentTask_) return;
     std::string text;
     switch (currentTask_->TaskEnum()) {
-        case TaskKind::GetServerList: text = "获取服务器列表"; break;
-        case TaskKind::GameInfo: text = "获取游戏基础信息"; break;
-        case TaskKind::ABBaseInfo: text = "校验基础资源版本"; break;
-        case TaskKind::ABDiffInfo: text = "校验增量资源版本"; break;
-        case TaskKind::AOTDll: text = "加载原始程序集"; break;
-        case TaskKind::HotDll: text = "加载热更程序集"; break;
+        case TaskKind::GetServerList:
+            text = "获取服务器列表";
+            break;
+        case TaskKind::GameInfo:
+            text = "获取游戏基础信息";
+            break;
+        case TaskKind::ABBaseInfo:
+            text = "校验基础资源版本";
+            break;
+        case TaskKind::ABDiffInfo:
+            text = "校验增量资源版本";
+            break;
+        case TaskKind::AOTDll:
+            text = "加载原始程序集";
+            break;
+        case TaskKind::HotDll:
+            text = "加载热更程序集";
+            break;
         case TaskKind::UnloadDllBundle:
         case TaskKind::LocalManifest:
-        case TaskKind::LodAssetManifest: break;
+        case TaskKind::LodAssetManifest:
+            break;
         case TaskKind::DownAssetLocalSave: {
             const std::string speed = downloadAsset_ ? downloadAsset_->GetDownloadedSpeedText() : std::string();
             const std::string size =
@@ -373,11 +437,21 @@ void GameLaunchInfo::RenderTxt() {
             text = "下载资源并缓存本地 速度: " + speed + " - 尺寸:" + size;
             break;
         }
-        case TaskKind::DownBaseAsset: text = "加载初始资源"; break;
-        case TaskKind::BaseFont: text = "BaseFont Load"; break;
-        case TaskKind::DeleteLocalFile: text = "删除本地旧资源"; break;
-        case TaskKind::InitSaveLocalAsset: text = "初始化本地资源清单"; break;
-        case TaskKind::End: text = "启动游戏中"; break;
+        case TaskKind::DownBaseAsset:
+            text = "加载初始资源";
+            break;
+        case TaskKind::BaseFont:
+            text = "BaseFont Load";
+            break;
+        case TaskKind::DeleteLocalFile:
+            text = "删除本地旧资源";
+            break;
+        case TaskKind::InitSaveLocalAsset:
+            text = "初始化本地资源清单";
+            break;
+        case TaskKind::End:
+            text = "启动游戏中";
+            break;
     }
     SetText(txtLoading_, statusText_, std::move(text));
 }
@@ -487,7 +561,8 @@ std::shared_ptr<T> WidgetOf(const runtime::Json& fields, const char* key, engine
     return widget;
 }
 
-std::shared_ptr<engine::GameObject> ObjectOf(const runtime::Json& fields, const char* key, engine::TemplateContext& context) {
+std::shared_ptr<engine::GameObject> ObjectOf(const runtime::Json& fields, const char* key,
+                                             engine::TemplateContext& context) {
     auto it = fields.find(key);
     if (it == fields.end() || it->is_null()) return nullptr;
     return context.ObjectRef(*it);
@@ -513,7 +588,8 @@ float GameLaunchInfo::MeasureBarWidth() const {
 
 void GameLaunchInfo::SetBarWidth(float width) {
     barWidth_ = width;
-    if (engine::IsAlive(imgLoading_)) imgLoading_->SetSizeWithCurrentAnchors(engine::RectTransform::Axis::Horizontal, width);
+    if (engine::IsAlive(imgLoading_))
+        imgLoading_->SetSizeWithCurrentAnchors(engine::RectTransform::Axis::Horizontal, width);
 }
 
 void GameLaunchInfo::SetText(const std::shared_ptr<engine::Text>& widget, std::string& field, std::string value) {

@@ -159,12 +159,16 @@ public:
     // Server picker (development builds).
     bool waitingForServerSelection() const { return waitingForServerSelection_; }
     void setWaitingForServerSelection(bool value) { waitingForServerSelection_ = value; }
-    void SetServerSelectionPanel(std::shared_ptr<ILanuchServerPicker> panel) { serverSelectionPanel_ = std::move(panel); }
+    void SetServerSelectionPanel(std::shared_ptr<ILanuchServerPicker> panel) {
+        serverSelectionPanel_ = std::move(panel);
+    }
     const std::shared_ptr<ILanuchServerPicker>& serverSelectionPanel() const { return serverSelectionPanel_; }
     const std::shared_ptr<engine::Font>& loadedFont() const { return loadedFont_; }
 
     // Download queue (DownAssetLocalSave); none outside it.
-    void SetDownloadAsset(std::shared_ptr<ILanuchDownloadStatus> downloadAsset) { downloadAsset_ = std::move(downloadAsset); }
+    void SetDownloadAsset(std::shared_ptr<ILanuchDownloadStatus> downloadAsset) {
+        downloadAsset_ = std::move(downloadAsset);
+    }
     const std::shared_ptr<ILanuchDownloadStatus>& downloadAsset() const { return downloadAsset_; }
 
     // What the screen shows.

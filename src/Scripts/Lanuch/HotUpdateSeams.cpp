@@ -13,7 +13,9 @@ HotUpdateSeams::HotUpdateSeams() {
     metadataCodeName = [](int32_t code) {
         return std::string(hotupdate::to_string(static_cast<hotupdate::MetadataResult>(code)));
     };
-    loadAssembly = [](std::span<const uint8_t> bytes, const std::string& name) { hotupdate::Assembly::Load(bytes, name); };
+    loadAssembly = [](std::span<const uint8_t> bytes, const std::string& name) {
+        hotupdate::Assembly::Load(bytes, name);
+    };
     processorCount = [] { return engine::Application::processorCount(); };
 }
 

@@ -97,7 +97,8 @@ std::string LanuchDownloadAsset::GetDownloadedSizeTextMB(int32_t downloadMaxSize
     return LanuchDownloadText::SizeTextMB(totalDownloadedBytes_, downloadMaxSize);
 }
 
-bool LanuchDownloadAsset::StartTask(const std::shared_ptr<engine::Behaviour>& host, const std::shared_ptr<DownloadTask>& task) {
+bool LanuchDownloadAsset::StartTask(const std::shared_ptr<engine::Behaviour>& host,
+                                    const std::shared_ptr<DownloadTask>& task) {
     activeDownloads_.push_back(task);
     task->routine = host->StartRoutine(DownloadTaskRoutine(shared_from_this(), task));
     return static_cast<bool>(task->routine);
@@ -120,31 +121,32 @@ engine::Routine LanuchDownloadAsset::DownloadTaskRoutine(std::shared_ptr<LanuchD
     // Awaited routines are made first: temporaries with destructors must not span the await.
     engine::Routine attempt;
     if (task->isTextFile) {
-        std::function<void(std::shared_ptr<engine::TextAsset>)> onText = [task](std::shared_ptr<engine::TextAsset> text) {
-            if (text) {
-                task->downloadedBytes = text->bytes().size();
-                task->textAsset = std::move(text);
-            } else {
-                task->hasError = true;
-            }
-            task->webRequest = {};
-            task->isCompleted = true;
-        };
+        std::function<void(std::shared_ptr<engine::TextAsset>)> onText =
+            [task](std::shared_ptr<engine::TextAsset> text) {
+                if (text) {
+                    task->downloadedBytes = text->bytes().size();
+                    task->textAsset = std::move(text);
+                } else {
+                    task->hasError = true;
+                }
+                task->webRequest = {};
+                task->isCompleted = true;
+            };
         attempt = self->source_->FetchText(task->assetPath, std::move(onText));
     } else {
-        std::function<void(ILanuchDownloadSource::Transfer)> onStart = [task](ILanuchDownloadSource::Transfer transfer) {
-            task->webRequest = std::move(transfer);
-        };
-        std::function<void(std::optional<std::vector<uint8_t>>)> onBytes = [task](std::optional<std::vector<uint8_t>> bytes) {
-            if (bytes && !bytes->empty()) {
-                task->downloadedBytes = bytes->size();
-                task->abData = std::move(*bytes);
-            } else {
-                task->hasError = true;
-            }
-            task->webRequest = {};
-            task->isCompleted = true;
-        };
+        std::function<void(ILanuchDownloadSource::Transfer)> onStart =
+            [task](ILanuchDownloadSource::Transfer transfer) { task->webRequest = std::move(transfer); };
+        std::function<void(std::optional<std::vector<uint8_t>>)> onBytes =
+            [task](std::optional<std::vector<uint8_t>> bytes) {
+                if (bytes && !bytes->empty()) {
+                    task->downloadedBytes = bytes->size();
+                    task->abData = std::move(*bytes);
+                } else {
+                    task->hasError = true;
+                }
+                task->webRequest = {};
+                task->isCompleted = true;
+            };
         attempt = self->source_->FetchBundle(task->assetPath, std::move(onStart), std::move(onBytes));
     }
     co_await std::move(attempt);

@@ -24,7 +24,8 @@ namespace zantrel {
 // nothing else running, at most four attempts per file, each file saved into the cache as soon
 // as it arrives, and the speed, remaining-time and size texts of the launch screen. The routines
 // run on the host behaviour (the launch screen) and stop with it. Main thread only.
-class LanuchDownloadAsset final : public ILanuchDownloadStatus, public std::enable_shared_from_this<LanuchDownloadAsset> {
+class LanuchDownloadAsset final : public ILanuchDownloadStatus,
+                                  public std::enable_shared_from_this<LanuchDownloadAsset> {
 public:
     static constexpr int MaxConcurrentDownloads = 6;
     static constexpr float SpeedUpdateInterval = 5.0f;  // seconds, once a speed is known (1 s before)
@@ -50,10 +51,12 @@ public:
 
     // Routines for host->StartRoutine: download the batch; onProgress after each saved file,
     // onComplete once at the end (at once, with success, for an empty batch).
-    static engine::Routine DownloadABBatch(std::shared_ptr<LanuchDownloadAsset> self, std::weak_ptr<engine::Behaviour> host,
-                                           std::vector<std::string> assetPaths, OnProgress onProgress, OnComplete onComplete);
-    static engine::Routine DownloadTextBatch(std::shared_ptr<LanuchDownloadAsset> self, std::weak_ptr<engine::Behaviour> host,
-                                             std::vector<std::string> assetPaths, OnProgress onProgress, OnComplete onComplete);
+    static engine::Routine DownloadABBatch(std::shared_ptr<LanuchDownloadAsset> self,
+                                           std::weak_ptr<engine::Behaviour> host, std::vector<std::string> assetPaths,
+                                           OnProgress onProgress, OnComplete onComplete);
+    static engine::Routine DownloadTextBatch(std::shared_ptr<LanuchDownloadAsset> self,
+                                             std::weak_ptr<engine::Behaviour> host, std::vector<std::string> assetPaths,
+                                             OnProgress onProgress, OnComplete onComplete);
 
     // Empties the queues and zeroes the counters and the speed.
     void Clear();
@@ -81,10 +84,12 @@ public:
     size_t waitingRetryCount() const { return errorDownloads_.size(); }
 
 private:
-    static engine::Routine InitializeDownload(std::shared_ptr<LanuchDownloadAsset> self, std::weak_ptr<engine::Behaviour> host,
+    static engine::Routine InitializeDownload(std::shared_ptr<LanuchDownloadAsset> self,
+                                              std::weak_ptr<engine::Behaviour> host,
                                               std::vector<std::string> assetPaths, bool isText, OnProgress onProgress,
                                               OnComplete onComplete);
-    static engine::Routine DownloadTaskRoutine(std::shared_ptr<LanuchDownloadAsset> self, std::shared_ptr<DownloadTask> task);
+    static engine::Routine DownloadTaskRoutine(std::shared_ptr<LanuchDownloadAsset> self,
+                                               std::shared_ptr<DownloadTask> task);
     bool StartTask(const std::shared_ptr<engine::Behaviour>& host, const std::shared_ptr<DownloadTask>& task);
     void StopActive(const std::shared_ptr<engine::Behaviour>& host);
 

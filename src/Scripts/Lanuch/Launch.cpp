@@ -59,7 +59,7 @@ void Launch::Task::OnStart() {
 
 void Launch::RegisterComponentTypes() {
     engine::UiTypes::RegisterAll();
-    engine::AudioTypes::RegisterAll();  // audio templates may load before the audio pool exists
+    engine::AudioTypes::RegisterAll();    // audio templates may load before the audio pool exists
     engine::PhysicsTypes::RegisterAll();  // the game world's camera and colliders
     if (!engine::TypeRegistry::Contains("Launch")) engine::TypeRegistry::Register<Launch>("Launch");
     if (!engine::TypeRegistry::Contains("GameLaunchInfo")) {
@@ -115,7 +115,8 @@ void Launch::UpdateTask() {
 }
 
 void Launch::AddTask(std::string taskName, void (Launch::*action)(), bool autoComplete) {
-    tasks_.push_back(std::make_shared<Task>(std::move(taskName), [this, action] { (this->*action)(); }, autoComplete));
+    tasks_.push_back(std::make_shared<Task>(
+        std::move(taskName), [this, action] { (this->*action)(); }, autoComplete));
 }
 
 void Launch::StartClient() {
@@ -137,7 +138,8 @@ void Launch::StartServer() {
 void Launch::InitPlayerUID() {
     playerUid_ = engine::PlayerPrefs::GetString("PlayerUID", "");
     if (!playerUid_.empty()) return;
-    playerUid_ = runtime::Format("{0}-{1}", TimeUtil::GetSecond(), runtime::Guid::NewGuid().ToString('N').substr(0, 15));
+    playerUid_ =
+        runtime::Format("{0}-{1}", TimeUtil::GetSecond(), runtime::Guid::NewGuid().ToString('N').substr(0, 15));
     engine::PlayerPrefs::SetString("PlayerUID", playerUid_);
 }
 

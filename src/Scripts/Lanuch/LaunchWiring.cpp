@@ -49,7 +49,6 @@ void LaunchWiring::WireAssetLayer() {
     if (!AssetSettings::SetContentPublicKey(PackageUtil::GetContentPublicKey())) {
         engine::Debug::LogWarning("[Launch] 渠道配置没有有效的 contentPublicKey，资源索引将无法校验");
     }
-
 }
 
 void LaunchWiring::WirePerfAnalyzer() {
@@ -61,8 +60,7 @@ void LaunchWiring::WirePerfAnalyzer() {
     if (settings.devPort) servers.devPort = *settings.devPort;
     if (settings.liveLinkPort) servers.liveLinkPort = *settings.liveLinkPort;
     perfanalyzer::PerfAnalyzerURI::Configure(servers);
-    perfanalyzer::DeviceInfoAndroid::SetClassLocator(
-        [] { return std::make_shared<AnalyzerDeviceInfoClass>(); });
+    perfanalyzer::DeviceInfoAndroid::SetClassLocator([] { return std::make_shared<AnalyzerDeviceInfoClass>(); });
 }
 
 }  // namespace zantrel

@@ -17,8 +17,10 @@ void LodAssetManifestTask::Run(GameLaunchInfo& screen) {
     }
     std::weak_ptr<GameLaunchInfo> weak = std::static_pointer_cast<GameLaunchInfo>(screen.shared_from_this());
     AssetManager::LoadLodManifest([weak](std::shared_ptr<LODAssetManifest> manifest) {
-        if (manifest) LodAssetUtil::SetLodManifest(manifest);
-        else engine::Debug::LogError("LoadLodManifest: LOD Manifest 加载失败");
+        if (manifest)
+            LodAssetUtil::SetLodManifest(manifest);
+        else
+            engine::Debug::LogError("LoadLodManifest: LOD Manifest 加载失败");
         auto screen = weak.lock();
         if (engine::IsAlive(screen)) screen->SetNextTask();
     });

@@ -32,7 +32,8 @@ void ServerListLaunchTask::Run(GameLaunchInfo& screen) {
         return;
     }
     if (const std::string why = runtime::SecureUrlProblem(url); PackageUtil::IsRelease() && !why.empty()) {
-        engine::Debug::LogError("[GameLaunchInfo] 服务器列表地址未使用: serverListUrl " + runtime::UrlForLog(url) + " " + why);
+        engine::Debug::LogError("[GameLaunchInfo] 服务器列表地址未使用: serverListUrl " + runtime::UrlForLog(url) +
+                                " " + why);
         engine::Debug::Log("[GameLaunchInfo] 服务器列表获取失败或超时，继续正常流程");
         screen.SetNextTask();
         return;

@@ -41,7 +41,8 @@ std::string Text(const runtime::Json& server, const char* key) {
 }  // namespace
 
 const ServerConfig* ServerListUtil::SelectedServer() const {
-    if (FilteredList.empty() || SelectedIndex < 0 || SelectedIndex >= static_cast<int>(FilteredList.size())) return nullptr;
+    if (FilteredList.empty() || SelectedIndex < 0 || SelectedIndex >= static_cast<int>(FilteredList.size()))
+        return nullptr;
     return &FilteredList[static_cast<size_t>(SelectedIndex)];
 }
 
@@ -68,7 +69,8 @@ void ServerListUtil::Parse(std::string_view json) {
         }
         ServerList = std::move(list);
     } catch (const std::exception& e) {
-        engine::Debug::LogError("[ServerListUtil] JSON 解析失败: " + std::string(e.what()) + "\nJSON 内容: " + std::string(json));
+        engine::Debug::LogError("[ServerListUtil] JSON 解析失败: " + std::string(e.what()) +
+                                "\nJSON 内容: " + std::string(json));
         throw std::invalid_argument(e.what());
     }
 }
@@ -76,12 +78,15 @@ void ServerListUtil::Parse(std::string_view json) {
 void ServerListUtil::ApplyFilter(std::string_view keyword) {
     FilteredList.clear();
     for (const auto& server : ServerList) {
-        if (keyword.empty() || ContainsIgnoringCase(server.name, keyword) || ContainsIgnoringCase(server.branch, keyword)) {
+        if (keyword.empty() || ContainsIgnoringCase(server.name, keyword) ||
+            ContainsIgnoringCase(server.branch, keyword)) {
             FilteredList.push_back(server);
         }
     }
-    if (FilteredList.empty()) SelectedIndex = 0;
-    else SelectedIndex = std::clamp(SelectedIndex, 0, static_cast<int>(FilteredList.size()) - 1);
+    if (FilteredList.empty())
+        SelectedIndex = 0;
+    else
+        SelectedIndex = std::clamp(SelectedIndex, 0, static_cast<int>(FilteredList.size()) - 1);
 }
 
 void ServerListUtil::SelectServerByName(std::string_view serverName) {
@@ -176,7 +181,8 @@ engine::Routine ServerListUtil::FetchRoutine(std::shared_ptr<ServerListUtil> sel
             engine::Debug::Log("[ServerListUtil] 服务器列表为空");
             fail();
         } else {
-            engine::Debug::Log(runtime::Format("[ServerListUtil] 成功获取服务器列表，共 {0} 个服务器", self->ServerList.size()));
+            engine::Debug::Log(
+                runtime::Format("[ServerListUtil] 成功获取服务器列表，共 {0} 个服务器", self->ServerList.size()));
             try {
                 if (onSuccess) onSuccess(self->ServerList);
             } catch (const std::exception& e) {
@@ -190,7 +196,8 @@ engine::Routine ServerListUtil::FetchRoutine(std::shared_ptr<ServerListUtil> sel
     fail();
 }
 
-engine::Routine ServerListUtil::Fetch(std::shared_ptr<ServerListUtil> self, std::string url, std::function<void()> onSuccess,
+engine::Routine ServerListUtil::Fetch(std::shared_ptr<ServerListUtil> self, std::string url,
+                                      std::function<void()> onSuccess,
                                       std::function<void(const std::string&)> onError) {
     auto request = engine::WebRequest::Get(url);
     std::string error;

@@ -173,7 +173,8 @@ std::vector<ServerConfig> ServerSelectionPanel::GetFilteredServers() const {
     const std::string keyword = runtime::ToLowerInvariant(searchKeyword_);
     std::vector<ServerConfig> out;
     for (const auto& s : serverList_) {
-        if (runtime::ToLowerInvariant(s.name).find(keyword) != std::string::npos || runtime::ToLowerInvariant(s.branch).find(keyword) != std::string::npos) {
+        if (runtime::ToLowerInvariant(s.name).find(keyword) != std::string::npos ||
+            runtime::ToLowerInvariant(s.branch).find(keyword) != std::string::npos) {
             out.push_back(s);
         }
     }
@@ -239,9 +240,10 @@ void ServerSelectionPanel::OnGUI() {
     const float h1 = std::max(35.0f, 0.04f * screenH) + PADDING;
     const float labelH = std::max(25.0f, 0.03f * screenH);
     const auto selected = SelectedServer();
-    engine::GUI::Label(engine::Rect(PADDING, h1, panelW - PADDING * 2, labelH),
-                       engine::GUIContent("默认服务器: 正式服    当前选择: " + (selected ? selected->name : std::string())),
-                       labelStyle_);
+    engine::GUI::Label(
+        engine::Rect(PADDING, h1, panelW - PADDING * 2, labelH),
+        engine::GUIContent("默认服务器: 正式服    当前选择: " + (selected ? selected->name : std::string())),
+        labelStyle_);
     const float rowY = h1 + labelH + PADDING;
     const float fieldH = std::max(35.0f, 0.04f * screenH);
     const engine::GUIContent searchLabel("搜索(服务器/分支):");
@@ -271,8 +273,10 @@ void ServerSelectionPanel::OnGUI() {
         const bool isSelected = i == selectedIndex_;
         if (engine::GUI::Button(r, engine::GUIContent(server.name + "\n分支:" + server.branch),
                                 isSelected ? selectedItemStyle_ : itemStyle_)) {
-            if (isSelected) confirmed = server;
-            else selectedIndex_ = i;
+            if (isSelected)
+                confirmed = server;
+            else
+                selectedIndex_ = i;
         }
     }
     engine::GUI::EndScrollView();
@@ -283,17 +287,20 @@ void ServerSelectionPanel::OnGUI() {
     const auto choice = SelectedServer();
     const bool wasEnabled = engine::GUI::enabled();
     engine::GUI::setEnabled(wasEnabled && choice.has_value());
-    if (engine::GUI::Button(engine::Rect(PADDING, buttonY, buttonW, buttonH), engine::GUIContent("确认"), buttonStyle_) &&
+    if (engine::GUI::Button(engine::Rect(PADDING, buttonY, buttonW, buttonH), engine::GUIContent("确认"),
+                            buttonStyle_) &&
         choice) {
         confirmed = choice;
     }
     engine::GUI::setEnabled(wasEnabled);
-    const bool close =
-        engine::GUI::Button(engine::Rect(PADDING * 2 + buttonW, buttonY, buttonW, buttonH), engine::GUIContent("关闭"), buttonStyle_);
+    const bool close = engine::GUI::Button(engine::Rect(PADDING * 2 + buttonW, buttonY, buttonW, buttonH),
+                                           engine::GUIContent("关闭"), buttonStyle_);
     engine::GUI::EndGroup();
 
-    if (confirmed) Confirm(*confirmed);
-    else if (close) Cancel();
+    if (confirmed)
+        Confirm(*confirmed);
+    else if (close)
+        Cancel();
 }
 
 }  // namespace zantrel

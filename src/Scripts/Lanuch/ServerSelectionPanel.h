@@ -25,7 +25,8 @@ namespace zantrel {
 // "确认" / "关闭". Pressing a server selects it, pressing the selected one again confirms it; the
 // confirmed name is remembered ("LastSelectedServerName") and preselected at the next start.
 // Drawn from the launch screen's GUI callback; callbacks run inside that call. Main thread only.
-class ServerSelectionPanel final : public ILanuchServerPicker, public std::enable_shared_from_this<ServerSelectionPanel> {
+class ServerSelectionPanel final : public ILanuchServerPicker,
+                                   public std::enable_shared_from_this<ServerSelectionPanel> {
 public:
     static constexpr const char* PREF_KEY_LAST_SERVER = "LastSelectedServerName";
     static constexpr float PANEL_WIDTH_RATIO = 0.85f;

@@ -18,36 +18,36 @@ namespace zantrel {
 // every name this asset hands out is safe to use as a file name. Main thread only.
 class AssetManifest final : public engine::DataAsset {
 public:
-  struct BundleDetails {
-    std::vector<std::string> Dependencies;  // every bundle this one needs
-    int32_t Size = 0;                       // kilobytes
-    uint8_t LoadLevel = 0;                  // downloaded at start when at most the saved level
-    LodAssetUtil::LodAssetEnum LodType = LodAssetUtil::LodAssetEnum::Base;
-  };
+    struct BundleDetails {
+        std::vector<std::string> Dependencies;  // every bundle this one needs
+        int32_t Size = 0;                       // kilobytes
+        uint8_t LoadLevel = 0;                  // downloaded at start when at most the saved level
+        LodAssetUtil::LodAssetEnum LodType = LodAssetUtil::LodAssetEnum::Base;
+    };
 
-  static constexpr const char* TypeName = "AssetManifest";
+    static constexpr const char* TypeName = "AssetManifest";
 
-  std::vector<std::string> BundleKeys;
-  std::vector<BundleDetails> BundleValues;  // parallel to BundleKeys
-  std::vector<std::string> ConfigKeys;
-  std::map<std::string, BundleDetails> bundleDic;
+    std::vector<std::string> BundleKeys;
+    std::vector<BundleDetails> BundleValues;  // parallel to BundleKeys
+    std::vector<std::string> ConfigKeys;
+    std::map<std::string, BundleDetails> bundleDic;
 
-  // Empty for a name not listed.
-  std::vector<std::string> GetAllDependencies(std::string_view bundleName) const;
-  int32_t GetBundleSize(std::string_view bundleName) const;
-  uint8_t GetBundleLevel(std::string_view bundleName) const;
-  LodAssetUtil::LodAssetEnum GetLodType(std::string_view bundleName) const;
+    // Empty for a name not listed.
+    std::vector<std::string> GetAllDependencies(std::string_view bundleName) const;
+    int32_t GetBundleSize(std::string_view bundleName) const;
+    uint8_t GetBundleLevel(std::string_view bundleName) const;
+    LodAssetUtil::LodAssetEnum GetLodType(std::string_view bundleName) const;
 
-  // Rebuilds bundleDic from the two lists (what enabling the asset does).
-  void BuildBundleDic();
+    // Rebuilds bundleDic from the two lists (what enabling the asset does).
+    void BuildBundleDic();
 
 protected:
-  // Absent lists read as empty; members of the wrong type fail the load.
-  void OnLoad(const runtime::Json& data, const engine::AssetResolver& resolver) override;
-  void OnEnable() override { BuildBundleDic(); }
+    // Absent lists read as empty; members of the wrong type fail the load.
+    void OnLoad(const runtime::Json& data, const engine::AssetResolver& resolver) override;
+    void OnEnable() override { BuildBundleDic(); }
 
 private:
-  const BundleDetails* Find(std::string_view bundleName) const;
+    const BundleDetails* Find(std::string_view bundleName) const;
 };
 
-} // namespace zantrel
+}  // namespace zantrel

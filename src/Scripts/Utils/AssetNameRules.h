@@ -8,14 +8,14 @@ namespace zantrel {
 // Thread-safe.
 class AssetNameRules {
 public:
-  AssetNameRules() = delete;
+    AssetNameRules() = delete;
 
-  // A cache file name as the asset layer makes them: 10 lower-case hex digits and
-  // ".bundle", ".csv" or ".manifest".
-  static bool IsCacheFileName(std::string_view name);
-  // One path component: not empty, not "." or "..", no '/', '\', ':' or control character.
-  // For table names (ab_base, ab_diff) and assembly names.
-  static bool IsPathComponent(std::string_view name);
+    // A cache file name as the asset layer makes them: 10 lower-case hex digits and
+    // ".bundle", ".csv" or ".manifest".
+    static bool IsCacheFileName(std::string_view name);
+    // One path component: not empty, not "." or "..", no '/', '\', ':' or control character.
+    // For table names (ab_base, ab_diff) and assembly names.
+    static bool IsPathComponent(std::string_view name);
 };
 
-} // namespace zantrel
+}  // namespace zantrel

@@ -11,13 +11,13 @@ namespace zantrel {
 // not one path component is logged and skipped (the names become asset paths).
 class CompatibilityDLLManifest final : public engine::DataAsset {
 public:
-  static constexpr const char* TypeName = "CompatibilityDLLManifest";
+    static constexpr const char* TypeName = "CompatibilityDLLManifest";
 
-  std::vector<std::string> AotDllNames;
-  std::vector<std::string> HotDllNames;
+    std::vector<std::string> AotDllNames;
+    std::vector<std::string> HotDllNames;
 
 protected:
-  void OnLoad(const runtime::Json& data, const engine::AssetResolver& resolver) override;
+    void OnLoad(const runtime::Json& data, const engine::AssetResolver& resolver) override;
 };
 
-} // namespace zantrel
+}  // namespace zantrel

@@ -21,22 +21,22 @@ using DirHashMap = std::map<std::string, std::string>;
 // under the content public key of AssetSettings. Main thread only.
 class DirHashTable {
 public:
-  enum class Kind { Base, Diff };
+    enum class Kind { Base, Diff };
 
-  static constexpr size_t kRecordBytes = 15;
-  static constexpr int kRequestTimeout = 10;  // seconds, per request
+    static constexpr size_t kRecordBytes = 15;
+    static constexpr int kRequestTimeout = 10;  // seconds, per request
 
-  DirHashTable() = delete;
+    DirHashTable() = delete;
 
-  // Merges the records of body into map. False (map untouched) when the length is not a multiple
-  // of 15. An empty body merges nothing and is valid.
-  static bool Merge(std::span<const uint8_t> body, DirHashMap& map);
+    // Merges the records of body into map. False (map untouched) when the length is not a multiple
+    // of 15. An empty body merges nothing and is valid.
+    static bool Merge(std::span<const uint8_t> body, DirHashMap& map);
 
-  // Fetches the table at url and its signature, checks it and merges it into *map; then
-  // onComplete(ok) on a later frame. Failures (request error, bad or missing signature, bad
-  // length, an empty base table) log and give false; the caller retries.
-  static engine::Routine GetServerAB(std::string url, Kind kind, std::shared_ptr<DirHashMap> map,
-                                     std::function<void(bool)> onComplete);
+    // Fetches the table at url and its signature, checks it and merges it into *map; then
+    // onComplete(ok) on a later frame. Failures (request error, bad or missing signature, bad
+    // length, an empty base table) log and give false; the caller retries.
+    static engine::Routine GetServerAB(std::string url, Kind kind, std::shared_ptr<DirHashMap> map,
+                                       std::function<void(bool)> onComplete);
 };
 
-} // namespace zantrel
+}  // namespace zantrel

@@ -16,7 +16,7 @@ GameInfoConnect::GameInfoConnect(std::function<void()> onAttemptSucceeded)
     : onAttemptSucceeded_(std::move(onAttemptSucceeded)) {}
 
 engine::Routine GameInfoConnect::FetchServerConfigAsync(std::function<void(const std::string&)> callBack,
-                                                         std::shared_ptr<bool> ok) {
+                                                        std::shared_ptr<bool> ok) {
     const std::string url = PackageUtil::GetGameInfoUrl();
     engine::Debug::Log("开始连接 获取 GameInfo : " + runtime::UrlForLog(url));
     auto request = engine::WebRequest::Get(url);
@@ -51,7 +51,8 @@ engine::Routine GameInfoConnect::ConnectGameInfo(std::shared_ptr<GameInfoConnect
     *ok = *fetched;
 }
 
-engine::Routine GameInfoConnect::LoginGameInfo(std::shared_ptr<GameInfoConnect> self, std::function<void(bool)> onComplete) {
+engine::Routine GameInfoConnect::LoginGameInfo(std::shared_ptr<GameInfoConnect> self,
+                                               std::function<void(bool)> onComplete) {
     bool result = false;
     while (true) {
         engine::Debug::Log("开始获取 GameInfo 信息");

@@ -21,9 +21,9 @@ public:
     // onAttemptSucceeded reports the login step "ConnectGameInfo" (12); may be empty.
     explicit GameInfoConnect(std::function<void()> onAttemptSucceeded = {});
 
-    int reLoginCount = 0;     // failed attempts so far
-    bool isShenHe = false;    // the review file has been fetched
-    float checkUseTime = 0;   // start of the current fetch (real time since start)
+    int reLoginCount = 0;    // failed attempts so far
+    bool isShenHe = false;   // the review file has been fetched
+    float checkUseTime = 0;  // start of the current fetch (real time since start)
 
     // Attempts until the record is read (and, for the client under review, the review file too)
     // or three attempts failed; then onComplete(success) once.
@@ -31,7 +31,8 @@ public:
     // One attempt: fetch and parse; *ok tells the outcome.
     static engine::Routine ConnectGameInfo(std::shared_ptr<GameInfoConnect> self, std::shared_ptr<bool> ok);
     // One GET of the game-info URL; callBack gets the body, and its exception fails the fetch.
-    static engine::Routine FetchServerConfigAsync(std::function<void(const std::string&)> callBack, std::shared_ptr<bool> ok);
+    static engine::Routine FetchServerConfigAsync(std::function<void(const std::string&)> callBack,
+                                                  std::shared_ptr<bool> ok);
 
 private:
     std::function<void()> onAttemptSucceeded_;

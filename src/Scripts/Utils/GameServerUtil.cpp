@@ -211,8 +211,10 @@ void GameServerUtil::SetServerConfig(std::string_view json) {
     const std::string abDiff = matched ? matched->ab_diff : config.ab_diff;
     const int32_t abVersion = matched ? matched->ab_version : config.ab_version;
     // The table names become CDN paths.
-    if (!AssetNameRules::IsPathComponent(abBase)) throw std::invalid_argument("ab_base \"" + abBase + "\" is not a table name");
-    if (!AssetNameRules::IsPathComponent(abDiff)) throw std::invalid_argument("ab_diff \"" + abDiff + "\" is not a table name");
+    if (!AssetNameRules::IsPathComponent(abBase))
+        throw std::invalid_argument("ab_base \"" + abBase + "\" is not a table name");
+    if (!AssetNameRules::IsPathComponent(abDiff))
+        throw std::invalid_argument("ab_diff \"" + abDiff + "\" is not a table name");
 
     State& s = S();
     s.config = config;
@@ -239,8 +241,8 @@ void GameServerUtil::SetServerConfig(std::string_view json) {
         engine::Debug::Log("[ServerConfig] 找到匹配的 hotupdate 配置，版本: " + version + " Base: " + abBase +
                            " Diff: " + abDiff + " Ver: " + std::to_string(abVersion));
     } else {
-        engine::Debug::Log("[ServerConfig] 没找到匹配的 hotupdate 配置，使用基础配置 Base: " + abBase + " Diff: " + abDiff +
-                           " Ver: " + std::to_string(abVersion));
+        engine::Debug::Log("[ServerConfig] 没找到匹配的 hotupdate 配置，使用基础配置 Base: " + abBase +
+                           " Diff: " + abDiff + " Ver: " + std::to_string(abVersion));
     }
     s.abBaseUrl = s.assetCdnUrl + "/StreamingAssets/index/" + abBase;
     s.abDiffUrl = abBase == abDiff ? std::string() : s.assetCdnUrl + "/StreamingAssets/diff/" + abBase + "-" + abDiff;

@@ -12,9 +12,12 @@ enum class LifecycleAction : int32_t { RestartGame = 1, ExitGame = 2, DownloadGa
 
 constexpr std::string_view to_string(LifecycleAction action) {
     switch (action) {
-        case LifecycleAction::RestartGame: return "RestartGame";
-        case LifecycleAction::ExitGame: return "ExitGame";
-        case LifecycleAction::DownloadGame: return "DownloadGame";
+        case LifecycleAction::RestartGame:
+            return "RestartGame";
+        case LifecycleAction::ExitGame:
+            return "ExitGame";
+        case LifecycleAction::DownloadGame:
+            return "DownloadGame";
     }
     return "Unknown";
 }

@@ -27,7 +27,9 @@ public:
 
     // The first element equal to value; false when there is none.
     template <class T, class U>
-        requires requires(const T& a, const U& b) { { a == b } -> std::convertible_to<bool>; }
+    requires requires(const T& a, const U& b) {
+        { a == b } -> std::convertible_to<bool>;
+    }
     static bool RemoveSwapBack(std::vector<T>& list, const U& value) {
         for (size_t i = 0; i < list.size(); ++i) {
             if (list[i] == value) {
@@ -40,7 +42,7 @@ public:
 
     // The first element the predicate holds for; false when there is none.
     template <class T, class Pred>
-        requires std::predicate<Pred&, const T&>
+    requires std::predicate<Pred&, const T&>
     static bool RemoveSwapBack(std::vector<T>& list, Pred matcher) {
         for (size_t i = 0; i < list.size(); ++i) {
             if (matcher(static_cast<const T&>(list[i]))) {

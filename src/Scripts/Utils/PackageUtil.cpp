@@ -101,7 +101,7 @@ std::optional<Settings> ReadSettings(const std::filesystem::path& file, std::str
             *field = it->get<std::string>();
         }
         const std::pair<const char*, std::optional<int>*> ports[] = {{"devPort", &out.devPort},
-                                                                      {"liveLinkPort", &out.liveLinkPort}};
+                                                                     {"liveLinkPort", &out.liveLinkPort}};
         for (const auto& [key, field] : ports) {
             auto it = servers->find(key);
             if (it == servers->end()) continue;
@@ -140,9 +140,12 @@ const RuntimeConfigs::RuntimeConfig& Selected() {
 
 RuntimeConfigs::Channel ChannelOfPlatform(engine::RuntimePlatform platform) {
     switch (platform) {
-        case engine::RuntimePlatform::IPhonePlayer: return RuntimeConfigs::Channel::IOS;
-        case engine::RuntimePlatform::WebGLPlayer: return RuntimeConfigs::Channel::WebGL;
-        default: return RuntimeConfigs::Channel::Default;
+        case engine::RuntimePlatform::IPhonePlayer:
+            return RuntimeConfigs::Channel::IOS;
+        case engine::RuntimePlatform::WebGLPlayer:
+            return RuntimeConfigs::Channel::WebGL;
+        default:
+            return RuntimeConfigs::Channel::Default;
     }
 }
 
@@ -150,20 +153,28 @@ RuntimeConfigs::Channel ChannelOfPlatform(engine::RuntimePlatform platform) {
 
 std::string_view to_string(PackageUtil::BuildModeEnum mode) {
     switch (mode) {
-        case PackageUtil::BuildModeEnum::None: return "None";
-        case PackageUtil::BuildModeEnum::Dev: return "Dev";
-        case PackageUtil::BuildModeEnum::Test: return "Test";
-        case PackageUtil::BuildModeEnum::Release: return "Release";
-        case PackageUtil::BuildModeEnum::DevProfiler: return "DevProfiler";
+        case PackageUtil::BuildModeEnum::None:
+            return "None";
+        case PackageUtil::BuildModeEnum::Dev:
+            return "Dev";
+        case PackageUtil::BuildModeEnum::Test:
+            return "Test";
+        case PackageUtil::BuildModeEnum::Release:
+            return "Release";
+        case PackageUtil::BuildModeEnum::DevProfiler:
+            return "DevProfiler";
     }
     return "Unknown";
 }
 
 std::string_view to_string(PackageUtil::HotCodeDllModeEnum mode) {
     switch (mode) {
-        case PackageUtil::HotCodeDllModeEnum::Close: return "Close";
-        case PackageUtil::HotCodeDllModeEnum::System: return "System";
-        case PackageUtil::HotCodeDllModeEnum::ALL: return "ALL";
+        case PackageUtil::HotCodeDllModeEnum::Close:
+            return "Close";
+        case PackageUtil::HotCodeDllModeEnum::System:
+            return "System";
+        case PackageUtil::HotCodeDllModeEnum::ALL:
+            return "ALL";
     }
     return "Unknown";
 }
@@ -274,11 +285,16 @@ int PackageUtil::GetBuildIndex() { return BuildCount; }
 
 std::string PackageUtil::GetPlatformFolder() {
     switch (engine::Application::platform()) {
-        case engine::RuntimePlatform::Android: return PLATFORM_ANDROID;
-        case engine::RuntimePlatform::WindowsPlayer: return PLATFORM_WINDOWS;
-        case engine::RuntimePlatform::IPhonePlayer: return PLATFORM_IOS;
-        case engine::RuntimePlatform::WebGLPlayer: return PLATFORM_WX_MINIGAME;
-        default: return "";
+        case engine::RuntimePlatform::Android:
+            return PLATFORM_ANDROID;
+        case engine::RuntimePlatform::WindowsPlayer:
+            return PLATFORM_WINDOWS;
+        case engine::RuntimePlatform::IPhonePlayer:
+            return PLATFORM_IOS;
+        case engine::RuntimePlatform::WebGLPlayer:
+            return PLATFORM_WX_MINIGAME;
+        default:
+            return "";
     }
 }
 

@@ -115,9 +115,12 @@ bool ReadCrashReport(FieldReader& r, RuntimeConfigs::CrashReportConfig& c) {
 
 std::string_view to_string(RuntimeConfigs::Channel channel) {
     switch (channel) {
-        case RuntimeConfigs::Channel::Default: return "Default";
-        case RuntimeConfigs::Channel::WebGL: return "WebGL";
-        case RuntimeConfigs::Channel::IOS: return "IOS";
+        case RuntimeConfigs::Channel::Default:
+            return "Default";
+        case RuntimeConfigs::Channel::WebGL:
+            return "WebGL";
+        case RuntimeConfigs::Channel::IOS:
+            return "IOS";
     }
     return "Unknown";
 }

@@ -13,19 +13,19 @@ namespace zantrel {
 // text. The request stays the caller's to release. Main thread only.
 class WebRequestAwaitable final : public engine::CustomYieldInstruction {
 public:
-  // A refusal (the request could not be sent) makes an awaitable that is done and fails with it.
-  WebRequestAwaitable(std::shared_ptr<engine::WebRequest> request, std::shared_ptr<engine::WebRequestOperation> operation,
-                      std::string refusal = {});
+    // A refusal (the request could not be sent) makes an awaitable that is done and fails with it.
+    WebRequestAwaitable(std::shared_ptr<engine::WebRequest> request,
+                        std::shared_ptr<engine::WebRequestOperation> operation, std::string refusal = {});
 
-  bool keepWaiting() const override;
-  bool isDone() const { return !keepWaiting(); }
-  // Throws std::runtime_error(error text) for a failed request and std::logic_error while running.
-  const std::shared_ptr<engine::WebRequest>& Get() const;
+    bool keepWaiting() const override;
+    bool isDone() const { return !keepWaiting(); }
+    // Throws std::runtime_error(error text) for a failed request and std::logic_error while running.
+    const std::shared_ptr<engine::WebRequest>& Get() const;
 
 private:
-  std::shared_ptr<engine::WebRequest> request_;
-  std::shared_ptr<engine::WebRequestOperation> operation_;
-  std::string refusal_;
+    std::shared_ptr<engine::WebRequest> request_;
+    std::shared_ptr<engine::WebRequestOperation> operation_;
+    std::string refusal_;
 };
 
-} // namespace zantrel
+}  // namespace zantrel

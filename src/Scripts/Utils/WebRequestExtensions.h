@@ -17,11 +17,11 @@ namespace zantrel {
 // Main thread only.
 class WebRequestExtensions {
 public:
-  WebRequestExtensions() = delete;
+    WebRequestExtensions() = delete;
 
-  // Sends the request. A request that cannot be sent (already sent or released) completes at
-  // once as failed, with the reason as its error.
-  static std::shared_ptr<WebRequestAwaitable> SendWebRequestAsync(std::shared_ptr<engine::WebRequest> request);
+    // Sends the request. A request that cannot be sent (already sent or released) completes at
+    // once as failed, with the reason as its error.
+    static std::shared_ptr<WebRequestAwaitable> SendWebRequestAsync(std::shared_ptr<engine::WebRequest> request);
 };
 
-} // namespace zantrel
+}  // namespace zantrel

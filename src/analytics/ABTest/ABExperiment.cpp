@@ -8,7 +8,8 @@ namespace {
 
 const runtime::Json& RequireObject(const runtime::Json& element) {
     if (!element.is_object())
-        throw runtime::Json::type_error::create(305, "an element of \"variables\" is not an object: " + element.dump(), &element);
+        throw runtime::Json::type_error::create(305, "an element of \"variables\" is not an object: " + element.dump(),
+                                                &element);
     return element;
 }
 

@@ -90,9 +90,11 @@ T ABExperiment::Convert(const runtime::Json& value) {
         if (value.is_number_integer() && !value.is_number_unsigned()) {
             const auto v = value.get<int64_t>();
             if constexpr (std::is_signed_v<T>) {
-                if (v >= static_cast<int64_t>(Limits::min()) && v <= static_cast<int64_t>(Limits::max())) return static_cast<T>(v);
+                if (v >= static_cast<int64_t>(Limits::min()) && v <= static_cast<int64_t>(Limits::max()))
+                    return static_cast<T>(v);
             } else {
-                if (v >= 0 && static_cast<uint64_t>(v) <= static_cast<uint64_t>(Limits::max())) return static_cast<T>(v);
+                if (v >= 0 && static_cast<uint64_t>(v) <= static_cast<uint64_t>(Limits::max()))
+                    return static_cast<T>(v);
             }
         } else if (value.is_number_unsigned()) {
             const auto v = value.get<uint64_t>();

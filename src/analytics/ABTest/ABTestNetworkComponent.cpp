@@ -24,7 +24,8 @@ std::mutex _lock;
 bool _isHostSetup = false;
 
 bool IsSchemeChar(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '+' || c == '-' ||
+           c == '.';
 }
 
 }  // namespace
@@ -100,7 +101,9 @@ int ABTestNetworkComponent::NewNonce() {
     }
 }
 
-void ABTestNetworkComponent::FetchExperiments(Callback callbackAction) { StartRoutine(SendRequest(std::move(callbackAction))); }
+void ABTestNetworkComponent::FetchExperiments(Callback callbackAction) {
+    StartRoutine(SendRequest(std::move(callbackAction)));
+}
 
 engine::Routine ABTestNetworkComponent::SendRequest(Callback callbackAction) {
     auto& service = ABTestService::Instance();

@@ -36,7 +36,8 @@ void ABTestService::SetServerHost(std::string_view host) {
         Logger::ABError("A/B 测试服务器地址不能为空");
         return;
     }
-    if (!StartsWithIgnoreCase(trimmed, "http://") && !StartsWithIgnoreCase(trimmed, "https://")) trimmed = "https://" + trimmed;
+    if (!StartsWithIgnoreCase(trimmed, "http://") && !StartsWithIgnoreCase(trimmed, "https://"))
+        trimmed = "https://" + trimmed;
     ServerHost = std::move(trimmed);
 }
 

@@ -49,16 +49,18 @@ public:
     }
 
     static void FetchVariable(const std::string& experimentId, const std::string& variableKey, TextCallback callback) {
-        FetchExperiment(experimentId, [variableKey, callback = std::move(callback)](const std::optional<ABExperiment>& e) {
-            if (!callback) return;
-            callback(e ? e->GetVariable(variableKey) : std::string());
-        });
+        FetchExperiment(experimentId,
+                        [variableKey, callback = std::move(callback)](const std::optional<ABExperiment>& e) {
+                            if (!callback) return;
+                            callback(e ? e->GetVariable(variableKey) : std::string());
+                        });
     }
 
     template <class T>
     static void FetchVariable(const std::string& experimentId, const std::string& variableKey, T defaultValue,
                               std::function<void(T)> callback) {
-        FetchExperiment(experimentId, [variableKey, defaultValue, callback = std::move(callback)](const std::optional<ABExperiment>& e) {
+        FetchExperiment(experimentId, [variableKey, defaultValue,
+                                       callback = std::move(callback)](const std::optional<ABExperiment>& e) {
             if (!callback) return;
             callback(e ? e->GetVariable<T>(variableKey, defaultValue) : defaultValue);
         });
@@ -84,21 +86,25 @@ public:
         }
         ABTestService::Instance().ForcedUpdateExperiments([variableKey, callback = std::move(callback)](bool success) {
             if (!callback) return;
-            callback(success ? ABTestService::Instance().GetExperimentsByVariable(variableKey) : std::vector<ABExperiment>{});
+            callback(success ? ABTestService::Instance().GetExperimentsByVariable(variableKey)
+                             : std::vector<ABExperiment>{});
         });
     }
 
-    static void ForcedFetchVariable(const std::string& experimentId, const std::string& variableKey, TextCallback callback) {
-        ForcedFetchExperiment(experimentId, [variableKey, callback = std::move(callback)](const std::optional<ABExperiment>& e) {
-            if (!callback) return;
-            callback(e ? e->GetVariable(variableKey) : std::string());
-        });
+    static void ForcedFetchVariable(const std::string& experimentId, const std::string& variableKey,
+                                    TextCallback callback) {
+        ForcedFetchExperiment(experimentId,
+                              [variableKey, callback = std::move(callback)](const std::optional<ABExperiment>& e) {
+                                  if (!callback) return;
+                                  callback(e ? e->GetVariable(variableKey) : std::string());
+                              });
     }
 
     template <class T>
     static void ForcedFetchVariable(const std::string& experimentId, const std::string& variableKey, T defaultValue,
                                     std::function<void(T)> callback) {
-        ForcedFetchExperiment(experimentId, [variableKey, defaultValue, callback = std::move(callback)](const std::optional<ABExperiment>& e) {
+        ForcedFetchExperiment(experimentId, [variableKey, defaultValue,
+                                             callback = std::move(callback)](const std::optional<ABExperiment>& e) {
             if (!callback) return;
             callback(e ? e->GetVariable<T>(variableKey, defaultValue) : defaultValue);
         });

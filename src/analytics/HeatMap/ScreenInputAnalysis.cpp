@@ -175,7 +175,8 @@ std::string ScreenInputAnalysis::GetRichLabelText(const engine::GameObject& targ
 
 std::string ScreenInputAnalysis::PathOf(const engine::GameObject& target) {
     std::string path = target.name();
-    for (auto parent = target.transform()->parent(); parent; parent = parent->parent()) path = parent->name() + "->" + path;
+    for (auto parent = target.transform()->parent(); parent; parent = parent->parent())
+        path = parent->name() + "->" + path;
     return path;
 }
 
@@ -188,8 +189,10 @@ void ScreenInputAnalysis::Deactivate() { isActive_ = false; }
 
 void ScreenInputAnalysis::SetInterval(float interval) {
     if (!(interval > 0.0f)) return;
-    if (inputThrottler_) inputThrottler_->throttleDuration = interval;
-    else pendingInterval_ = interval;
+    if (inputThrottler_)
+        inputThrottler_->throttleDuration = interval;
+    else
+        pendingInterval_ = interval;
 }
 
 float ScreenInputAnalysis::interval() const {

@@ -10,8 +10,10 @@ enum class TolvaDBMutationType : int32_t { User = 1, Device = 2 };
 
 constexpr std::string_view to_string(TolvaDBMutationType value) {
     switch (value) {
-        case TolvaDBMutationType::User: return "User";
-        case TolvaDBMutationType::Device: return "Device";
+        case TolvaDBMutationType::User:
+            return "User";
+        case TolvaDBMutationType::Device:
+            return "Device";
     }
     return "Unknown";
 }

@@ -10,9 +10,12 @@ enum class TolvaDBReportStatus : int32_t { Default = 1, StopCollect = 2, OnlyCol
 
 constexpr std::string_view to_string(TolvaDBReportStatus value) {
     switch (value) {
-        case TolvaDBReportStatus::Default: return "Default";
-        case TolvaDBReportStatus::StopCollect: return "StopCollect";
-        case TolvaDBReportStatus::OnlyCollect: return "OnlyCollect";
+        case TolvaDBReportStatus::Default:
+            return "Default";
+        case TolvaDBReportStatus::StopCollect:
+            return "StopCollect";
+        case TolvaDBReportStatus::OnlyCollect:
+            return "OnlyCollect";
     }
     return "Unknown";
 }

@@ -10,8 +10,10 @@ enum class TolvaDBReportType : int32_t { Now = 1, Delay = 2 };
 
 constexpr std::string_view to_string(TolvaDBReportType value) {
     switch (value) {
-        case TolvaDBReportType::Now: return "Now";
-        case TolvaDBReportType::Delay: return "Delay";
+        case TolvaDBReportType::Now:
+            return "Now";
+        case TolvaDBReportType::Delay:
+            return "Delay";
     }
     return "Unknown";
 }

@@ -10,8 +10,10 @@ enum class TolvaOaidConfigType : int32_t { CertData = 0, CertFileName = 1 };
 
 constexpr std::string_view to_string(TolvaOaidConfigType value) {
     switch (value) {
-        case TolvaOaidConfigType::CertData: return "CertData";
-        case TolvaOaidConfigType::CertFileName: return "CertFileName";
+        case TolvaOaidConfigType::CertData:
+            return "CertData";
+        case TolvaOaidConfigType::CertFileName:
+            return "CertFileName";
     }
     return "Unknown";
 }

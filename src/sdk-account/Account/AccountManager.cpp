@@ -54,9 +54,10 @@ void AccountManager::Initialize() {
 
     NotificationCenter::Default().AddObserver<AppServerConfig>(
         this, NotificationSdkKeys::ServerConfigUpdated,
-        std::function<void(std::shared_ptr<const AppServerConfig>)>([this](std::shared_ptr<const AppServerConfig> config) {
-            if (config) OnServerConfigUpdated(*config);
-        }));
+        std::function<void(std::shared_ptr<const AppServerConfig>)>(
+            [this](std::shared_ptr<const AppServerConfig> config) {
+                if (config) OnServerConfigUpdated(*config);
+            }));
     if (_Localization) _Localization->LoadStringsFromResources("account_ui_i18n");
 
     SetupLoginObserver();
@@ -121,8 +122,9 @@ void AccountManager::Login(LoginCallable callable) {
         return;
     }
     auto pending = std::make_shared<LoginCallable>(std::move(callable));
-    _Configuration->FetchServerConfig(ResultCallable<AppServerConfig>([this, pending](const AppServerConfig&) { StartLogin(*pending); },
-                                                                      [this, pending](const ServiceError&) { StartLogin(*pending); }));
+    _Configuration->FetchServerConfig(
+        ResultCallable<AppServerConfig>([this, pending](const AppServerConfig&) { StartLogin(*pending); },
+                                        [this, pending](const ServiceError&) { StartLogin(*pending); }));
 }
 
 void AccountManager::StartLogin(LoginCallable callable) {
@@ -159,8 +161,10 @@ void AccountManager::Login(InviteTestType type, LoginCallable callable) {
             caller->InvokeLoginFailure(error);
         });
     _IsLoginStartFlag = true;
-    if (type == InviteTestType::InnerAccount) loginService.ExecuteFromInnerAccountUI(wrapper);
-    else wrapper.InvokeLoginFailure(AccountSdkError(-1, "不支持的登录方式"));
+    if (type == InviteTestType::InnerAccount)
+        loginService.ExecuteFromInnerAccountUI(wrapper);
+    else
+        wrapper.InvokeLoginFailure(AccountSdkError(-1, "不支持的登录方式"));
 }
 
 void AccountManager::Login(const std::shared_ptr<ApiLoginWithInnerAccount>& api, LoginApiCallable callable) {
@@ -255,15 +259,17 @@ void AccountManager::RevokeDeleteAccount(RevokeDeleteAccountCallable callable) {
         Later([callable] { callable.InvokeRevokeFailure(RevokeDeleteAccountError(-1, "网络模块不可用")); });
         return;
     }
-    _Network->Send(std::make_shared<PostRevokeDeleteAccountRequest>(), ResultCallable<>(
-        [callable] {
-            AccountLogger::Info("撤销删除账号成功");
-            callable.InvokeRevokeSuccess();
-        },
-        [callable](const ServiceError& error) {
-            AccountLogger::Warning(runtime::Format("撤销删除账号失败 - {0}, {1}", error.Code(), error.Message()));
-            callable.InvokeRevokeFailure(ToRevokeDeleteAccountError(error));
-        }));
+    _Network->Send(
+        std::make_shared<PostRevokeDeleteAccountRequest>(),
+        ResultCallable<>(
+            [callable] {
+                AccountLogger::Info("撤销删除账号成功");
+                callable.InvokeRevokeSuccess();
+            },
+            [callable](const ServiceError& error) {
+                AccountLogger::Warning(runtime::Format("撤销删除账号失败 - {0}, {1}", error.Code(), error.Message()));
+                callable.InvokeRevokeFailure(ToRevokeDeleteAccountError(error));
+            }));
 }
 
 // ---- refreshes ----
@@ -273,23 +279,27 @@ void AccountManager::RefreshInnerToken(ResultCallable<> callable) {
         Later([callable] { callable.InvokeFailure(NoToken()); });
         return;
     }
-    _Network->Send(std::make_shared<PostRefreshInnerTokenRequest>(*CurrentInnerToken), ResultCallable<InnerToken>(
-        [this, callable](const InnerToken& fresh) {
-            AccountLogger::Info("刷新 InnerToken 成功");
-            CurrentInnerToken = std::make_shared<InnerToken>(fresh);
-            StoreToken();
-            loginRecord.SaveOrUpdateInnerToken(CurrentInnerToken);
-            callable.InvokeSuccess();
-        },
-        [callable](const ServiceError& error) {
-            AccountLogger::Warning(runtime::Format("刷新 InnerToken 失败 - {0} - {1}", error.Code(), error.Message()));
-            callable.InvokeFailure(error);
-        }));
+    _Network->Send(std::make_shared<PostRefreshInnerTokenRequest>(*CurrentInnerToken),
+                   ResultCallable<InnerToken>(
+                       [this, callable](const InnerToken& fresh) {
+                           AccountLogger::Info("刷新 InnerToken 成功");
+                           CurrentInnerToken = std::make_shared<InnerToken>(fresh);
+                           StoreToken();
+                           loginRecord.SaveOrUpdateInnerToken(CurrentInnerToken);
+                           callable.InvokeSuccess();
+                       },
+                       [callable](const ServiceError& error) {
+                           AccountLogger::Warning(
+                               runtime::Format("刷新 InnerToken 失败 - {0} - {1}", error.Code(), error.Message()));
+                           callable.InvokeFailure(error);
+                       }));
 }
 
 void AccountManager::RefreshInnerTokenVerify(ResultCallable<> callable) {
     if (!CurrentInnerToken || !CurrentUserProfile || !_Network) {
-        Later([callable, hasToken = CurrentInnerToken != nullptr] { callable.InvokeFailure(hasToken ? NoProfile() : NoToken()); });
+        Later([callable, hasToken = CurrentInnerToken != nullptr] {
+            callable.InvokeFailure(hasToken ? NoProfile() : NoToken());
+        });
         return;
     }
     auto option = LoginOptions::From(CurrentInnerToken->Category());
@@ -297,17 +307,20 @@ void AccountManager::RefreshInnerTokenVerify(ResultCallable<> callable) {
         Later([callable] { callable.InvokeSuccess(); });
         return;
     }
-    std::shared_ptr<ILoginOptions> target = Target() == ServiceTarget::Overseas ? std::shared_ptr<ILoginOptions>(std::make_shared<OptionEmailLogin>())
-                                                                                : std::make_shared<OptionPhoneLogin>();
-    _Network->Send(std::make_shared<PostRefreshInnerTokenRequest>(*CurrentInnerToken, *target), ResultCallable<InnerToken>(
-        [this, callable](const InnerToken& fresh) {
-            CurrentInnerToken = std::make_shared<InnerToken>(fresh);
-            StoreToken();
-            if (CurrentUserProfile) CurrentUserProfile->UpdateLoginCategory(CurrentInnerToken->Category());
-            loginRecord.SaveOrUpdateLoginRecord(CurrentInnerToken, CurrentUserProfile);
-            callable.InvokeSuccess();
-        },
-        [callable](const ServiceError& error) { callable.InvokeFailure(error); }));
+    std::shared_ptr<ILoginOptions> target = Target() == ServiceTarget::Overseas
+                                                ? std::shared_ptr<ILoginOptions>(std::make_shared<OptionEmailLogin>())
+                                                : std::make_shared<OptionPhoneLogin>();
+    _Network->Send(std::make_shared<PostRefreshInnerTokenRequest>(*CurrentInnerToken, *target),
+                   ResultCallable<InnerToken>(
+                       [this, callable](const InnerToken& fresh) {
+                           CurrentInnerToken = std::make_shared<InnerToken>(fresh);
+                           StoreToken();
+                           if (CurrentUserProfile)
+                               CurrentUserProfile->UpdateLoginCategory(CurrentInnerToken->Category());
+                           loginRecord.SaveOrUpdateLoginRecord(CurrentInnerToken, CurrentUserProfile);
+                           callable.InvokeSuccess();
+                       },
+                       [callable](const ServiceError& error) { callable.InvokeFailure(error); }));
 }
 
 void AccountManager::RefreshUserProfile(ResultCallable<> callable) {
@@ -315,19 +328,21 @@ void AccountManager::RefreshUserProfile(ResultCallable<> callable) {
         Later([callable] { callable.InvokeFailure(NoToken()); });
         return;
     }
-    _Network->Send(std::make_shared<GetUserProfileRequest>(), ResultCallable<UserProfile>(
-        [this, callable](const UserProfile& profile) {
-            AccountLogger::Info("更新当前用户信息成功");
-            CurrentUserProfile = std::make_shared<UserProfile>(profile);
-            if (CurrentUserProfile->LoginCategory == -1 && CurrentInnerToken)
-                CurrentUserProfile->UpdateLoginCategory(CurrentInnerToken->Category());
-            loginRecord.SaveOrUpdateUserProfile(CurrentUserProfile);
-            callable.InvokeSuccess();
-        },
-        [callable](const ServiceError& error) {
-            AccountLogger::Warning(runtime::Format("更新当前用户信息失败 - {0} - {1}", error.Code(), error.Message()));
-            callable.InvokeFailure(error);
-        }));
+    _Network->Send(std::make_shared<GetUserProfileRequest>(),
+                   ResultCallable<UserProfile>(
+                       [this, callable](const UserProfile& profile) {
+                           AccountLogger::Info("更新当前用户信息成功");
+                           CurrentUserProfile = std::make_shared<UserProfile>(profile);
+                           if (CurrentUserProfile->LoginCategory == -1 && CurrentInnerToken)
+                               CurrentUserProfile->UpdateLoginCategory(CurrentInnerToken->Category());
+                           loginRecord.SaveOrUpdateUserProfile(CurrentUserProfile);
+                           callable.InvokeSuccess();
+                       },
+                       [callable](const ServiceError& error) {
+                           AccountLogger::Warning(
+                               runtime::Format("更新当前用户信息失败 - {0} - {1}", error.Code(), error.Message()));
+                           callable.InvokeFailure(error);
+                       }));
 }
 
 // ---- records and switch ----
@@ -391,34 +406,53 @@ void AccountManager::SendCode(const std::string& number, SendCodeType type, Send
                 }
                 action = CurrentUserProfile->IsGuest ? CodeAction::GuestBindEmail : CodeAction::ConfirmEmail;
                 break;
-            case SendCodeType::VerifyAccount: action = CodeAction::BindEmail; break;
-            case SendCodeType::VerifyCurrentAccount: action = CodeAction::ConfirmCurrentEmail; break;
-            case SendCodeType::DeleteAccount: action = CodeAction::DeleteAccount; break;
-            default: return fail(BindAccountSdkError::ActionCodeInvalid());
+            case SendCodeType::VerifyAccount:
+                action = CodeAction::BindEmail;
+                break;
+            case SendCodeType::VerifyCurrentAccount:
+                action = CodeAction::ConfirmCurrentEmail;
+                break;
+            case SendCodeType::DeleteAccount:
+                action = CodeAction::DeleteAccount;
+                break;
+            default:
+                return fail(BindAccountSdkError::ActionCodeInvalid());
         }
     } else {
         if (doCheck && !TolvaStringUtils::IsMatchPhone(number)) return fail(BindAccountSdkError::PhoneNumInvalid());
         category = CodeCategory::Phone;
         switch (type) {
-            case SendCodeType::BindAccount: action = CodeAction::ConfirmPhone; break;
-            case SendCodeType::VerifyAccount: action = CodeAction::ChangePhone; break;
-            case SendCodeType::VerifyCurrentAccount: action = CodeAction::ConfirmCurrentPhone; break;
-            case SendCodeType::DeleteAccount: action = CodeAction::DeleteAccount; break;
-            default: return fail(BindAccountSdkError::ActionCodeInvalid());
+            case SendCodeType::BindAccount:
+                action = CodeAction::ConfirmPhone;
+                break;
+            case SendCodeType::VerifyAccount:
+                action = CodeAction::ChangePhone;
+                break;
+            case SendCodeType::VerifyCurrentAccount:
+                action = CodeAction::ConfirmCurrentPhone;
+                break;
+            case SendCodeType::DeleteAccount:
+                action = CodeAction::DeleteAccount;
+                break;
+            default:
+                return fail(BindAccountSdkError::ActionCodeInvalid());
         }
     }
-    _Network->Send(std::make_shared<PostSendSmsCodeRequest>(number, action, category), ResultCallable<>(
-        [callable] {
-            AccountLogger::Info("发送验证码成功");
-            callable.InvokeSendSuccess();
-        },
-        [callable](const ServiceError& error) {
-            AccountLogger::Warning(runtime::Format("发送验证码失败: {0} - {1}", error.Code(), error.Message()));
-            callable.InvokeSendFailure(ToSendCodeSdkError(error));
-        }));
+    _Network->Send(
+        std::make_shared<PostSendSmsCodeRequest>(number, action, category),
+        ResultCallable<>(
+            [callable] {
+                AccountLogger::Info("发送验证码成功");
+                callable.InvokeSendSuccess();
+            },
+            [callable](const ServiceError& error) {
+                AccountLogger::Warning(runtime::Format("发送验证码失败: {0} - {1}", error.Code(), error.Message()));
+                callable.InvokeSendFailure(ToSendCodeSdkError(error));
+            }));
 }
 
-void AccountManager::VerifyCode(const std::string& number, const std::string& code, SendCodeType type, VerifyCodeCallable callable) {
+void AccountManager::VerifyCode(const std::string& number, const std::string& code, SendCodeType type,
+                                VerifyCodeCallable callable) {
     auto fail = [callable](const BindAccountSdkError& error) {
         Later([callable, error] { callable.InvokeVerifyFailure(VerifyCodeSdkError::FromBindAccountSdkError(error)); });
     };
@@ -428,26 +462,34 @@ void AccountManager::VerifyCode(const std::string& number, const std::string& co
     if (Target() == ServiceTarget::Mainland) {
         if (!TolvaStringUtils::IsMatchPhone(number)) return fail(BindAccountSdkError::PhoneNumInvalid());
         category = CodeCategory::Phone;
-        if (type == SendCodeType::VerifyAccount) action = CodeAction::ChangePhone;
-        else if (type == SendCodeType::VerifyCurrentAccount) action = CodeAction::ConfirmCurrentPhone;
-        else return fail(BindAccountSdkError::ActionCodeInvalid());
+        if (type == SendCodeType::VerifyAccount)
+            action = CodeAction::ChangePhone;
+        else if (type == SendCodeType::VerifyCurrentAccount)
+            action = CodeAction::ConfirmCurrentPhone;
+        else
+            return fail(BindAccountSdkError::ActionCodeInvalid());
     } else {
         if (!TolvaStringUtils::IsMatchEmail(number)) return fail(BindAccountSdkError::EmailInvalid());
         category = CodeCategory::Email;
-        if (type == SendCodeType::VerifyAccount) action = CodeAction::BindEmail;
-        else if (type == SendCodeType::VerifyCurrentAccount) action = CodeAction::ConfirmCurrentEmail;
-        else return fail(BindAccountSdkError::ActionCodeInvalid());
+        if (type == SendCodeType::VerifyAccount)
+            action = CodeAction::BindEmail;
+        else if (type == SendCodeType::VerifyCurrentAccount)
+            action = CodeAction::ConfirmCurrentEmail;
+        else
+            return fail(BindAccountSdkError::ActionCodeInvalid());
     }
     if (!_Network) return fail(BindAccountSdkError(-1, "网络模块不可用"));
-    _Network->Send(std::make_shared<PostVerifySmsCodeRequest>(number, code, action, category), ResultCallable<>(
-        [callable] {
-            AccountLogger::Info("验证验证码成功");
-            callable.InvokeVerifySuccess();
-        },
-        [callable](const ServiceError& error) {
-            AccountLogger::Warning(runtime::Format("验证验证码失败: {0} - {1}", error.Code(), error.Message()));
-            callable.InvokeVerifyFailure(VerifyCodeSdkError(error));
-        }));
+    _Network->Send(
+        std::make_shared<PostVerifySmsCodeRequest>(number, code, action, category),
+        ResultCallable<>(
+            [callable] {
+                AccountLogger::Info("验证验证码成功");
+                callable.InvokeVerifySuccess();
+            },
+            [callable](const ServiceError& error) {
+                AccountLogger::Warning(runtime::Format("验证验证码失败: {0} - {1}", error.Code(), error.Message()));
+                callable.InvokeVerifyFailure(VerifyCodeSdkError(error));
+            }));
 }
 
 // ---- binds ----
@@ -474,7 +516,9 @@ void AccountManager::BindEmailOrPhone(const std::string& number, const std::stri
         AccountLogger::Warning(kBusyBind);
         return;
     }
-    auto fail = [callable](const BindAccountSdkError& error) { Later([callable, error] { callable.InvokeBindFailure(error); }); };
+    auto fail = [callable](const BindAccountSdkError& error) {
+        Later([callable, error] { callable.InvokeBindFailure(error); });
+    };
     if (number.empty()) return fail(BindAccountSdkError::NoContent());
     if (Target() == ServiceTarget::Overseas) {
         if (!TolvaStringUtils::IsMatchEmail(number)) return fail(BindAccountSdkError::EmailInvalid());
@@ -554,22 +598,24 @@ void AccountManager::UnBindProvider(const ApiUnbindWithProvider& api, UnbindCall
     bindService.FetchBindInfo(ResultCallable<BindInfo>(
         [this, provider, callable](const BindInfo& info) {
             std::optional<BindStatusItem> item;
-            if (provider != AccountProviders::Unknown) item = BindStatus(std::make_shared<BindInfo>(info)).GetBindInfoByCategory(provider);
+            if (provider != AccountProviders::Unknown)
+                item = BindStatus(std::make_shared<BindInfo>(info)).GetBindInfoByCategory(provider);
             if (!item || item->Id.empty()) {
                 AccountLogger::Error(runtime::Format("未找到绑定信息: {0}", to_string(provider)));
                 callable.InvokeUnbindFailure(AccountSdkError(BindAccountSdkError::NoSuchBindInfo()));
                 return;
             }
             const std::string id = item->Id;
-            UnBindProvider(id, ResultCallable<>(
-                [id, callable] {
-                    AccountLogger::Info("解绑账号成功: " + id);
-                    callable.InvokeUnbindSuccess();
-                },
-                [id, callable](const ServiceError& error) {
-                    AccountLogger::Error(runtime::Format("解绑账号失败: {0}, error={1}", id, error.Message()));
-                    callable.InvokeUnbindFailure(ToAccountSdkError(error));
-                }));
+            UnBindProvider(
+                id, ResultCallable<>(
+                        [id, callable] {
+                            AccountLogger::Info("解绑账号成功: " + id);
+                            callable.InvokeUnbindSuccess();
+                        },
+                        [id, callable](const ServiceError& error) {
+                            AccountLogger::Error(runtime::Format("解绑账号失败: {0}, error={1}", id, error.Message()));
+                            callable.InvokeUnbindFailure(ToAccountSdkError(error));
+                        }));
         },
         [callable](const ServiceError& error) {
             AccountLogger::Error("获取绑定状态失败: " + error.Message());
@@ -583,26 +629,28 @@ void AccountManager::UnBindProvider(const std::string& bindId, ResultCallable<> 
         Later([callable] { callable.InvokeFailure(NoToken()); });
         return;
     }
-    bindService.ExecuteUnBindFromId(bindId, *CurrentInnerToken, ResultCallable<InnerToken>(
-        [this, callable](const InnerToken& fresh) {
-            AccountLogger::Info("解绑账号成功 - 重新更新用户信息");
-            CurrentInnerToken = std::make_shared<InnerToken>(fresh);
-            StoreToken();
-            loginRecord.SaveOrUpdateInnerToken(CurrentInnerToken);
-            RefreshUserProfile(ResultCallable<>(
-                [callable] {
-                    AccountLogger::Info("解绑账号成功 - 更新用户信息成功");
-                    callable.InvokeSuccess();
-                },
-                [callable](const ServiceError& error) {
-                    AccountLogger::Warning("解绑账号成功 - 更新用户信息失败");
-                    callable.InvokeFailure(error);
-                }));
-        },
-        [callable](const ServiceError& error) {
-            AccountLogger::Warning(runtime::Format("解绑账号失败 - {0} - {1}", error.Code(), error.Message()));
-            callable.InvokeFailure(error);
-        }));
+    bindService.ExecuteUnBindFromId(
+        bindId, *CurrentInnerToken,
+        ResultCallable<InnerToken>(
+            [this, callable](const InnerToken& fresh) {
+                AccountLogger::Info("解绑账号成功 - 重新更新用户信息");
+                CurrentInnerToken = std::make_shared<InnerToken>(fresh);
+                StoreToken();
+                loginRecord.SaveOrUpdateInnerToken(CurrentInnerToken);
+                RefreshUserProfile(ResultCallable<>(
+                    [callable] {
+                        AccountLogger::Info("解绑账号成功 - 更新用户信息成功");
+                        callable.InvokeSuccess();
+                    },
+                    [callable](const ServiceError& error) {
+                        AccountLogger::Warning("解绑账号成功 - 更新用户信息失败");
+                        callable.InvokeFailure(error);
+                    }));
+            },
+            [callable](const ServiceError& error) {
+                AccountLogger::Warning(runtime::Format("解绑账号失败 - {0} - {1}", error.Code(), error.Message()));
+                callable.InvokeFailure(error);
+            }));
 }
 
 // ---- observers ----
@@ -640,9 +688,12 @@ void AccountManager::SetupLoginObserver() {
         AccountLogger::Info("开始验证内部 Token 环节");
         center.Post(LoginService::NotificationWillVerifyLimitKey);
     };
-    o.OnLoginUserSuccess = [this](const AccessToken& token, const std::shared_ptr<UserProfile>& profile) { OnLoginUserSuccess(token, profile); };
+    o.OnLoginUserSuccess = [this](const AccessToken& token, const std::shared_ptr<UserProfile>& profile) {
+        OnLoginUserSuccess(token, profile);
+    };
     o.OnLoginUserFailure = [this](bool isAPI, const ServiceError& error) { OnLoginUserFailure(isAPI, error); };
-    o.OnForedBindPhoneHandler = [this](const std::string& bindCode, std::function<void(const LoginResult&)> continuation) {
+    o.OnForedBindPhoneHandler = [this](const std::string& bindCode,
+                                       std::function<void(const LoginResult&)> continuation) {
         AccountLogger::Info("需要强制绑定手机号");
         _ForedBindLoginResultAction = std::move(continuation);
         bindService.OpenForedPhoneNumberUI(bindCode);
@@ -675,7 +726,8 @@ void AccountManager::OnLoginUserSuccess(const AccessToken& accessToken, const st
         ExtraData["remain_time"] = CurrentUserProfile->RemainTime;
     }
     NotificationCenter::Default().Post(LoginService::NotificationUserLoginSuccessKey);
-    if (auto caller = _UserLoginCallable; caller && CurrentUserProfile) caller->InvokeLoginSuccess(accessToken, *CurrentUserProfile);
+    if (auto caller = _UserLoginCallable; caller && CurrentUserProfile)
+        caller->InvokeLoginSuccess(accessToken, *CurrentUserProfile);
 }
 
 void AccountManager::OnLoginUserFailure(bool isAPI, const ServiceError& error) {
@@ -716,7 +768,9 @@ void AccountManager::SetupLogoutObserver() {
 void AccountManager::SetupBindObserver() {
     auto& o = bindService.Observer;
     o.OnStartBindAccount = [] { AccountLogger::Info("开始绑定账号流程"); };
-    o.OnStartBindProvider = [](AccountProviders provider) { AccountLogger::Info(runtime::Format("开始绑定 {0} 账号", to_string(provider))); };
+    o.OnStartBindProvider = [](AccountProviders provider) {
+        AccountLogger::Info(runtime::Format("开始绑定 {0} 账号", to_string(provider)));
+    };
     o.OnBindAccountSuccess = [this](const std::shared_ptr<InnerToken>& token) {
         AccountLogger::Info("绑定账号成功");
         BindCompletion(token);

@@ -64,8 +64,11 @@ public:
     void SendCode(const std::string& number, SendCodeType type, SendCodeCallable callable, bool doCheck);
     void VerifyCode(const std::string& number, const std::string& code, SendCodeType type, VerifyCodeCallable callable);
     void FetchBindInfo(BindStatusCallable callable);
-    void BindEmailOrPhone(const std::string& number, const std::string& password, const std::string& code, BindCallable callable);
-    void BindEmailOrPhone(const ApiBindWithCode& api, BindCallable callable) { BindEmailOrPhone(api.Account, api.Password, api.Code, std::move(callable)); }
+    void BindEmailOrPhone(const std::string& number, const std::string& password, const std::string& code,
+                          BindCallable callable);
+    void BindEmailOrPhone(const ApiBindWithCode& api, BindCallable callable) {
+        BindEmailOrPhone(api.Account, api.Password, api.Code, std::move(callable));
+    }
     void BindProvider(AccountProviders provider, BindCallable callable);
     void UnBindProvider(const ApiUnbindWithProvider& api, UnbindCallable callable);
     void UnBindProvider(const std::string& bindId, ResultCallable<> callable);

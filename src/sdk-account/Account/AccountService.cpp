@@ -73,8 +73,10 @@ std::string AccountService::Identifier() const { return ServiceIdentifier::Accou
 
 void AccountService::Setup() {
     auto& center = NotificationCenter::Default();
-    center.AddObserver(this, LoginService::NotificationUserLoginSuccessKey, std::function<void()>([this] { onLogin_.Invoke(); }));
-    center.AddObserver(this, LogoutService::NotificationLogoutKey, std::function<void()>([this] { onLogout_.Invoke(); }));
+    center.AddObserver(this, LoginService::NotificationUserLoginSuccessKey,
+                       std::function<void()>([this] { onLogin_.Invoke(); }));
+    center.AddObserver(this, LogoutService::NotificationLogoutKey,
+                       std::function<void()>([this] { onLogout_.Invoke(); }));
     _network = ModuleRegister::Service().Get<IRegisterNetwork>(ServiceIdentifier::Network);
     Manager->Initialize();
     NativeBridge::Instance()->Initialize();
@@ -127,12 +129,14 @@ void AccountService::Login(const std::shared_ptr<ILoginApiClass>& api, LoginApiC
 
 void AccountService::UpdateProfile(ResultCallable<> callable) {
     AccountLogger::Info("更新当前用户信息");
-    Manager->RefreshUserProfile(ResultCallable<>([this, callable] { Manager->RefreshInnerTokenVerify(callable); },
-                                                 [callable](const ServiceError& error) { callable.InvokeFailure(error); }));
+    Manager->RefreshUserProfile(
+        ResultCallable<>([this, callable] { Manager->RefreshInnerTokenVerify(callable); },
+                         [callable](const ServiceError& error) { callable.InvokeFailure(error); }));
 }
 
 void AccountService::SendCode(const std::string& number, SendCodeType type, SendCodeCallable callable) {
-    AccountLogger::Info(runtime::Format("发送验证码到 {0}，类型：{1}", AccountLogger::MaskAccount(number), to_string(type)));
+    AccountLogger::Info(
+        runtime::Format("发送验证码到 {0}，类型：{1}", AccountLogger::MaskAccount(number), to_string(type)));
     Manager->SendCode(number, type, std::move(callable), true);
 }
 
@@ -141,7 +145,8 @@ void AccountService::SendCode(SendCodeType type, SendCodeCallable callable) {
     Manager->SendCode("", type, std::move(callable), false);
 }
 
-void AccountService::VerifyCode(const std::string& number, const std::string& code, SendCodeType type, VerifyCodeCallable callable) {
+void AccountService::VerifyCode(const std::string& number, const std::string& code, SendCodeType type,
+                                VerifyCodeCallable callable) {
     AccountLogger::Info("验证 " + AccountLogger::MaskAccount(number) + " 的验证码 ");
     Manager->VerifyCode(number, code, type, std::move(callable));
 }
@@ -231,7 +236,8 @@ void AccountService::RevokeDeleteAccount(RevokeDeleteAccountCallable callable) {
 }
 
 std::shared_ptr<AccountService> GuardedAccountService() {
-    if (!ModuleRegister::Service().SetupDone()) throw runtime::InvalidOperationError("[TolvaAccount] 请先调用核心模块初始化方法");
+    if (!ModuleRegister::Service().SetupDone())
+        throw runtime::InvalidOperationError("[TolvaAccount] 请先调用核心模块初始化方法");
     return AccountService::Instance();
 }
 

@@ -48,7 +48,8 @@ public:
     void SendCode(SendCodeType type, SendCodeCallable callable);
     void VerifyCode(const std::string& number, const std::string& code, SendCodeType type, VerifyCodeCallable callable);
     void FetchBindInfo(BindStatusCallable callable);
-    void BindEmailOrPhone(const std::string& number, const std::string& password, const std::string& code, BindCallable callable);
+    void BindEmailOrPhone(const std::string& number, const std::string& password, const std::string& code,
+                          BindCallable callable);
     void BindEmailOrPhone(const ApiBindWithCode& api, BindCallable callable);
     void BindProvider(AccountProviders provider, BindCallable callable);
     void BindProvider(const ApiBindWithProvider& api, BindCallable callable);

@@ -37,7 +37,9 @@ AccountBind& AccountBind::Instance() {
     static AccountBind instance;
     return instance;
 }
-void AccountBind::FetchBindInfo(BindStatusCallable callable) const { GuardedAccountService()->FetchBindInfo(std::move(callable)); }
+void AccountBind::FetchBindInfo(BindStatusCallable callable) const {
+    GuardedAccountService()->FetchBindInfo(std::move(callable));
+}
 
 TolvaAccountAPI& TolvaAccount::API() {
     static TolvaAccountAPI api;
@@ -50,6 +52,8 @@ void TolvaAccount::LoginWithInviteTest(InviteTestType type, LoginCallable callab
     GuardedAccountService()->LoginWithInviteTest(type, std::move(callable));
 }
 void TolvaAccount::Logout() { GuardedAccountService()->Logout(); }
-void TolvaAccount::OpenWechatMiniGame(const TSDKWeChatExtraConfig& config) { GuardedAccountService()->OpenWechatMiniGame(config); }
+void TolvaAccount::OpenWechatMiniGame(const TSDKWeChatExtraConfig& config) {
+    GuardedAccountService()->OpenWechatMiniGame(config);
+}
 
 }  // namespace zantrel

@@ -14,19 +14,41 @@ namespace zantrel {
 // needs the SDK core set up first (else InvalidOperationError "[TolvaAccount] 请先调用核心模块初始化方法").
 class TolvaAccountAPI {
 public:
-    std::shared_ptr<ApiLoginWithPassword> CreateLoginWithPasswordFlow() const { return std::make_shared<ApiLoginWithPassword>(); }
+    std::shared_ptr<ApiLoginWithPassword> CreateLoginWithPasswordFlow() const {
+        return std::make_shared<ApiLoginWithPassword>();
+    }
     std::shared_ptr<ApiLoginWithCode> CreateLoginWithCodeFlow() const { return std::make_shared<ApiLoginWithCode>(); }
-    std::shared_ptr<ApiLoginWithGuest> CreateLoginWithGuestFlow() const { return std::make_shared<ApiLoginWithGuest>(); }
-    std::shared_ptr<ApiLoginWithProvider> CreateLoginWithProviderFlow() const { return std::make_shared<ApiLoginWithProvider>(); }
-    std::shared_ptr<ApiLoginWithInnerAccount> CreateLoginWithInnerAccountFlow() const { return std::make_shared<ApiLoginWithInnerAccount>(); }
-    std::shared_ptr<ApiLoginWithToken> CreateLoginWithTokenFlow() const { return std::make_shared<ApiLoginWithToken>(); }
-    std::shared_ptr<ApiRegisterWithPassword> CreateRegisterWithPasswordFlow() const { return std::make_shared<ApiRegisterWithPassword>(); }
-    std::shared_ptr<ApiRetrieveWithCode> CreateRetrieveWithCodeFlow() const { return std::make_shared<ApiRetrieveWithCode>(); }
+    std::shared_ptr<ApiLoginWithGuest> CreateLoginWithGuestFlow() const {
+        return std::make_shared<ApiLoginWithGuest>();
+    }
+    std::shared_ptr<ApiLoginWithProvider> CreateLoginWithProviderFlow() const {
+        return std::make_shared<ApiLoginWithProvider>();
+    }
+    std::shared_ptr<ApiLoginWithInnerAccount> CreateLoginWithInnerAccountFlow() const {
+        return std::make_shared<ApiLoginWithInnerAccount>();
+    }
+    std::shared_ptr<ApiLoginWithToken> CreateLoginWithTokenFlow() const {
+        return std::make_shared<ApiLoginWithToken>();
+    }
+    std::shared_ptr<ApiRegisterWithPassword> CreateRegisterWithPasswordFlow() const {
+        return std::make_shared<ApiRegisterWithPassword>();
+    }
+    std::shared_ptr<ApiRetrieveWithCode> CreateRetrieveWithCodeFlow() const {
+        return std::make_shared<ApiRetrieveWithCode>();
+    }
     std::shared_ptr<ApiBindWithCode> CreateBindWithCodeFlow() const { return std::make_shared<ApiBindWithCode>(); }
-    std::shared_ptr<ApiBindWithProvider> CreateBindWithProviderFlow() const { return std::make_shared<ApiBindWithProvider>(); }
-    std::shared_ptr<ApiUnbindWithProvider> CreateUnbindWithProviderFlow() const { return std::make_shared<ApiUnbindWithProvider>(); }
-    std::shared_ptr<ApiChangeBindWithCode> CreateChangeBindWithCodeFlow() const { return std::make_shared<ApiChangeBindWithCode>(); }
-    std::shared_ptr<ApiDeleteAccountWithCode> CreateDeleteAccountWithCodeFlow() const { return std::make_shared<ApiDeleteAccountWithCode>(); }
+    std::shared_ptr<ApiBindWithProvider> CreateBindWithProviderFlow() const {
+        return std::make_shared<ApiBindWithProvider>();
+    }
+    std::shared_ptr<ApiUnbindWithProvider> CreateUnbindWithProviderFlow() const {
+        return std::make_shared<ApiUnbindWithProvider>();
+    }
+    std::shared_ptr<ApiChangeBindWithCode> CreateChangeBindWithCodeFlow() const {
+        return std::make_shared<ApiChangeBindWithCode>();
+    }
+    std::shared_ptr<ApiDeleteAccountWithCode> CreateDeleteAccountWithCodeFlow() const {
+        return std::make_shared<ApiDeleteAccountWithCode>();
+    }
 
     void Login(const std::shared_ptr<ILoginApiClass>& api, LoginApiCallable callable) const;
     void Bind(const ApiBindWithCode& api, BindCallable callable) const;

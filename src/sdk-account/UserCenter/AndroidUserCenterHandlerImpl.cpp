@@ -28,7 +28,8 @@ void AndroidCallbackManager::OnFailure(const std::string& callbackId, const Serv
 }
 
 AndroidUserCenterHandlerImpl::AndroidUserCenterHandlerImpl()
-    : _CallbackManager(std::make_shared<AndroidCallbackManager>()), _CommonImpl(std::make_shared<CommonUserCenterHandlerImpl>()) {}
+    : _CallbackManager(std::make_shared<AndroidCallbackManager>()),
+      _CommonImpl(std::make_shared<CommonUserCenterHandlerImpl>()) {}
 
 void AndroidUserCenterHandlerImpl::SetObserver(std::shared_ptr<UserCenterObserver> observer) {
     _CommonImpl->SetObserver(std::move(observer));
@@ -84,7 +85,9 @@ NativeResultCallable AndroidUserCenterHandlerImpl::Reporter() {
 }
 
 void AndroidUserCenterHandlerImpl::SwitchAccount(const std::string& callbackId, const std::string& id) {
-    OnMain([callbackId, id](AndroidUserCenterHandlerImpl& self) { self._CommonImpl->SwitchAccount(callbackId, id, self.Reporter()); });
+    OnMain([callbackId, id](AndroidUserCenterHandlerImpl& self) {
+        self._CommonImpl->SwitchAccount(callbackId, id, self.Reporter());
+    });
 }
 
 void AndroidUserCenterHandlerImpl::SwitchOtherAccount() {
@@ -106,7 +109,9 @@ void AndroidUserCenterHandlerImpl::BindProviderAccount(const std::string& callba
 }
 
 void AndroidUserCenterHandlerImpl::UpdateUserProfile(const std::string& callbackId) {
-    OnMain([callbackId](AndroidUserCenterHandlerImpl& self) { self._CommonImpl->UpdateUserProfile(callbackId, self.Reporter()); });
+    OnMain([callbackId](AndroidUserCenterHandlerImpl& self) {
+        self._CommonImpl->UpdateUserProfile(callbackId, self.Reporter());
+    });
 }
 
 void AndroidUserCenterHandlerImpl::UnBind(const std::string& callbackId, const std::string& providerId) {

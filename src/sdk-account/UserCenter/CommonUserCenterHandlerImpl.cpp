@@ -25,7 +25,8 @@ constexpr std::int32_t kPhoneCategory = 9;
 constexpr const char* kNoAccountModule = "账号模块不可用";
 
 std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return text;
 }
 
@@ -43,16 +44,19 @@ CommonUserCenterHandlerImpl::CommonUserCenterHandlerImpl() {
     _PlatformInfo = registry.Get<IRegisterNativePlatformInfo>(ServiceIdentifier::NativePlatformInfo);
     _AccountService = registry.Get<IRegisterAccountService>(ServiceIdentifier::AccountService);
     auto& center = NotificationCenter::Default();
-    center.AddObserver(this, android::NativeUserCenterNotifier::kOpenMessage, std::function<void()>([this] { OnOpenUserCenter(); }));
-    center.AddObserver(this, android::NativeUserCenterNotifier::kCloseMessage, std::function<void()>([this] { OnUserCenterClosed(); }));
+    center.AddObserver(this, android::NativeUserCenterNotifier::kOpenMessage,
+                       std::function<void()>([this] { OnOpenUserCenter(); }));
+    center.AddObserver(this, android::NativeUserCenterNotifier::kCloseMessage,
+                       std::function<void()>([this] { OnUserCenterClosed(); }));
 }
 
 CommonUserCenterHandlerImpl::~CommonUserCenterHandlerImpl() { NotificationCenter::Default().RemoveObserverAll(this); }
 
 std::optional<AccountProviders> CommonUserCenterHandlerImpl::ProviderOf(const std::string& providerName) {
     static const std::pair<const char*, AccountProviders> table[] = {
-        {"facebook", AccountProviders::Facebook}, {"twitter", AccountProviders::Twitter}, {"google", AccountProviders::Google},
-        {"apple", AccountProviders::Apple},       {"wechat", AccountProviders::WeChat},   {"qq", AccountProviders::QQ},
+        {"facebook", AccountProviders::Facebook}, {"twitter", AccountProviders::Twitter},
+        {"google", AccountProviders::Google},     {"apple", AccountProviders::Apple},
+        {"wechat", AccountProviders::WeChat},     {"qq", AccountProviders::QQ},
         {"quorla", AccountProviders::Quorla},     {"douyin", AccountProviders::Douyin},
     };
     for (const auto& [name, provider] : table)
@@ -60,7 +64,9 @@ std::optional<AccountProviders> CommonUserCenterHandlerImpl::ProviderOf(const st
     return std::nullopt;
 }
 
-std::shared_ptr<AccountService> CommonUserCenterHandlerImpl::AccountServiceImpl() const { return AccountService::Instance(); }
+std::shared_ptr<AccountService> CommonUserCenterHandlerImpl::AccountServiceImpl() const {
+    return AccountService::Instance();
+}
 
 std::shared_ptr<UserProfile> CommonUserCenterHandlerImpl::CurrentProfile() const {
     auto service = AccountServiceImpl();
@@ -81,10 +87,18 @@ std::string CommonUserCenterHandlerImpl::GetUrl() {
         channel = _Configuration->Channel();
         if (auto config = PageConfig(*_Configuration)) {
             switch (_Configuration->Environment()) {
-                case ServiceEnvironment::DevelopLocal: base = config->DevelopLocalUrl; break;
-                case ServiceEnvironment::Internal: base = config->InternalUrl; break;
-                case ServiceEnvironment::Preview: base = config->PreviewUrl; break;
-                default: base = mainland ? config->MainlandUrl : config->OverseasUrl; break;
+                case ServiceEnvironment::DevelopLocal:
+                    base = config->DevelopLocalUrl;
+                    break;
+                case ServiceEnvironment::Internal:
+                    base = config->InternalUrl;
+                    break;
+                case ServiceEnvironment::Preview:
+                    base = config->PreviewUrl;
+                    break;
+                default:
+                    base = mainland ? config->MainlandUrl : config->OverseasUrl;
+                    break;
             }
         }
     }
@@ -108,9 +122,12 @@ std::string CommonUserCenterHandlerImpl::GetWebConfig() {
     for (const auto& record : service ? service->GetLocalRecord() : std::vector<UserProfile>{}) {
         runtime::Json account = runtime::Json::object();
         account["id"] = record.ID;
-        if (record.IsGuest) account["title"] = "guest";
-        else if (record.LoginCategory == kEmailCategory || record.LoginCategory == kPhoneCategory) account["title"] = record.Account;
-        else account["title"] = record.CorrelatedName;
+        if (record.IsGuest)
+            account["title"] = "guest";
+        else if (record.LoginCategory == kEmailCategory || record.LoginCategory == kPhoneCategory)
+            account["title"] = record.Account;
+        else
+            account["title"] = record.CorrelatedName;
         auto option = LoginOptions::From(record.LoginCategory);
         account["identity"] = Lower(option ? option->Name() : std::string());
         account["current"] = !current.empty() && record.ID == current;
@@ -122,7 +139,8 @@ std::string CommonUserCenterHandlerImpl::GetWebConfig() {
     return config.dump(2);
 }
 
-void CommonUserCenterHandlerImpl::SwitchAccount(const std::string& callbackId, const std::string& id, NativeResultCallable callable) {
+void CommonUserCenterHandlerImpl::SwitchAccount(const std::string& callbackId, const std::string& id,
+                                                NativeResultCallable callable) {
     UserCenterLogger::Info("个人中心调用了 - 切换账号: callbackId=" + callbackId + ", id=" + id);
     auto service = AccountServiceImpl();
     if (!service) {
@@ -140,21 +158,22 @@ void CommonUserCenterHandlerImpl::SwitchAccount(const std::string& callbackId, c
         callable.Error(callbackId, ServiceError(kPageErrorCode, "当前账号"));
         return;
     }
-    service->SwitchAccount(id, ResultCallable<AccessToken>(
-        [this, callbackId, id, callable](const AccessToken& token) {
-            UserCenterLogger::Info("个人中心切换账号成功: " + id);
-            callable.Success(callbackId);
-            auto profile = CurrentProfile();
-            if (profile) {
-                if (_Observer) _Observer->OnAccountSwitched(token, *profile);
-                _IsGuest = profile->IsGuest;
-            }
-        },
-        [callbackId, id, callable](const ServiceError& error) {
-            UserCenterLogger::Error(runtime::Format("个人中心切换账号失败: {0}, error={1}", id, error.what()));
-            callable.Error(callbackId, error);
-        },
-        [id] { UserCenterLogger::Info("个人中心切换账号完成: " + id); }));
+    service->SwitchAccount(
+        id, ResultCallable<AccessToken>(
+                [this, callbackId, id, callable](const AccessToken& token) {
+                    UserCenterLogger::Info("个人中心切换账号成功: " + id);
+                    callable.Success(callbackId);
+                    auto profile = CurrentProfile();
+                    if (profile) {
+                        if (_Observer) _Observer->OnAccountSwitched(token, *profile);
+                        _IsGuest = profile->IsGuest;
+                    }
+                },
+                [callbackId, id, callable](const ServiceError& error) {
+                    UserCenterLogger::Error(runtime::Format("个人中心切换账号失败: {0}, error={1}", id, error.what()));
+                    callable.Error(callbackId, error);
+                },
+                [id] { UserCenterLogger::Info("个人中心切换账号完成: " + id); }));
 }
 
 void CommonUserCenterHandlerImpl::BindProviderAccount(const std::string& callbackId, const std::string& providerName,
@@ -167,38 +186,43 @@ void CommonUserCenterHandlerImpl::BindProviderAccount(const std::string& callbac
         callable.Error(callbackId, ServiceError(kPageErrorCode, "未知绑定渠道"));
         return;
     }
-    service->BindProvider(*provider, BindCallable(
-        [this, callbackId, providerName, callable](const UserProfile& profile, bool isGuestToUser) {
-            UserCenterLogger::Info("个人中心绑定账号成功: " + providerName);
-            callable.Success(callbackId);
-            if (isGuestToUser) {
-                if (_Observer) _Observer->OnIdentityChanged(profile);
-                _IsGuest = false;
-            }
-        },
-        [callbackId, providerName, callable](const BindAccountSdkError& error) {
-            UserCenterLogger::Error(runtime::Format("个人中心绑定账号失败: {0}, error={1}", providerName, error.what()));
-            callable.Error(callbackId, error);
-        }));
+    service->BindProvider(
+        *provider, BindCallable(
+                       [this, callbackId, providerName, callable](const UserProfile& profile, bool isGuestToUser) {
+                           UserCenterLogger::Info("个人中心绑定账号成功: " + providerName);
+                           callable.Success(callbackId);
+                           if (isGuestToUser) {
+                               if (_Observer) _Observer->OnIdentityChanged(profile);
+                               _IsGuest = false;
+                           }
+                       },
+                       [callbackId, providerName, callable](const BindAccountSdkError& error) {
+                           UserCenterLogger::Error(
+                               runtime::Format("个人中心绑定账号失败: {0}, error={1}", providerName, error.what()));
+                           callable.Error(callbackId, error);
+                       }));
 }
 
-void CommonUserCenterHandlerImpl::UnBind(const std::string& callbackId, const std::string& providerId, NativeResultCallable callable) {
+void CommonUserCenterHandlerImpl::UnBind(const std::string& callbackId, const std::string& providerId,
+                                         NativeResultCallable callable) {
     UserCenterLogger::Info("个人中心调用了 - 解绑账号: callbackId=" + callbackId + ", providerId=" + providerId);
     auto service = AccountServiceImpl();
     if (!service) {
         callable.Error(callbackId, ServiceError(kPageErrorCode, kNoAccountModule));
         return;
     }
-    service->UnBindProvider(providerId, ResultCallable<>(
-        [callbackId, providerId, callable] {
-            UserCenterLogger::Info("个人中心解绑账号成功: " + providerId);
-            callable.Success(callbackId);
-        },
-        [callbackId, providerId, callable](const ServiceError& error) {
-            UserCenterLogger::Error(runtime::Format("个人中心解绑账号失败: {0}, error={1}", providerId, error.what()));
-            callable.Error(callbackId, error);
-        },
-        [providerId] { UserCenterLogger::Info("个人中心解绑账号完成: " + providerId); }));
+    service->UnBindProvider(
+        providerId, ResultCallable<>(
+                        [callbackId, providerId, callable] {
+                            UserCenterLogger::Info("个人中心解绑账号成功: " + providerId);
+                            callable.Success(callbackId);
+                        },
+                        [callbackId, providerId, callable](const ServiceError& error) {
+                            UserCenterLogger::Error(
+                                runtime::Format("个人中心解绑账号失败: {0}, error={1}", providerId, error.what()));
+                            callable.Error(callbackId, error);
+                        },
+                        [providerId] { UserCenterLogger::Info("个人中心解绑账号完成: " + providerId); }));
 }
 
 void CommonUserCenterHandlerImpl::UpdateUserProfile(const std::string& callbackId, NativeResultCallable callable) {

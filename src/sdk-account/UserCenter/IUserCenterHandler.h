@@ -13,7 +13,9 @@ public:
     std::function<void(const std::string& callbackId)> OnSuccessAction;
     std::function<void(const std::string& callbackId, const ServiceError& error)> OnErrorAction;
 
-    void Success(const std::string& callbackId) const { if (OnSuccessAction) OnSuccessAction(callbackId); }
+    void Success(const std::string& callbackId) const {
+        if (OnSuccessAction) OnSuccessAction(callbackId);
+    }
     void Error(const std::string& callbackId, const ServiceError& error) const {
         if (OnErrorAction) OnErrorAction(callbackId, error);
     }
@@ -33,7 +35,8 @@ public:
     virtual void BindProviderAccount(const std::string& callbackId, const std::string& providerName,
                                      NativeResultCallable callable) = 0;
     virtual void UpdateUserProfile(const std::string& callbackId, NativeResultCallable callable) = 0;
-    virtual void UnBind(const std::string& callbackId, const std::string& providerId, NativeResultCallable callable) = 0;
+    virtual void UnBind(const std::string& callbackId, const std::string& providerId,
+                        NativeResultCallable callable) = 0;
     virtual void AccountDidDeregister() = 0;
 };
 

@@ -17,12 +17,24 @@ public:
     std::function<void()> OnSwitchOtherAccountAction;
     std::function<void(const AccessToken&, const UserProfile&)> OnAccountSwitchedAction;
 
-    void OnOpenUserCenter() const { if (OnOpenAction) OnOpenAction(); }
-    void OnUserCenterClosed() const { if (OnClosedAction) OnClosedAction(); }
-    void OnIdentityChanged(const UserProfile& profile) const { if (OnIdentityChangedAction) OnIdentityChangedAction(profile); }
-    void OnLogout() const { if (OnLogoutAction) OnLogoutAction(); }
-    void OnDeregister() const { if (OnDeregisterAction) OnDeregisterAction(); }
-    void OnSwitchOtherAccount() const { if (OnSwitchOtherAccountAction) OnSwitchOtherAccountAction(); }
+    void OnOpenUserCenter() const {
+        if (OnOpenAction) OnOpenAction();
+    }
+    void OnUserCenterClosed() const {
+        if (OnClosedAction) OnClosedAction();
+    }
+    void OnIdentityChanged(const UserProfile& profile) const {
+        if (OnIdentityChangedAction) OnIdentityChangedAction(profile);
+    }
+    void OnLogout() const {
+        if (OnLogoutAction) OnLogoutAction();
+    }
+    void OnDeregister() const {
+        if (OnDeregisterAction) OnDeregisterAction();
+    }
+    void OnSwitchOtherAccount() const {
+        if (OnSwitchOtherAccountAction) OnSwitchOtherAccountAction();
+    }
     void OnAccountSwitched(const AccessToken& token, const UserProfile& profile) const {
         if (OnAccountSwitchedAction) OnAccountSwitchedAction(token, profile);
     }

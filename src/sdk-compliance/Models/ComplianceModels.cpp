@@ -8,18 +8,24 @@ namespace zantrel {
 
 std::string to_string(RealnameCerType type) {
     switch (type) {
-        case RealnameCerType::Success: return "Success";
-        case RealnameCerType::Waiting: return "Waiting";
-        case RealnameCerType::Failed: return "Failed";
+        case RealnameCerType::Success:
+            return "Success";
+        case RealnameCerType::Waiting:
+            return "Waiting";
+        case RealnameCerType::Failed:
+            return "Failed";
     }
     return "Failed";
 }
 
 RealnameCerType RealnameCerResult::NppaStatus() const {
     switch (_NppaStatus) {
-        case 1: return RealnameCerType::Success;
-        case 2: return RealnameCerType::Waiting;
-        default: return RealnameCerType::Failed;
+        case 1:
+            return RealnameCerType::Success;
+        case 2:
+            return RealnameCerType::Waiting;
+        default:
+            return RealnameCerType::Failed;
     }
 }
 
@@ -29,8 +35,10 @@ constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
 
 // Any JSON number into 32 bits, clamped; other kinds throw as nlohmann does.
 std::int32_t Clamp32(const runtime::Json& value) {
-    if (value.is_number_unsigned()) return static_cast<std::int32_t>(std::min<std::uint64_t>(value.get<std::uint64_t>(), kMax));
-    if (value.is_number_integer()) return static_cast<std::int32_t>(std::clamp<std::int64_t>(value.get<std::int64_t>(), kMin, kMax));
+    if (value.is_number_unsigned())
+        return static_cast<std::int32_t>(std::min<std::uint64_t>(value.get<std::uint64_t>(), kMax));
+    if (value.is_number_integer())
+        return static_cast<std::int32_t>(std::clamp<std::int64_t>(value.get<std::int64_t>(), kMin, kMax));
     if (value.is_number_float()) {
         const double d = value.get<double>();
         if (d != d) return 0;

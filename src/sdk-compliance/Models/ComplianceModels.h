@@ -52,7 +52,8 @@ struct TComplianceErrorExtensions {
 // copy of the model.
 class AntiAddictionObserver {
 public:
-    std::function<void(std::shared_ptr<RealnameCerResult>, std::shared_ptr<TComplianceError>)> OnRealnameCerResultAction;
+    std::function<void(std::shared_ptr<RealnameCerResult>, std::shared_ptr<TComplianceError>)>
+        OnRealnameCerResultAction;
     std::function<void()> OnRetryRealnameAuthAction;
     std::function<void()> OnNotDuringGameTimeAction;
     std::function<void()> OnNotDuringGameTimeConfirmAction;

@@ -28,8 +28,8 @@ ComplianceForAndroid::ComplianceForAndroid() : link_(std::make_shared<Link>(Link
     auto& center = NotificationCenter::Default();
     const std::shared_ptr<Link> link = link_;
     center.AddObserver(link.get(), android::NativeComplianceWrapper::kTimeUp, std::function<void()>([link] {
-        if (link->owner) link->owner->OnAntiAddictionTimeUpNotification();
-    }));
+                           if (link->owner) link->owner->OnAntiAddictionTimeUpNotification();
+                       }));
     center.AddObserver(link.get(), android::NativeComplianceWrapper::kTimeLeft,
                        NotificationCenter::Handler([link](const std::any& payload) {
                            if (link->owner) link->owner->OnTimeLeftPayload(PayloadText(payload));
@@ -90,8 +90,8 @@ void ComplianceForAndroid::ResetComplianceWarning() {
     if (AndroidObj) AndroidObj->ResetWarning4Compliance();
 }
 
-void ComplianceForAndroid::OpenAlertUI(const std::string& title, const std::string& content, const std::string& OkBtnText,
-                                       std::function<void()> onOkAction) {
+void ComplianceForAndroid::OpenAlertUI(const std::string& title, const std::string& content,
+                                       const std::string& OkBtnText, std::function<void()> onOkAction) {
     const std::string key = runtime::Guid::NewGuid().ToString('D');
     OnOkAction[key] = std::move(onOkAction);
     if (AndroidObj) AndroidObj->ShowComplianceDialog(title, content, OkBtnText, key);

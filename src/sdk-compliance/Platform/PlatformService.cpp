@@ -11,7 +11,8 @@ PlatformService::PlatformService() : Service(std::make_shared<ComplianceForAndro
 void PlatformService::StartupTimer(std::int32_t seconds, std::function<void()> onTimeUpAction,
                                    std::function<void(std::int32_t)> onTimeLeftAction) {
     ComplianceLogger::Info(runtime::Format("启动或更新防沉迷计时器, 秒数: {0}", seconds));
-    if (Service) Service->StartupAntiAddictionCountdown(seconds, std::move(onTimeUpAction), std::move(onTimeLeftAction));
+    if (Service)
+        Service->StartupAntiAddictionCountdown(seconds, std::move(onTimeUpAction), std::move(onTimeLeftAction));
 }
 
 void PlatformService::StopTimer() {

@@ -21,9 +21,12 @@ void AntiAddictionHeartbeat::StartHeartbeat() {
     if (running) return;
     running = true;
     std::weak_ptr<AntiAddictionHeartbeat> weak = std::static_pointer_cast<AntiAddictionHeartbeat>(shared_from_this());
-    timer_ = engine::TimerService::Register(Seconds, [weak] {
-        if (auto self = weak.lock(); self && self->running) self->ActiveHeartbeatAction();
-    }, true, false, gameObject());
+    timer_ = engine::TimerService::Register(
+        Seconds,
+        [weak] {
+            if (auto self = weak.lock(); self && self->running) self->ActiveHeartbeatAction();
+        },
+        true, false, gameObject());
 }
 
 void AntiAddictionHeartbeat::StopHeartbeat() {

@@ -148,16 +148,24 @@ void AntiAddictionService::PostCerModelResult(const std::shared_ptr<RealnameCerR
     });
 }
 void AntiAddictionService::PostNotDuringGameTime() {
-    Each([](AntiAddictionObserver& o) { if (o.OnNotDuringGameTimeAction) o.OnNotDuringGameTimeAction(); });
+    Each([](AntiAddictionObserver& o) {
+        if (o.OnNotDuringGameTimeAction) o.OnNotDuringGameTimeAction();
+    });
 }
 void AntiAddictionService::PostNotDuringGameTimeConfirm() {
-    Each([](AntiAddictionObserver& o) { if (o.OnNotDuringGameTimeConfirmAction) o.OnNotDuringGameTimeConfirmAction(); });
+    Each([](AntiAddictionObserver& o) {
+        if (o.OnNotDuringGameTimeConfirmAction) o.OnNotDuringGameTimeConfirmAction();
+    });
 }
 void AntiAddictionService::PostRetryRealnameAuth() {
-    Each([](AntiAddictionObserver& o) { if (o.OnRetryRealnameAuthAction) o.OnRetryRealnameAuthAction(); });
+    Each([](AntiAddictionObserver& o) {
+        if (o.OnRetryRealnameAuthAction) o.OnRetryRealnameAuthAction();
+    });
 }
 void AntiAddictionService::PostSwitchOther() {
-    Each([](AntiAddictionObserver& o) { if (o.OnSwitchOtherAction) o.OnSwitchOtherAction(); });
+    Each([](AntiAddictionObserver& o) {
+        if (o.OnSwitchOtherAction) o.OnSwitchOtherAction();
+    });
 }
 
 // ---- start checks
@@ -171,8 +179,14 @@ bool AntiAddictionService::LoggedIn(std::shared_ptr<IRegisterAccountService>& ac
 
 void AntiAddictionService::StartMinorCountdown(std::int32_t seconds) {
     std::weak_ptr<AntiAddictionService> weak = weak_from_this();
-    PService.StartupTimer(seconds, [weak] { if (auto self = weak.lock()) self->OnPlayTimeFinished(); },
-                          [weak](std::int32_t left) { if (auto self = weak.lock()) self->OnPlayTimeWarning(left); });
+    PService.StartupTimer(
+        seconds,
+        [weak] {
+            if (auto self = weak.lock()) self->OnPlayTimeFinished();
+        },
+        [weak](std::int32_t left) {
+            if (auto self = weak.lock()) self->OnPlayTimeWarning(left);
+        });
 }
 
 void AntiAddictionService::StartCheckAntiAddiction() {
@@ -182,7 +196,9 @@ void AntiAddictionService::StartCheckAntiAddiction() {
     if (!CerModel) CerModel = std::make_shared<RealnameCerResult>();
     EnsureHeartbeat();
     std::weak_ptr<AntiAddictionService> weak = weak_from_this();
-    Heartbeat->OnCheckHeartbeatAction = [weak] { if (auto self = weak.lock()) self->OnCheckHeartbeat(); };
+    Heartbeat->OnCheckHeartbeatAction = [weak] {
+        if (auto self = weak.lock()) self->OnCheckHeartbeat();
+    };
     const auto model = CerModel;
     switch (model->NppaStatus()) {
         case RealnameCerType::Waiting:
@@ -208,12 +224,15 @@ void AntiAddictionService::StartCheckAntiAddiction() {
 
 void AntiAddictionService::StartMinorCountdownFromAPI(std::int32_t seconds) {
     std::weak_ptr<AntiAddictionService> weak = weak_from_this();
-    PService.StartupTimer(seconds, [weak] {
-        if (auto self = weak.lock()) {
-            if (self->Heartbeat) self->Heartbeat->StopHeartbeat();
-            self->PostNotDuringGameTime();
-        }
-    }, [](std::int32_t left) { ComplianceLogger::Warning(runtime::Format("当前用户剩余 {0} 秒可游玩时间", left)); });
+    PService.StartupTimer(
+        seconds,
+        [weak] {
+            if (auto self = weak.lock()) {
+                if (self->Heartbeat) self->Heartbeat->StopHeartbeat();
+                self->PostNotDuringGameTime();
+            }
+        },
+        [](std::int32_t left) { ComplianceLogger::Warning(runtime::Format("当前用户剩余 {0} 秒可游玩时间", left)); });
 }
 
 void AntiAddictionService::StartChildProtectionRules() {
@@ -223,7 +242,9 @@ void AntiAddictionService::StartChildProtectionRules() {
     if (!CerModel) CerModel = std::make_shared<RealnameCerResult>();
     EnsureHeartbeat();
     std::weak_ptr<AntiAddictionService> weak = weak_from_this();
-    Heartbeat->OnCheckHeartbeatAction = [weak] { if (auto self = weak.lock()) self->OnCheckHeartbeatFromAPI(); };
+    Heartbeat->OnCheckHeartbeatAction = [weak] {
+        if (auto self = weak.lock()) self->OnCheckHeartbeatFromAPI();
+    };
     const auto model = CerModel;
     if (model->NppaStatus() == RealnameCerType::Success && !model->IsAdult) {
         if (model->RemainTime <= 0) {
@@ -249,35 +270,38 @@ void AntiAddictionService::CheckHeartbeat(bool fromApi) {
     auto network = Network();
     if (!network) return;
     std::weak_ptr<AntiAddictionService> weak = weak_from_this();
-    network->Send(std::make_shared<PostAntiHeartbeatRequest>(), ResultCallable<RealnameCerResult>(
-        [weak, fromApi](const RealnameCerResult& answer) {
-            auto self = weak.lock();
-            if (!self) return;
-            switch (answer.NppaStatus()) {
-                case RealnameCerType::Waiting: return;
-                case RealnameCerType::Success:
-                    self->CerModel = answer.Clone();
-                    if (answer.IsAdult) {
+    network->Send(
+        std::make_shared<PostAntiHeartbeatRequest>(),
+        ResultCallable<RealnameCerResult>(
+            [weak, fromApi](const RealnameCerResult& answer) {
+                auto self = weak.lock();
+                if (!self) return;
+                switch (answer.NppaStatus()) {
+                    case RealnameCerType::Waiting:
+                        return;
+                    case RealnameCerType::Success:
+                        self->CerModel = answer.Clone();
+                        if (answer.IsAdult) {
+                            if (self->Heartbeat) self->Heartbeat->StopHeartbeat();
+                            self->PService.StopTimer();
+                        } else if (fromApi) {
+                            self->StartMinorCountdownFromAPI(answer.RemainTime);
+                        } else {
+                            self->StartMinorCountdown(answer.RemainTime);
+                        }
+                        return;
+                    case RealnameCerType::Failed:
                         if (self->Heartbeat) self->Heartbeat->StopHeartbeat();
                         self->PService.StopTimer();
-                    } else if (fromApi) {
-                        self->StartMinorCountdownFromAPI(answer.RemainTime);
-                    } else {
-                        self->StartMinorCountdown(answer.RemainTime);
-                    }
-                    return;
-                case RealnameCerType::Failed:
-                    if (self->Heartbeat) self->Heartbeat->StopHeartbeat();
-                    self->PService.StopTimer();
-                    self->CerModel.reset();
-                    self->PostRetryRealnameAuth();
-                    if (!fromApi) self->OpenUI();
-                    return;
-            }
-        },
-        [fromApi](const ServiceError& error) {
-            ComplianceLogger::Error(std::string(fromApi ? "<API>" : "") + "心跳请求失败 - " + error.Message());
-        }));
+                        self->CerModel.reset();
+                        self->PostRetryRealnameAuth();
+                        if (!fromApi) self->OpenUI();
+                        return;
+                }
+            },
+            [fromApi](const ServiceError& error) {
+                ComplianceLogger::Error(std::string(fromApi ? "<API>" : "") + "心跳请求失败 - " + error.Message());
+            }));
 }
 
 // ---- notices

@@ -59,17 +59,30 @@ void SDKUIComplianceCommitHandler::UnlockState() {
     UpdateInputState();
 }
 
-void SDKUIComplianceCommitHandler::OnNameInputFieldNormalState() { Decorate(nameInputFieldNormalState, nameInputFieldFocusedState); }
-void SDKUIComplianceCommitHandler::OnNameInputFieldFocusedState() { Decorate(nameInputFieldFocusedState, nameInputFieldNormalState); }
-void SDKUIComplianceCommitHandler::OnIdInputFieldNormalState() { Decorate(idInputFieldNormalState, idInputFieldFocusedState); }
-void SDKUIComplianceCommitHandler::OnIdInputFieldFocusedState() { Decorate(idInputFieldFocusedState, idInputFieldNormalState); }
+void SDKUIComplianceCommitHandler::OnNameInputFieldNormalState() {
+    Decorate(nameInputFieldNormalState, nameInputFieldFocusedState);
+}
+void SDKUIComplianceCommitHandler::OnNameInputFieldFocusedState() {
+    Decorate(nameInputFieldFocusedState, nameInputFieldNormalState);
+}
+void SDKUIComplianceCommitHandler::OnIdInputFieldNormalState() {
+    Decorate(idInputFieldNormalState, idInputFieldFocusedState);
+}
+void SDKUIComplianceCommitHandler::OnIdInputFieldFocusedState() {
+    Decorate(idInputFieldFocusedState, idInputFieldNormalState);
+}
 
 bool SDKUIComplianceCommitHandler::InvokeEventMethod(std::string_view method, const engine::EventArgument&) {
-    if (method == "OnNameInputFieldNormalState") OnNameInputFieldNormalState();
-    else if (method == "OnNameInputFieldFocusedState") OnNameInputFieldFocusedState();
-    else if (method == "OnIdInputFieldNormalState") OnIdInputFieldNormalState();
-    else if (method == "OnIdInputFieldFocusedState") OnIdInputFieldFocusedState();
-    else return false;
+    if (method == "OnNameInputFieldNormalState")
+        OnNameInputFieldNormalState();
+    else if (method == "OnNameInputFieldFocusedState")
+        OnNameInputFieldFocusedState();
+    else if (method == "OnIdInputFieldNormalState")
+        OnIdInputFieldNormalState();
+    else if (method == "OnIdInputFieldFocusedState")
+        OnIdInputFieldFocusedState();
+    else
+        return false;
     return true;
 }
 

@@ -37,8 +37,14 @@ void SDKUIComplianceView::Awake() {
     toastUI = std::make_shared<ToastUI>();
     DialogSupport::EnsureEventSystem(*this);
     std::weak_ptr<SDKUIComplianceView> weak = std::static_pointer_cast<SDKUIComplianceView>(shared_from_this());
-    if (commitButton) commitButton->onClick().AddListener([weak] { if (auto self = weak.lock()) self->OnCommitAction(); });
-    if (switchButton) switchButton->onClick().AddListener([weak] { if (auto self = weak.lock()) self->OnSwitchAction(); });
+    if (commitButton)
+        commitButton->onClick().AddListener([weak] {
+            if (auto self = weak.lock()) self->OnCommitAction();
+        });
+    if (switchButton)
+        switchButton->onClick().AddListener([weak] {
+            if (auto self = weak.lock()) self->OnSwitchAction();
+        });
 }
 
 void SDKUIComplianceView::Start() { InnerAnalysis::ReportPageShow(PageName); }

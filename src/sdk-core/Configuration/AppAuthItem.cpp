@@ -12,7 +12,8 @@ void from_json(const runtime::Json& json, AppAuthItem& item) {
 }
 
 void to_json(runtime::Json& json, const AppAuthItem& item) {
-    json = runtime::Json{{"category", item.Category}, {"enable", item.Enable}, {"minigame_union_enable", item.EnableMiniGameSync}};
+    json = runtime::Json{
+        {"category", item.Category}, {"enable", item.Enable}, {"minigame_union_enable", item.EnableMiniGameSync}};
 }
 
 }  // namespace zantrel

@@ -20,7 +20,9 @@ InternalConfiguration::InternalConfiguration(std::shared_ptr<TolvaConfiguration>
 
 std::string InternalConfiguration::Identifier() const { return ServiceIdentifier::Configuration; }
 
-std::string InternalConfiguration::ServiceApiBaseURL() const { return ServiceApiHosts::Get(Base->Target, Base->Environment); }
+std::string InternalConfiguration::ServiceApiBaseURL() const {
+    return ServiceApiHosts::Get(Base->Target, Base->Environment);
+}
 
 bool InternalConfiguration::IsUpdated() const {
     std::lock_guard lock(mutex_);

@@ -4,8 +4,10 @@ namespace zantrel {
 
 std::string_view to_string(ServiceTarget target) {
     switch (target) {
-        case ServiceTarget::Mainland: return "Mainland";
-        case ServiceTarget::Overseas: return "Overseas";
+        case ServiceTarget::Mainland:
+            return "Mainland";
+        case ServiceTarget::Overseas:
+            return "Overseas";
     }
     return "Unknown";
 }

@@ -11,6 +11,8 @@ std::string CryptoHelper::ComputeMD5Hash(std::string_view rawData, bool isUpper)
     return isUpper ? runtime::ToUpperInvariant(hex) : hex;
 }
 
-std::string CryptoHelper::ComputeSHA256Hash(std::string_view rawData) { return runtime::ToHex(runtime::Sha256(rawData)); }
+std::string CryptoHelper::ComputeSHA256Hash(std::string_view rawData) {
+    return runtime::ToHex(runtime::Sha256(rawData));
+}
 
 }  // namespace zantrel

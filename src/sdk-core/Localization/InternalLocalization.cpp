@@ -47,7 +47,8 @@ void InternalLocalization::ResetService() {
 std::string InternalLocalization::Identifier() const { return ServiceIdentifier::Localization; }
 
 void InternalLocalization::Setup() {
-    NativePlatformInfo = ModuleRegister::Service().Get<IRegisterNativePlatformInfo>(ServiceIdentifier::NativePlatformInfo);
+    NativePlatformInfo =
+        ModuleRegister::Service().Get<IRegisterNativePlatformInfo>(ServiceIdentifier::NativePlatformInfo);
 }
 
 SystemLanguage InternalLocalization::CurrentLanguage() {
@@ -58,9 +59,12 @@ SystemLanguage InternalLocalization::CurrentLanguage() {
 std::string InternalLocalization::LanguageCode(SystemLanguage language) {
     switch (language) {
         case SystemLanguage::Chinese:
-        case SystemLanguage::ChineseSimplified: return "zh";
-        case SystemLanguage::ChineseTraditional: return "zh-hant";
-        default: return "en";
+        case SystemLanguage::ChineseSimplified:
+            return "zh";
+        case SystemLanguage::ChineseTraditional:
+            return "zh-hant";
+        default:
+            return "en";
     }
 }
 
@@ -85,7 +89,8 @@ void InternalLocalization::LoadStringsFromResources(const std::string& fileName)
     RemoveAll(path, std::filesystem::path(path).extension().string());
     auto asset = engine::Resources::Load<engine::TextAsset>(path);
     if (!asset) {
-        Logger::Warning("本地化文件不存在，请检查语言文件 " + fileName + " 是否存在于 Resources/TSDK/Localization 目录下");
+        Logger::Warning("本地化文件不存在，请检查语言文件 " + fileName +
+                        " 是否存在于 Resources/TSDK/Localization 目录下");
         return;
     }
     LoadStringsFromText(fileName, asset->text());
@@ -117,14 +122,17 @@ void InternalLocalization::LoadStringsFromText(const std::string& fileName, cons
     for (std::size_t r = 1; r < rows.size(); ++r) {
         const auto& row = rows[r];
         if (row.size() > header.size()) {
-            Logger::Error(fmt::format("本地化文件 {} 解析失败，{}", fileName,
-                                      fmt::format("第 {} 行有 {} 列，多于表头的 {} 列", r + 1, row.size(), header.size())));
+            Logger::Error(
+                fmt::format("本地化文件 {} 解析失败，{}", fileName,
+                            fmt::format("第 {} 行有 {} 列，多于表头的 {} 列", r + 1, row.size(), header.size())));
             return;
         }
         std::string id;
         for (std::size_t i = 0; i < row.size(); ++i) {
-            if (i == idColumn) id = row[i];
-            else localizedStrings_[id + "#" + header[i]] = row[i];
+            if (i == idColumn)
+                id = row[i];
+            else
+                localizedStrings_[id + "#" + header[i]] = row[i];
         }
     }
 }

@@ -5,7 +5,8 @@
 namespace zantrel {
 
 void TSDKLocalizeStringEvent::Awake() {
-    token_ = InternalLocalization::Service()->OnLanguageChangeEvents().Add([this](SystemLanguage language) { OnLanguageChanged(language); });
+    token_ = InternalLocalization::Service()->OnLanguageChangeEvents().Add(
+        [this](SystemLanguage language) { OnLanguageChanged(language); });
 }
 
 void TSDKLocalizeStringEvent::OnDestroy() {

@@ -4,6 +4,8 @@
 
 namespace zantrel {
 
-void TolvaLocalization::SetLanguage(SystemLanguage language) { InternalLocalization::Service()->SetCurrentLanguage(language); }
+void TolvaLocalization::SetLanguage(SystemLanguage language) {
+    InternalLocalization::Service()->SetCurrentLanguage(language);
+}
 
 }  // namespace zantrel

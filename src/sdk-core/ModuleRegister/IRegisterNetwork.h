@@ -16,13 +16,14 @@ public:
     virtual ~IRegisterNetwork() = default;
 
     template <class Request, class T>
-        requires(!std::is_void_v<T> && std::is_base_of_v<TolvaRequestAbstract<T>, Request>)
-    void Send(std::shared_ptr<Request> request, ResultCallable<T> callable) {
+    requires(!std::is_void_v<T> &&
+             std::is_base_of_v<TolvaRequestAbstract<T>, Request>) void Send(std::shared_ptr<Request> request,
+                                                                            ResultCallable<T> callable) {
         SendRequest(std::move(request), ResponseSink::For<T>(std::move(callable)));
     }
     // A request without result data with a callable without a value.
     template <class Request>
-        requires std::is_base_of_v<TolvaRequestAbstract<TolvaVoid>, Request>
+    requires std::is_base_of_v<TolvaRequestAbstract<TolvaVoid>, Request>
     void Send(std::shared_ptr<Request> request, ResultCallable<> callable) {
         SendRequest(std::move(request), ResponseSink::For<void>(std::move(callable)));
     }

@@ -5,7 +5,9 @@
 
 namespace zantrel {
 
-void DefaultServiceKit::LogInfo(const std::string& tag, const std::string& content) { engine::Debug::Log(tag + " " + content); }
+void DefaultServiceKit::LogInfo(const std::string& tag, const std::string& content) {
+    engine::Debug::Log(tag + " " + content);
+}
 void DefaultServiceKit::LogWarning(const std::string& tag, const std::string& content) {
     engine::Debug::LogWarning(tag + " " + content);
 }

@@ -9,7 +9,8 @@ void IPlatformServiceKit::StorageSet(const std::string& key, const std::string& 
     engine::PlayerPrefs::Save();
 }
 
-std::optional<std::string> IPlatformServiceKit::StorageGet(const std::string& key, std::optional<std::string> defaultValue) {
+std::optional<std::string> IPlatformServiceKit::StorageGet(const std::string& key,
+                                                           std::optional<std::string> defaultValue) {
     std::string text = engine::PlayerPrefs::GetString(key);
     if (text.empty()) return defaultValue;
     return text;

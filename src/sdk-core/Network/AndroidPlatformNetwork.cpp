@@ -20,8 +20,8 @@
 namespace zantrel {
 
 AndroidPlatformNetwork::AndroidPlatformNetwork()
-    : NetworkService(
-          android::NativeClassFactory::Instance().Create<android::NativeHttpManager>(android::NativeHttpManager::kClassName)) {}
+    : NetworkService(android::NativeClassFactory::Instance().Create<android::NativeHttpManager>(
+          android::NativeHttpManager::kClassName)) {}
 
 void AndroidPlatformNetwork::Init() {
     auto& registry = ModuleRegister::Service();
@@ -36,8 +36,9 @@ void AndroidPlatformNetwork::Init() {
         configuration_ && configuration_->SdkServiceTarget() == ServiceTarget::Mainland ? "true" : "false";
     std::string language = "en";
     if (auto localization = registry.Get<IRegisterLocalization>(ServiceIdentifier::Localization)) {
-        language = localization->CurrentLanguage() == SystemLanguage::ChineseTraditional ? std::string("zh_TW")
-                                                                                          : localization->CurrentLanguageCode();
+        language = localization->CurrentLanguage() == SystemLanguage::ChineseTraditional
+                       ? std::string("zh_TW")
+                       : localization->CurrentLanguageCode();
     }
     globalHeaders_["Accept-Language"] = language;
 }
@@ -84,7 +85,8 @@ std::string AndroidPlatformNetwork::ConvertToRequest(const TolvaRequestBase& req
         hand["timeout"] = request.TimeOut().count();
         hand["body"] = body;
         if (request.Signature())
-            for (const auto& [name, value] : request.SignatureHandler(body)) RequestText::SetHeader(headers, name, value);
+            for (const auto& [name, value] : request.SignatureHandler(body))
+                RequestText::SetHeader(headers, name, value);
     }
     hand["headers"] = RequestText::HeadersJson(headers);
 
@@ -111,7 +113,9 @@ void AndroidPlatformNetwork::Send(std::shared_ptr<TolvaRequestBase> request, Res
 
     auto self = shared_from_this();
     auto bridge = std::make_shared<AndroidBridgeCallable<TolvaResponse>>();
-    bridge->OnSuccessCallable = [self, request, sink](const TolvaResponse& response) { self->OnReply(request, sink, response); };
+    bridge->OnSuccessCallable = [self, request, sink](const TolvaResponse& response) {
+        self->OnReply(request, sink, response);
+    };
     bridge->OnFailureCallable = [sink](const ServiceError& error) { sink.Fail(error); };
     try {
         NetworkService->SendRequest(handOff, bridge);

@@ -22,7 +22,8 @@ class IRegisterNativePlatformInfo;
 // mapped onto the caller's callable (parsed body on 2xx, one token refresh and resend on a 401
 // of a token request, else a ServiceError). Replies are handed to the main thread by the
 // bridge callable, so the caller's actions run there. Send and Init on the main thread.
-class AndroidPlatformNetwork final : public IPlatformNetwork, public std::enable_shared_from_this<AndroidPlatformNetwork> {
+class AndroidPlatformNetwork final : public IPlatformNetwork,
+                                     public std::enable_shared_from_this<AndroidPlatformNetwork> {
 public:
     AndroidPlatformNetwork();
 
@@ -40,7 +41,8 @@ public:
     const std::shared_ptr<android::NativeHttpManager> NetworkService;
 
 private:
-    void OnReply(const std::shared_ptr<TolvaRequestBase>& request, const ResponseSink& sink, const TolvaResponse& response);
+    void OnReply(const std::shared_ptr<TolvaRequestBase>& request, const ResponseSink& sink,
+                 const TolvaResponse& response);
 
     HeaderMap globalHeaders_;
     std::shared_ptr<IRegisterConfiguration> configuration_;

@@ -52,15 +52,16 @@ void EngineWebNetwork::Send(std::shared_ptr<TolvaRequestBase> request, ResponseS
 void EngineWebNetwork::Start(std::shared_ptr<TolvaRequestBase> request, ResponseSink sink, bool retry) {
     try {
         // An inactive or destroyed component starts no routine; the caller must still hear back.
-        if (!StartRoutine(SendRequest(request, sink, retry))) throw std::runtime_error("the network component is inactive");
+        if (!StartRoutine(SendRequest(request, sink, retry)))
+            throw std::runtime_error("the network component is inactive");
     } catch (const std::exception& e) {
         Logger::Error(std::string("发送请求失败: ") + e.what());
         sink.Fail(ServiceError(-1, e.what()));
     }
 }
 
-std::shared_ptr<engine::WebRequest> EngineWebNetwork::CreateWebRequest(const TolvaRequestBase& request, std::string& path,
-                                                                     std::string& logUrl) const {
+std::shared_ptr<engine::WebRequest> EngineWebNetwork::CreateWebRequest(const TolvaRequestBase& request,
+                                                                       std::string& path, std::string& logUrl) const {
     std::string base = request.BaseURL();
     if (base.empty() && Configuration) base = Configuration->ServiceApiBaseURL();
     const std::string method = runtime::ToUpperInvariant(request.Method());
@@ -70,11 +71,13 @@ std::shared_ptr<engine::WebRequest> EngineWebNetwork::CreateWebRequest(const Tol
     if (!params.is_object()) params = runtime::Json::object();
     HeaderMap headers;
     headers["device_category"] = PlatformInfo ? PlatformInfo->CodeName() : std::string("android");
-    headers["mainland"] = Configuration && Configuration->SdkServiceTarget() == ServiceTarget::Mainland ? "true" : "false";
+    headers["mainland"] =
+        Configuration && Configuration->SdkServiceTarget() == ServiceTarget::Mainland ? "true" : "false";
     std::string language = "en";
     if (auto localization = ModuleRegister::Service().Get<IRegisterLocalization>(ServiceIdentifier::Localization))
-        language = localization->CurrentLanguage() == SystemLanguage::ChineseTraditional ? std::string("zh_TW")
-                                                                                          : localization->CurrentLanguageCode();
+        language = localization->CurrentLanguage() == SystemLanguage::ChineseTraditional
+                       ? std::string("zh_TW")
+                       : localization->CurrentLanguageCode();
     headers["Accept-Language"] = language;
     headers["Content-Type"] = "application/json";
     for (const auto& [name, value] : request.Headers()) RequestText::SetHeader(headers, name, value);
@@ -105,7 +108,8 @@ std::shared_ptr<engine::WebRequest> EngineWebNetwork::CreateWebRequest(const Tol
     } else {
         body = params.dump();
         if (request.Signature())
-            for (const auto& [name, value] : request.SignatureHandler(body)) RequestText::SetHeader(headers, name, value);
+            for (const auto& [name, value] : request.SignatureHandler(body))
+                RequestText::SetHeader(headers, name, value);
     }
 
     auto web = std::make_shared<engine::WebRequest>(url, method);
@@ -118,7 +122,8 @@ std::shared_ptr<engine::WebRequest> EngineWebNetwork::CreateWebRequest(const Tol
     return web;
 }
 
-engine::Routine EngineWebNetwork::SendRequest(std::shared_ptr<TolvaRequestBase> request, ResponseSink sink, bool retry) {
+engine::Routine EngineWebNetwork::SendRequest(std::shared_ptr<TolvaRequestBase> request, ResponseSink sink,
+                                              bool retry) {
     std::string path;
     std::string logUrl;
     DisposeOnExit dispose;
@@ -137,7 +142,8 @@ engine::Routine EngineWebNetwork::SendRequest(std::shared_ptr<TolvaRequestBase> 
 
     runtime::Json responseHeaders = runtime::Json::object();
     for (const auto& [name, value] : web->GetResponseHeaders()) responseHeaders[name] = value;
-    Logger::Network(path + " 响应头 -> " + responseHeaders.dump(-1, ' ', false, runtime::Json::error_handler_t::replace));
+    Logger::Network(path + " 响应头 -> " +
+                    responseHeaders.dump(-1, ' ', false, runtime::Json::error_handler_t::replace));
 
     const std::string& text = web->text();
     const std::string error = web->error();
@@ -170,15 +176,18 @@ engine::Routine EngineWebNetwork::SendRequest(std::shared_ptr<TolvaRequestBase> 
             Logger::Network(fmt::format("请求失败: 服务端返回协议出错: {}- {} - {}", code, error, text));
             if (code == 401) {
                 Logger::Network(fmt::format("请求失败 401:  HasToken={}, NotRefreshedToken={}, AuthorizationService={}",
-                                            request->HasToken(), request->NotRefreshedToken(), AuthorizationService != nullptr));
+                                            request->HasToken(), request->NotRefreshedToken(),
+                                            AuthorizationService != nullptr));
                 if (AuthorizationService && request->HasToken() && request->NotRefreshedToken()) {
                     request->SetNotRefreshedToken(false);
                     auto self = std::static_pointer_cast<EngineWebNetwork>(shared_from_this());
                     std::weak_ptr<EngineWebNetwork> weak = self;
                     ResultCallable<> refreshed(
                         [weak, request, sink] {
-                            if (auto network = weak.lock()) network->Send(request, sink);
-                            else sink.Fail(ServiceError(-1, "network component destroyed"));
+                            if (auto network = weak.lock())
+                                network->Send(request, sink);
+                            else
+                                sink.Fail(ServiceError(-1, "network component destroyed"));
                         },
                         [sink](const ServiceError& e) { sink.Fail(e); });
                     try {

@@ -38,7 +38,8 @@ void NativeCoreNetwork::Init() {
     AccountService = registry.Get<IRegisterAccountService>(ServiceIdentifier::AccountService);
     if (!PlatformInfo) PlatformInfo = registry.Get<IRegisterNativePlatformInfo>(ServiceIdentifier::NativePlatformInfo);
     clientHeaders_.clear();
-    clientHeaders_["mainland"] = Configuration && Configuration->SdkServiceTarget() == ServiceTarget::Mainland ? "true" : "false";
+    clientHeaders_["mainland"] =
+        Configuration && Configuration->SdkServiceTarget() == ServiceTarget::Mainland ? "true" : "false";
     clientHeaders_["device_category"] = PlatformInfo ? PlatformInfo->CodeName() : std::string("android");
 }
 
@@ -76,13 +77,15 @@ void NativeCoreNetwork::SendRequest(std::shared_ptr<TolvaRequestBase> request, R
                 sink.Fail(ServiceError(-1001, "Request timeout"));
                 return;
             default:
-                sink.Fail(ServiceError(-1, response.errorText.empty() ? std::string("network unknown error") : response.errorText));
+                sink.Fail(ServiceError(
+                    -1, response.errorText.empty() ? std::string("network unknown error") : response.errorText));
                 return;
         }
     });
 }
 
-net::HttpRequest NativeCoreNetwork::CreateRequestMessage(const TolvaRequestBase& request, std::string& logPathAndQuery) const {
+net::HttpRequest NativeCoreNetwork::CreateRequestMessage(const TolvaRequestBase& request,
+                                                         std::string& logPathAndQuery) const {
     std::string base = request.BaseURL();
     if (base.empty() && Configuration) base = Configuration->ServiceApiBaseURL();
     const std::string path = "/" + request.Version() + request.Path();
@@ -94,13 +97,16 @@ net::HttpRequest NativeCoreNetwork::CreateRequestMessage(const TolvaRequestBase&
     HeaderMap headers = clientHeaders_;
     std::string language = "en";
     if (auto localization = ModuleRegister::Service().Get<IRegisterLocalization>(ServiceIdentifier::Localization))
-        language = localization->CurrentLanguage() == SystemLanguage::ChineseTraditional ? std::string("zh_TW")
-                                                                                          : localization->CurrentLanguageCode();
+        language = localization->CurrentLanguage() == SystemLanguage::ChineseTraditional
+                       ? std::string("zh_TW")
+                       : localization->CurrentLanguageCode();
     RequestText::SetHeader(headers, "Accept-Language", language);
     std::string contentType = "application/json";
     for (const auto& [name, value] : request.Headers()) {
-        if (runtime::EqualsIgnoreCaseAscii(name, "Content-Type")) contentType = value;
-        else RequestText::SetHeader(headers, name, value);
+        if (runtime::EqualsIgnoreCaseAscii(name, "Content-Type"))
+            contentType = value;
+        else
+            RequestText::SetHeader(headers, name, value);
     }
     if (request.HasToken() && AccountService) {
         auto token = AccountService->InnerToken();
@@ -129,7 +135,8 @@ net::HttpRequest NativeCoreNetwork::CreateRequestMessage(const TolvaRequestBase&
     } else {
         message.body = params.dump();
         if (request.Signature())
-            for (const auto& [name, value] : request.SignatureHandler(message.body)) RequestText::SetHeader(headers, name, value);
+            for (const auto& [name, value] : request.SignatureHandler(message.body))
+                RequestText::SetHeader(headers, name, value);
         RequestText::SetHeader(headers, "Content-Type", contentType);
         Logger::Network("处理请求 " + logPathAndQuery);
     }
@@ -142,12 +149,13 @@ net::HttpRequest NativeCoreNetwork::CreateRequestMessage(const TolvaRequestBase&
     return message;
 }
 
-void NativeCoreNetwork::OnResponse(const std::shared_ptr<TolvaRequestBase>& request, const ResponseSink& sink, bool retry,
-                                   const std::string& pathAndQuery, const net::HttpResponse& response) {
+void NativeCoreNetwork::OnResponse(const std::shared_ptr<TolvaRequestBase>& request, const ResponseSink& sink,
+                                   bool retry, const std::string& pathAndQuery, const net::HttpResponse& response) {
     runtime::Json headerJson = runtime::Json::object();
     for (const auto& [name, value] : response.headers) headerJson[name] = value;
     Logger::Network(fmt::format("Response: {} {}", pathAndQuery, response.status));
-    Logger::Network(fmt::format("ResponseHeaders: {}", headerJson.dump(-1, ' ', false, runtime::Json::error_handler_t::replace)));
+    Logger::Network(
+        fmt::format("ResponseHeaders: {}", headerJson.dump(-1, ' ', false, runtime::Json::error_handler_t::replace)));
     const std::string traceId = response.Header("Trace-Id");
 
     auto serverError = [&](std::int32_t fallbackCode, const std::string& fallbackMessage) {
@@ -182,15 +190,19 @@ void NativeCoreNetwork::OnResponse(const std::shared_ptr<TolvaRequestBase>& requ
             sink.Fail(ServiceError(401, "Unauthorized"));
             return;
         case 408:
-            if (retry) SendRequest(request, sink, false);
-            else sink.Fail(ServiceError(-1001, "Request timeout"));
+            if (retry)
+                SendRequest(request, sink, false);
+            else
+                sink.Fail(ServiceError(-1001, "Request timeout"));
             return;
         case 500:
             sink.Fail(serverError(-1003, "InternalServerError - " + response.body));
             return;
         default:
-            if (retry) SendRequest(request, sink, false);
-            else sink.Fail(serverError(-1003, response.body));
+            if (retry)
+                SendRequest(request, sink, false);
+            else
+                sink.Fail(serverError(-1003, response.body));
             return;
     }
 }

@@ -8,14 +8,21 @@ namespace zantrel {
 
 std::string RequestText::ValueText(const runtime::Json& value) {
     switch (value.type()) {
-        case runtime::Json::value_t::string: return value.get<std::string>();
-        case runtime::Json::value_t::boolean: return runtime::ToString(value.get<bool>());
-        case runtime::Json::value_t::number_integer: return std::to_string(value.get<std::int64_t>());
-        case runtime::Json::value_t::number_unsigned: return std::to_string(value.get<std::uint64_t>());
-        case runtime::Json::value_t::number_float: return runtime::ToString(value.get<double>());
+        case runtime::Json::value_t::string:
+            return value.get<std::string>();
+        case runtime::Json::value_t::boolean:
+            return runtime::ToString(value.get<bool>());
+        case runtime::Json::value_t::number_integer:
+            return std::to_string(value.get<std::int64_t>());
+        case runtime::Json::value_t::number_unsigned:
+            return std::to_string(value.get<std::uint64_t>());
+        case runtime::Json::value_t::number_float:
+            return runtime::ToString(value.get<double>());
         case runtime::Json::value_t::null:
-        case runtime::Json::value_t::discarded: return "";
-        default: return value.dump();
+        case runtime::Json::value_t::discarded:
+            return "";
+        default:
+            return value.dump();
     }
 }
 

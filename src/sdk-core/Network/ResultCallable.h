@@ -25,14 +25,13 @@ public:
           OnFinallyCallable(std::move(onFinally)) {}
 
     template <class U = T>
-        requires(!std::is_void_v<U>)
-    void InvokeSuccess(const U& result) const {
+    requires(!std::is_void_v<U>) void InvokeSuccess(const U& result) const {
         Run([&] {
             if (OnSuccessCallable) OnSuccessCallable(result);
         });
     }
     template <class U = T>
-        requires std::is_void_v<U>
+    requires std::is_void_v<U>
     void InvokeSuccess() const {
         Run([&] {
             if (OnSuccessCallable) OnSuccessCallable();

@@ -50,8 +50,10 @@ void ServiceApiHosts::Set(ServiceTarget target, ServiceEnvironment environment, 
     while (!base.empty() && base.back() == '/') base.pop_back();
     auto& table = TheTable();
     std::lock_guard lock(table.mutex);
-    if (base.empty()) table.hosts.erase({target, environment});
-    else table.hosts[{target, environment}] = std::move(base);
+    if (base.empty())
+        table.hosts.erase({target, environment});
+    else
+        table.hosts[{target, environment}] = std::move(base);
 }
 
 void ServiceApiHosts::Reset() {

@@ -17,7 +17,8 @@ ServiceError ParseServerErrorText(const std::string& body) {
     std::int64_t code = 0;
     if (auto it = parsed.find("code"); it != parsed.end() && !it->is_null()) {
         auto value = runtime::GetInt64(parsed, "code");
-        if (!value || *value < std::numeric_limits<std::int32_t>::min() || *value > std::numeric_limits<std::int32_t>::max())
+        if (!value || *value < std::numeric_limits<std::int32_t>::min() ||
+            *value > std::numeric_limits<std::int32_t>::max())
             throw std::runtime_error("response code is not a 32-bit integer");
         code = *value;
     }
@@ -64,14 +65,16 @@ ServiceError TolvaResponse::ToError() const {
 
 void from_json(const runtime::Json& json, TolvaResponse& response) {
     if (!json.is_object()) throw std::runtime_error("reply is not a JSON object");
-    if (auto it = json.find("statusCode"); it != json.end() && !it->is_null()) response.StatusCode = it->get<std::int64_t>();
+    if (auto it = json.find("statusCode"); it != json.end() && !it->is_null())
+        response.StatusCode = it->get<std::int64_t>();
     if (auto it = json.find("headers"); it != json.end() && !it->is_null())
         response.Headers = it->is_string() ? it->get<std::string>() : it->dump();
     if (auto it = json.find("body"); it != json.end() && !it->is_null()) response.BodyRaw = it->get<std::string>();
 }
 
 void to_json(runtime::Json& json, const TolvaResponse& response) {
-    json = runtime::Json{{"statusCode", response.StatusCode}, {"headers", response.Headers}, {"body", response.BodyRaw}};
+    json =
+        runtime::Json{{"statusCode", response.StatusCode}, {"headers", response.Headers}, {"body", response.BodyRaw}};
 }
 
 }  // namespace zantrel

@@ -35,7 +35,8 @@ void NotificationCenter::AddObserver(const void* observer, const std::string& na
     Register(observer, name, std::move(handler));
 }
 
-void NotificationCenter::AddObserver(const void* observer, const NotificationKey<>& key, std::function<void()> handler) {
+void NotificationCenter::AddObserver(const void* observer, const NotificationKey<>& key,
+                                     std::function<void()> handler) {
     AddObserver(observer, key.Identifier, std::move(handler));
 }
 

@@ -19,9 +19,12 @@ std::shared_ptr<IRegisterDataStorage> Storage() {
 void ReadText(const runtime::Json& json, const char* key, std::string& out) {
     auto it = json.find(key);
     if (it == json.end() || it->is_null()) return;
-    if (it->is_string()) out = it->get<std::string>();
-    else if (it->is_number() || it->is_boolean()) out = it->dump();  // a number id reads as its text
-    else throw std::invalid_argument(std::string("announcement member \"") + key + "\" is no text");
+    if (it->is_string())
+        out = it->get<std::string>();
+    else if (it->is_number() || it->is_boolean())
+        out = it->dump();  // a number id reads as its text
+    else
+        throw std::invalid_argument(std::string("announcement member \"") + key + "\" is no text");
 }
 
 void ReadInt64(const runtime::Json& json, const char* key, std::int64_t& out) {
@@ -37,7 +40,8 @@ void ReadInt64(const runtime::Json& json, const char* key, std::int64_t& out) {
         const std::string text = it->get<std::string>();
         std::size_t used = 0;
         const long long value = std::stoll(text, &used);
-        if (used != text.size()) throw std::invalid_argument(std::string("announcement member \"") + key + "\" is no integer");
+        if (used != text.size())
+            throw std::invalid_argument(std::string("announcement member \"") + key + "\" is no integer");
         out = value;
         return;
     }
@@ -52,8 +56,10 @@ bool Announcement::IsRead() const { return Storage()->HasKey(KeyID()); }
 
 void Announcement::SetIsRead(bool value) const {
     auto storage = Storage();
-    if (value) storage->Set(KeyID(), true);
-    else storage->DeleteKey(KeyID());
+    if (value)
+        storage->Set(KeyID(), true);
+    else
+        storage->DeleteKey(KeyID());
 }
 
 void from_json(const runtime::Json& json, Announcement& a) {

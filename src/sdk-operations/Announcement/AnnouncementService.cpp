@@ -90,9 +90,10 @@ void AnnouncementService::FetchData(AnnouncementsAction announcementsAction) {
             if (announcementsAction) announcementsAction(group, error);
         },
         [announcementsAction](const ServiceError& error) {
-            OperationsLogManager::Manager()->Error(
-                runtime::Format("获取公告列表失败 - {0}", runtime::Format("code: {0}, message: {1}", error.Code(), error.Message())));
-            if (announcementsAction) announcementsAction(AnnouncementGroup::Empty(), ServiceErrorExtension::ToOperationsError(error));
+            OperationsLogManager::Manager()->Error(runtime::Format(
+                "获取公告列表失败 - {0}", runtime::Format("code: {0}, message: {1}", error.Code(), error.Message())));
+            if (announcementsAction)
+                announcementsAction(AnnouncementGroup::Empty(), ServiceErrorExtension::ToOperationsError(error));
         });
     Network->Send(std::make_shared<GetAnnouncementRequest>(), std::move(callable));
 }

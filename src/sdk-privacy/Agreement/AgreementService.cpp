@@ -236,7 +236,8 @@ void AgreementService::SyncLocalFromRemoteVersion() {
     const std::int32_t remote = RemoteVersion();
     if (AcceptedLevel() >= remote) return;
     Storage().Set(LocalVersionKey, remote);
-    PrivacyLogger::Info(runtime::Format("协议条款已同步: 本地版本 - {0}, 服务器版本 - {1}", LocalVersion(), RemoteVersion()));
+    PrivacyLogger::Info(
+        runtime::Format("协议条款已同步: 本地版本 - {0}, 服务器版本 - {1}", LocalVersion(), RemoteVersion()));
 }
 
 void AgreementService::ResetAgreement() {

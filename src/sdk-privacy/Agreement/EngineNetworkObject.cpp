@@ -79,7 +79,8 @@ engine::Routine EngineNetworkObject::FetchAggreementRequest(SuccessAction onSucc
 
     runtime::Json headers = runtime::Json::object();
     for (const auto& [name, value] : request->GetResponseHeaders()) headers[name] = value;
-    PrivacyLogger::Info(pathAndQuery + " 响应头 -> " + headers.dump(2, ' ', false, runtime::Json::error_handler_t::replace));
+    PrivacyLogger::Info(pathAndQuery + " 响应头 -> " +
+                        headers.dump(2, ' ', false, runtime::Json::error_handler_t::replace));
 
     if (request->result() == engine::WebRequest::Result::Success) {
         PrivacyLogger::Info(pathAndQuery + " 响应体 -> " + request->text());

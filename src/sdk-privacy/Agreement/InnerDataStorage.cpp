@@ -23,9 +23,7 @@ InnerDataStorage& InnerDataStorage::Service() {
     return *instance;
 }
 
-void InnerDataStorage::ResetService() {
-    Instance().reset();
-}
+void InnerDataStorage::ResetService() { Instance().reset(); }
 
 void InnerDataStorage::UpdateInfo(const std::string& appId, const std::string& channel) {
     AppId = appId;
@@ -39,7 +37,9 @@ bool InnerDataStorage::HasKey(const std::string& key) const { return engine::Pla
 
 void InnerDataStorage::DeleteKey(const std::string& key) { engine::PlayerPrefs::DeleteKey(StoreKey(key)); }
 
-std::string InnerDataStorage::ReadText(const std::string& key) const { return engine::PlayerPrefs::GetString(StoreKey(key)); }
+std::string InnerDataStorage::ReadText(const std::string& key) const {
+    return engine::PlayerPrefs::GetString(StoreKey(key));
+}
 
 void InnerDataStorage::WriteText(const std::string& key, const std::string& text) {
     engine::PlayerPrefs::SetString(StoreKey(key), text);

@@ -32,7 +32,8 @@ Gateway& TheGateway() {
 
 void InnerNetwork::Initialize() {
     auto& service = Instance();
-    if (service && engine::IsAlive(service->NetworkObject) && engine::IsAlive(service->NetworkObject->gameObject())) return;
+    if (service && engine::IsAlive(service->NetworkObject) && engine::IsAlive(service->NetworkObject->gameObject()))
+        return;
     if (!service) service = std::make_unique<InnerNetwork>();
     auto object = engine::GameObject::Create(ObjectName);
     engine::Object::DontDestroyOnLoad(object);
@@ -78,7 +79,8 @@ void InnerNetwork::FetchUpdateAggreement(SuccessAction onSuccess, FailureAction 
             runtime::Json json;
             try {
                 json = runtime::Json::parse(body);
-                if (!json.is_object()) throw std::runtime_error("the agreement version answer is no JSON object: " + body.substr(0, 64));
+                if (!json.is_object())
+                    throw std::runtime_error("the agreement version answer is no JSON object: " + body.substr(0, 64));
             } catch (const std::exception& e) {
                 if (onFailure) onFailure(-1, -1, e.what());
                 return;

@@ -5,6 +5,8 @@
 
 namespace zantrel {
 
-void RegisterAgreementService::OnRegisterRuntimeService() { ModuleRegister::Service().Register(AgreementService::InnerService()); }
+void RegisterAgreementService::OnRegisterRuntimeService() {
+    ModuleRegister::Service().Register(AgreementService::InnerService());
+}
 
 }  // namespace zantrel

@@ -7,11 +7,11 @@
 namespace zantrel {
 
 DebugAssetState DebugAssetState::Capture() {
-  DebugAssetState state;
-  state.manifest = AssetManager::manifest();
-  state.openBundles = BundleSource::LoadedBundles();
-  state.cachedAssetKeys = AssetManager::CachedAssetKeys();
-  return state;
+    DebugAssetState state;
+    state.manifest = AssetManager::manifest();
+    state.openBundles = BundleSource::LoadedBundles();
+    state.cachedAssetKeys = AssetManager::CachedAssetKeys();
+    return state;
 }
 
-} // namespace zantrel
+}  // namespace zantrel

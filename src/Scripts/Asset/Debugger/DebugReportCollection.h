@@ -10,8 +10,8 @@ namespace zantrel {
 
 // The editor tool's record of a series of reports.
 struct DebugReportCollection {
-  uint32_t debuggerVersion = DebuggerDefine::DebuggerVersion;
-  std::vector<DebugReport> reports;
+    uint32_t debuggerVersion = DebuggerDefine::DebuggerVersion;
+    std::vector<DebugReport> reports;
 };
 
-} // namespace zantrel
+}  // namespace zantrel

@@ -21,26 +21,26 @@ namespace zantrel {
 // always so in a shipped client. The sampling flags are process-wide. Main thread only.
 class DebuggerInRuntime final : public engine::Behaviour {
 public:
-  static bool sampleOnce();
-  static bool autoSample();
-  // Clears both flags (tests).
-  static void ResetForTests();
+    static bool sampleOnce();
+    static bool autoSample();
+    // Clears both flags (tests).
+    static void ResetForTests();
 
-  // A report of the asset layer now.
-  static DebugReport GetDebugReport();
-  static DebugReport BuildReport(const DebugAssetState& state, int32_t frameCount);
-  // Applies one command's bytes; bytes that are no command are logged and ignored.
-  static void HandleCommand(std::span<const uint8_t> data);
+    // A report of the asset layer now.
+    static DebugReport GetDebugReport();
+    static DebugReport BuildReport(const DebugAssetState& state, int32_t frameCount);
+    // Applies one command's bytes; bytes that are no command are logged and ignored.
+    static void HandleCommand(std::span<const uint8_t> data);
 
 protected:
-  void OnEnable() override;
-  void OnDisable() override;
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
-  engine::Routine SampleAtEndOfFrame();
+    engine::Routine SampleAtEndOfFrame();
 
-  engine::RoutineHandle sampling_;
-  engine::PlayerConnection::Token token_ = 0;
+    engine::RoutineHandle sampling_;
+    engine::PlayerConnection::Token token_ = 0;
 };
 
-} // namespace zantrel
+}  // namespace zantrel

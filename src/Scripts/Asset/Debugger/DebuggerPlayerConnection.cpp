@@ -5,13 +5,13 @@
 namespace zantrel {
 
 DebuggerPlayerConnection& DebuggerPlayerConnection::Instance() {
-  static DebuggerPlayerConnection connection;
-  return connection;
+    static DebuggerPlayerConnection connection;
+    return connection;
 }
 
 void DebuggerPlayerConnection::Send(const runtime::Guid& messageID, std::span<const uint8_t> data) {
-  DebuggerMessageRegistry::CheckId(messageID);
-  DebuggerEditorConnection::Instance().HandlePlayerMessage(messageID, data);
+    DebuggerMessageRegistry::CheckId(messageID);
+    DebuggerEditorConnection::Instance().HandlePlayerMessage(messageID, data);
 }
 
-} // namespace zantrel
+}  // namespace zantrel

@@ -27,26 +27,35 @@ std::size_t HashOfValue(const Message& message, const FieldDescriptor* field, in
     const bool repeated = field->is_repeated();
     switch (field->cpp_type()) {
         case FieldDescriptor::CPPTYPE_INT32:
-            return std::hash<std::int32_t>{}(repeated ? r->GetRepeatedInt32(message, field, index) : r->GetInt32(message, field));
+            return std::hash<std::int32_t>{}(repeated ? r->GetRepeatedInt32(message, field, index)
+                                                      : r->GetInt32(message, field));
         case FieldDescriptor::CPPTYPE_INT64:
-            return std::hash<std::int64_t>{}(repeated ? r->GetRepeatedInt64(message, field, index) : r->GetInt64(message, field));
+            return std::hash<std::int64_t>{}(repeated ? r->GetRepeatedInt64(message, field, index)
+                                                      : r->GetInt64(message, field));
         case FieldDescriptor::CPPTYPE_UINT32:
-            return std::hash<std::uint32_t>{}(repeated ? r->GetRepeatedUInt32(message, field, index) : r->GetUInt32(message, field));
+            return std::hash<std::uint32_t>{}(repeated ? r->GetRepeatedUInt32(message, field, index)
+                                                       : r->GetUInt32(message, field));
         case FieldDescriptor::CPPTYPE_UINT64:
-            return std::hash<std::uint64_t>{}(repeated ? r->GetRepeatedUInt64(message, field, index) : r->GetUInt64(message, field));
+            return std::hash<std::uint64_t>{}(repeated ? r->GetRepeatedUInt64(message, field, index)
+                                                       : r->GetUInt64(message, field));
         case FieldDescriptor::CPPTYPE_DOUBLE:
-            return std::hash<double>{}(repeated ? r->GetRepeatedDouble(message, field, index) : r->GetDouble(message, field));
+            return std::hash<double>{}(repeated ? r->GetRepeatedDouble(message, field, index)
+                                                : r->GetDouble(message, field));
         case FieldDescriptor::CPPTYPE_FLOAT:
-            return std::hash<float>{}(repeated ? r->GetRepeatedFloat(message, field, index) : r->GetFloat(message, field));
+            return std::hash<float>{}(repeated ? r->GetRepeatedFloat(message, field, index)
+                                               : r->GetFloat(message, field));
         case FieldDescriptor::CPPTYPE_BOOL:
             return std::hash<bool>{}(repeated ? r->GetRepeatedBool(message, field, index) : r->GetBool(message, field));
         case FieldDescriptor::CPPTYPE_ENUM:
             // The number as read, also one without a name.
-            return std::hash<int>{}(repeated ? r->GetRepeatedEnumValue(message, field, index) : r->GetEnumValue(message, field));
+            return std::hash<int>{}(repeated ? r->GetRepeatedEnumValue(message, field, index)
+                                             : r->GetEnumValue(message, field));
         case FieldDescriptor::CPPTYPE_STRING:
-            return std::hash<std::string>{}(repeated ? r->GetRepeatedString(message, field, index) : r->GetString(message, field));
+            return std::hash<std::string>{}(repeated ? r->GetRepeatedString(message, field, index)
+                                                     : r->GetString(message, field));
         case FieldDescriptor::CPPTYPE_MESSAGE:
-            return ProtoMessageUtil::GetHashCode(repeated ? r->GetRepeatedMessage(message, field, index) : r->GetMessage(message, field));
+            return ProtoMessageUtil::GetHashCode(repeated ? r->GetRepeatedMessage(message, field, index)
+                                                          : r->GetMessage(message, field));
     }
     return 0;
 }
@@ -54,10 +63,14 @@ std::size_t HashOfValue(const Message& message, const FieldDescriptor* field, in
 std::size_t HashOfUnknown(const UnknownField& field) {
     std::size_t h = Mix(std::hash<int>{}(field.number()), std::hash<int>{}(field.type()));
     switch (field.type()) {
-        case UnknownField::TYPE_VARINT: return Mix(h, std::hash<std::uint64_t>{}(field.varint()));
-        case UnknownField::TYPE_FIXED32: return Mix(h, std::hash<std::uint32_t>{}(field.fixed32()));
-        case UnknownField::TYPE_FIXED64: return Mix(h, std::hash<std::uint64_t>{}(field.fixed64()));
-        case UnknownField::TYPE_LENGTH_DELIMITED: return Mix(h, std::hash<std::string>{}(field.length_delimited()));
+        case UnknownField::TYPE_VARINT:
+            return Mix(h, std::hash<std::uint64_t>{}(field.varint()));
+        case UnknownField::TYPE_FIXED32:
+            return Mix(h, std::hash<std::uint32_t>{}(field.fixed32()));
+        case UnknownField::TYPE_FIXED64:
+            return Mix(h, std::hash<std::uint64_t>{}(field.fixed64()));
+        case UnknownField::TYPE_LENGTH_DELIMITED:
+            return Mix(h, std::hash<std::string>{}(field.length_delimited()));
         case UnknownField::TYPE_GROUP: {
             const UnknownFieldSet& group = field.group();
             for (int i = 0; i < group.field_count(); ++i) h = Mix(h, HashOfUnknown(group.field(i)));

@@ -32,7 +32,11 @@ public:
     AtomicEvent& operator=(const AtomicEvent&) = delete;
 
     AtomicEvent& operator+=(const Handler& handler) {
-        if (handler) Update([&](List& list) { list.push_back(Entry{kNoToken, handler, {}}); return true; });
+        if (handler)
+            Update([&](List& list) {
+                list.push_back(Entry{kNoToken, handler, {}});
+                return true;
+            });
         return *this;
     }
     AtomicEvent& operator-=(const Handler& handler) {
@@ -56,7 +60,10 @@ public:
     Token Add(Function function) {
         if (!function) return kNoToken;
         const Token token = nextToken_.fetch_add(1) + 1;
-        Update([&](List& list) { list.push_back(Entry{token, {}, function}); return true; });
+        Update([&](List& list) {
+            list.push_back(Entry{token, {}, function});
+            return true;
+        });
         return token;
     }
     bool Remove(Token token) {
@@ -83,8 +90,10 @@ public:
     void Invoke(Args... args) const {
         const std::shared_ptr<const List> snapshot = Snapshot();
         for (const Entry& e : *snapshot) {
-            if (e.function) e.function(args...);
-            else e.handler(args...);
+            if (e.function)
+                e.function(args...);
+            else
+                e.handler(args...);
         }
     }
 

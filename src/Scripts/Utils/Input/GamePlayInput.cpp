@@ -114,8 +114,7 @@ const std::vector<GamePlayInput::ActionSlot>& GamePlayInput::Slots() {
         {"QuickItem3", &GamePlayInput::m_Player_QuickItem3, &IPlayerActions::OnQuickItem3},
         {"Weapon2", &GamePlayInput::m_Player_Weapon2, &IPlayerActions::OnWeapon2},
         {"Dodge", &GamePlayInput::m_Player_Dodge, &IPlayerActions::OnDodge},
-        {"Reload", &GamePlayInput::m_Player_Reload, &IPlayerActions::OnReload}
-    };
+        {"Reload", &GamePlayInput::m_Player_Reload, &IPlayerActions::OnReload}};
     return slots;
 }
 

@@ -121,7 +121,9 @@ public:
     const std::optional<engine::InputBinding>& bindingMask() const { return asset_->bindingMask(); }
     void setBindingMask(std::optional<engine::InputBinding> mask) { asset_->setBindingMask(std::move(mask)); }
     const std::optional<std::vector<engine::InputDevice*>>& devices() const { return asset_->devices(); }
-    void setDevices(std::optional<std::vector<engine::InputDevice*>> devices) { asset_->setDevices(std::move(devices)); }
+    void setDevices(std::optional<std::vector<engine::InputDevice*>> devices) {
+        asset_->setDevices(std::move(devices));
+    }
     const runtime::Json& controlSchemes() const { return asset_->controlSchemes(); }
     std::vector<engine::InputBinding> bindings() const { return asset_->bindings(); }
 

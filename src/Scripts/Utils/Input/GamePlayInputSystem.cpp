@@ -127,13 +127,27 @@ void GamePlayInputSystem::ClearEvents() {
     ReloadPerformed.Clear();
 }
 
-void GamePlayInputSystem::OnInputJumpPerformed(const engine::InputAction::CallbackContext&) { PlayerJumpPerformed.Invoke(); }
-void GamePlayInputSystem::OnInputJumpCanceled(const engine::InputAction::CallbackContext&) { PlayerJumpCanceled.Invoke(); }
-void GamePlayInputSystem::OnInputWirebugPerformed(const engine::InputAction::CallbackContext&) { PlayerWirebugPerformed.Invoke(); }
-void GamePlayInputSystem::OnInputFirePerformed(const engine::InputAction::CallbackContext&) { PlayerFirePerformed.Invoke(); }
-void GamePlayInputSystem::OnInputFireCanceled(const engine::InputAction::CallbackContext&) { PlayerFireCanceled.Invoke(); }
-void GamePlayInputSystem::OnInputFire2Performed(const engine::InputAction::CallbackContext&) { PlayerFire2Performed.Invoke(); }
-void GamePlayInputSystem::OnInputFire2Canceled(const engine::InputAction::CallbackContext&) { PlayerFire2Canceled.Invoke(); }
+void GamePlayInputSystem::OnInputJumpPerformed(const engine::InputAction::CallbackContext&) {
+    PlayerJumpPerformed.Invoke();
+}
+void GamePlayInputSystem::OnInputJumpCanceled(const engine::InputAction::CallbackContext&) {
+    PlayerJumpCanceled.Invoke();
+}
+void GamePlayInputSystem::OnInputWirebugPerformed(const engine::InputAction::CallbackContext&) {
+    PlayerWirebugPerformed.Invoke();
+}
+void GamePlayInputSystem::OnInputFirePerformed(const engine::InputAction::CallbackContext&) {
+    PlayerFirePerformed.Invoke();
+}
+void GamePlayInputSystem::OnInputFireCanceled(const engine::InputAction::CallbackContext&) {
+    PlayerFireCanceled.Invoke();
+}
+void GamePlayInputSystem::OnInputFire2Performed(const engine::InputAction::CallbackContext&) {
+    PlayerFire2Performed.Invoke();
+}
+void GamePlayInputSystem::OnInputFire2Canceled(const engine::InputAction::CallbackContext&) {
+    PlayerFire2Canceled.Invoke();
+}
 void GamePlayInputSystem::OnInputMovementPerformed(const engine::InputAction::CallbackContext& context) {
     PlayerMovementPerformed.Invoke(context.ReadValue<engine::Vector2>());
 }
@@ -148,23 +162,39 @@ void GamePlayInputSystem::OnInputCameraPerformed(const engine::InputAction::Call
 void GamePlayInputSystem::OnInputCameraCanceled(const engine::InputAction::CallbackContext& context) {
     PlayerCameraCanceledPerformed.Invoke(context.ReadValue<engine::Vector2>());
 }
-void GamePlayInputSystem::OnInputWeapon1Performed(const engine::InputAction::CallbackContext&) { PlayerWeapon1Performed.Invoke(); }
-void GamePlayInputSystem::OnInputChangeWeaponPerformed(const engine::InputAction::CallbackContext&) { PlayerChangeWeaponPerformed.Invoke(); }
-void GamePlayInputSystem::OnInputAISkillPerformed(const engine::InputAction::CallbackContext&) { PlayerAISkillPerformed.Invoke(); }
+void GamePlayInputSystem::OnInputWeapon1Performed(const engine::InputAction::CallbackContext&) {
+    PlayerWeapon1Performed.Invoke();
+}
+void GamePlayInputSystem::OnInputChangeWeaponPerformed(const engine::InputAction::CallbackContext&) {
+    PlayerChangeWeaponPerformed.Invoke();
+}
+void GamePlayInputSystem::OnInputAISkillPerformed(const engine::InputAction::CallbackContext&) {
+    PlayerAISkillPerformed.Invoke();
+}
 void GamePlayInputSystem::OnInputAI1Performed(const engine::InputAction::CallbackContext&) { AI1Performed.Invoke(); }
 void GamePlayInputSystem::OnInputAI2Performed(const engine::InputAction::CallbackContext&) { AI2Performed.Invoke(); }
 void GamePlayInputSystem::OnInputAI3Performed(const engine::InputAction::CallbackContext&) { AI3Performed.Invoke(); }
 void GamePlayInputSystem::OnInputAI4Performed(const engine::InputAction::CallbackContext&) { AI4Performed.Invoke(); }
 void GamePlayInputSystem::OnInputAI5Performed(const engine::InputAction::CallbackContext&) { AI5Performed.Invoke(); }
 void GamePlayInputSystem::OnInputAI6Performed(const engine::InputAction::CallbackContext&) { AI6Performed.Invoke(); }
-void GamePlayInputSystem::OnInputQuickItem1Performed(const engine::InputAction::CallbackContext&) { QuickItem1Performed.Invoke(); }
-void GamePlayInputSystem::OnInputQuickItem2Performed(const engine::InputAction::CallbackContext&) { QuickItem2Performed.Invoke(); }
-void GamePlayInputSystem::OnInputQuickItem3Performed(const engine::InputAction::CallbackContext&) { QuickItem3Performed.Invoke(); }
+void GamePlayInputSystem::OnInputQuickItem1Performed(const engine::InputAction::CallbackContext&) {
+    QuickItem1Performed.Invoke();
+}
+void GamePlayInputSystem::OnInputQuickItem2Performed(const engine::InputAction::CallbackContext&) {
+    QuickItem2Performed.Invoke();
+}
+void GamePlayInputSystem::OnInputQuickItem3Performed(const engine::InputAction::CallbackContext&) {
+    QuickItem3Performed.Invoke();
+}
 void GamePlayInputSystem::OnGPOLockPerformed(const engine::InputAction::CallbackContext&) { GPOLockPerformed.Invoke(); }
 void GamePlayInputSystem::OnHeroSkillPerformed(const engine::InputAction::CallbackContext&) { PlayerPickItem.Invoke(); }
-void GamePlayInputSystem::OnHeroSkillCanceled(const engine::InputAction::CallbackContext&) { PlayerPickItemCanceled.Invoke(); }
+void GamePlayInputSystem::OnHeroSkillCanceled(const engine::InputAction::CallbackContext&) {
+    PlayerPickItemCanceled.Invoke();
+}
 void GamePlayInputSystem::OnPackPerformed(const engine::InputAction::CallbackContext&) { PackPerformed.Invoke(); }
-void GamePlayInputSystem::OnPackPerformedCanceled(const engine::InputAction::CallbackContext&) { PackPerformedCanceled.Invoke(); }
+void GamePlayInputSystem::OnPackPerformedCanceled(const engine::InputAction::CallbackContext&) {
+    PackPerformedCanceled.Invoke();
+}
 void GamePlayInputSystem::OnDodgePerformed(const engine::InputAction::CallbackContext&) { DodgePerformed.Invoke(); }
 void GamePlayInputSystem::OnDodgeCanceled(const engine::InputAction::CallbackContext&) { DodgeCanceled.Invoke(); }
 void GamePlayInputSystem::OnReloadPerformed(const engine::InputAction::CallbackContext&) { ReloadPerformed.Invoke(); }

@@ -13,27 +13,27 @@ namespace zantrel {
 // Comparisons are exact and stop at the first match. Main thread only.
 class LODAssetManifest final : public engine::DataAsset {
 public:
-  struct Entry {
-    std::string path;          // asset path that has a variant
-    std::string assetVersion;  // version or hash of the variant
-    std::string nameHash;      // the Base bundle's file name without extension
-  };
+    struct Entry {
+        std::string path;          // asset path that has a variant
+        std::string assetVersion;  // version or hash of the variant
+        std::string nameHash;      // the Base bundle's file name without extension
+    };
 
-  static constexpr const char* TypeName = "LODAssetManifest";
+    static constexpr const char* TypeName = "LODAssetManifest";
 
-  std::vector<Entry> entries;
+    std::vector<Entry> entries;
 
-  std::optional<std::string> GetHash(std::string_view path) const;
-  bool HasPath(std::string_view path) const;
-  bool HashAssetForHash(std::string_view nameHash) const;
-  std::vector<std::string> GetAllPaths() const;
-  // Updates the first entry with that path or appends one (used when the manifest is generated).
-  void SetHash(const std::string& path, const std::string& assetVersion, const std::string& nameHash);
+    std::optional<std::string> GetHash(std::string_view path) const;
+    bool HasPath(std::string_view path) const;
+    bool HashAssetForHash(std::string_view nameHash) const;
+    std::vector<std::string> GetAllPaths() const;
+    // Updates the first entry with that path or appends one (used when the manifest is generated).
+    void SetHash(const std::string& path, const std::string& assetVersion, const std::string& nameHash);
 
 protected:
-  // Reads "entries": [{"path", "assetVersion", "nameHash"}]; an entry that is not an object is
-  // skipped, a missing member reads as empty text.
-  void OnLoad(const runtime::Json& data, const engine::AssetResolver& resolver) override;
+    // Reads "entries": [{"path", "assetVersion", "nameHash"}]; an entry that is not an object is
+    // skipped, a missing member reads as empty text.
+    void OnLoad(const runtime::Json& data, const engine::AssetResolver& resolver) override;
 };
 
-} // namespace zantrel
+}  // namespace zantrel

@@ -64,7 +64,8 @@ public:
         void Invoke(const T& message) const {
             if (isRemove) return;
             auto* typed = dynamic_cast<const TypedHandler<T>*>(handler.get());
-            if (!typed) throw TypeMismatchError("message handler of event " + std::to_string(id) + " takes another type");
+            if (!typed)
+                throw TypeMismatchError("message handler of event " + std::to_string(id) + " takes another type");
             typed->handler()(message);
         }
     };

@@ -59,10 +59,9 @@ void AttributionSDKAgent::StartAttributionSDK(bool isRelease, const std::string&
     engine::Object::DontDestroyOnLoad(object);
     host() = object;
     sdk_ = factory() ? factory()()
-                     : std::make_shared<outside::LocalAttributionSdk>(engine::Application::persistentDataPath(),
-                                                                     [](std::function<void()> work) {
-                                                                         engine::MainThread::Post(std::move(work));
-                                                                     });
+                     : std::make_shared<outside::LocalAttributionSdk>(
+                           engine::Application::persistentDataPath(),
+                           [](std::function<void()> work) { engine::MainThread::Post(std::move(work)); });
     const auto config = PackageUtil::GetAttributionConfig();
     const auto mode = isRelease ? outside::AttributionRunMode::Normal : outside::AttributionRunMode::Debug;
     const std::string clientId = openId.empty() ? kClientIdPlaceholder : openId;

@@ -36,7 +36,8 @@ public:
     void TrackEnterGameEvent();
     void TrackGameEndEvent();
     void TrackCreatePlayerEvent();
-    void TrackMiniGameAdShowEvent(const std::string& adType, const std::string& adUnitId, const runtime::Json& otherProperties);
+    void TrackMiniGameAdShowEvent(const std::string& adType, const std::string& adUnitId,
+                                  const runtime::Json& otherProperties);
     void TrackMPRegister();
     void UserSet(const runtime::Json& properties);
     void UserSetOnce(const runtime::Json& properties);

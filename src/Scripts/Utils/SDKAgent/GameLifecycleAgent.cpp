@@ -18,9 +18,15 @@ namespace zantrel {
 
 void GameLifecycleAgent::ExecuteAction(LifecycleAction errorType) {
     switch (errorType) {
-        case LifecycleAction::RestartGame: Restart(); return;
-        case LifecycleAction::ExitGame: Exit(); return;
-        case LifecycleAction::DownloadGame: DownloadGame(); return;
+        case LifecycleAction::RestartGame:
+            Restart();
+            return;
+        case LifecycleAction::ExitGame:
+            Exit();
+            return;
+        case LifecycleAction::DownloadGame:
+            DownloadGame();
+            return;
     }
     engine::Debug::LogWarning("未知的错误类型: " + std::to_string(static_cast<int32_t>(errorType)));
 }
@@ -70,7 +76,8 @@ void GameLifecycleAgent::DownloadGame() {
 void GameLifecycleAgent::JumpCustomerMiniGame(const std::string& uid) {
     const auto config = PackageUtil::GetTolvaAccountConfig();
     const std::string path = "pages/index/index?app_id=" + config.releaseAppId + "&game_uid=" + uid;
-    TolvaAccountSDKAgent::Instance().OpenWechatMiniGame(config.customerMiniGameName, config.customerMiniGameOriginId, path);
+    TolvaAccountSDKAgent::Instance().OpenWechatMiniGame(config.customerMiniGameName, config.customerMiniGameOriginId,
+                                                        path);
 }
 
 }  // namespace zantrel

@@ -17,7 +17,9 @@ std::shared_ptr<outside::IQrCodec>& codec() {
 
 bool SideInRange(int side) { return side >= 1 && side <= outside::IQrCodec::kMaxSide; }
 
-std::size_t PixelCount(int width, int height) { return static_cast<std::size_t>(width) * static_cast<std::size_t>(height); }
+std::size_t PixelCount(int width, int height) {
+    return static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+}
 
 }  // namespace
 
@@ -28,12 +30,14 @@ engine::Color32 QRCodeAgent::Recolour(engine::Color32 pixel) {
 std::shared_ptr<engine::Texture2D> QRCodeAgent::GenerateQRCode(const std::string& text, int width, int height) {
     if (text.empty()) return nullptr;
     if (!SideInRange(width) || !SideInRange(height)) {
-        engine::Debug::LogError("[QRCodeAgent] 二维码尺寸无效: " + std::to_string(width) + " x " + std::to_string(height));
+        engine::Debug::LogError("[QRCodeAgent] 二维码尺寸无效: " + std::to_string(width) + " x " +
+                                std::to_string(height));
         return nullptr;
     }
     const auto encoded = codec()->Encode(text, width, height);
     if (!encoded.ok() || encoded.rgba.size() != PixelCount(width, height) * 4) {
-        engine::Debug::LogError("[QRCodeAgent] 二维码生成失败: " + (encoded.ok() ? std::string("wrong pixel count") : encoded.error));
+        engine::Debug::LogError("[QRCodeAgent] 二维码生成失败: " +
+                                (encoded.ok() ? std::string("wrong pixel count") : encoded.error));
         return nullptr;
     }
     // The encoder's rows run from the top, the texture's from the bottom.

@@ -4,7 +4,6 @@
 #include <memory>
 #include <string>
 
-
 #include "Debug.h"
 #include "TolvaCompliance.h"
 
@@ -38,7 +37,8 @@ void TolvaComplianceAgent::Init() {
     isInitialized_ = true;
     observer_ = std::make_shared<AntiAddictionObserver>();
     // The agent is a process-long singleton; tests replace it only after removing this observer.
-    observer_->OnRealnameCerResultAction = [this](std::shared_ptr<RealnameCerResult> result, std::shared_ptr<TComplianceError> error) {
+    observer_->OnRealnameCerResultAction = [this](std::shared_ptr<RealnameCerResult> result,
+                                                  std::shared_ptr<TComplianceError> error) {
         if (result) OnRealnameCerResult(to_string(result->NppaStatus()), result->IsAdult, result->RemainTime);
         if (error) OnRealnameCerError(error->Code(), error->Message());
     };
@@ -64,10 +64,10 @@ void TolvaComplianceAgent::Run(const std::function<void()>& action) {
 }
 
 void TolvaComplianceAgent::OnRealnameCerResult(std::string_view nppaStatus, bool isAdult, int64_t remainTime) {
-    engine::Debug::Log(runtime::Format(
-        "[TolvaComplianceAgent] OnRealnameCerResultAction. result.NppaStatus:{0}, result.IsAdult: {1}, "
-        "result.RemainTime: {2}",
-        nppaStatus, isAdult ? "True" : "False", remainTime));
+    engine::Debug::Log(
+        runtime::Format("[TolvaComplianceAgent] OnRealnameCerResultAction. result.NppaStatus:{0}, result.IsAdult: {1}, "
+                        "result.RemainTime: {2}",
+                        nppaStatus, isAdult ? "True" : "False", remainTime));
     if (isAdult || remainTime > 0) Run(onComplianceSuccess_);
 }
 
@@ -76,7 +76,9 @@ void TolvaComplianceAgent::OnRealnameCerError(int32_t code, std::string_view mes
         "[TolvaComplianceAgent] OnRetryRealnameAuthAction. error.Code: {0}, error.Message: {1}", code, message));
 }
 
-void TolvaComplianceAgent::OnRetryRealnameAuth() { engine::Debug::Log("[TolvaComplianceAgent] OnRetryRealnameAuthAction"); }
+void TolvaComplianceAgent::OnRetryRealnameAuth() {
+    engine::Debug::Log("[TolvaComplianceAgent] OnRetryRealnameAuthAction");
+}
 
 void TolvaComplianceAgent::OnNotDuringGameTime() {
     engine::Debug::Log("[TolvaComplianceAgent] OnNotDuringGameTimeAction");

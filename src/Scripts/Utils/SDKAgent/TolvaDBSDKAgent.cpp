@@ -468,36 +468,66 @@ void TolvaDBSDKAgent::ReportCreatePlayer() {
 std::string_view to_string(TolvaDBSDKAgent::LoginStep step) {
     using S = TolvaDBSDKAgent::LoginStep;
     switch (step) {
-        case S::InitData: return "InitData";
-        case S::CreateInstance: return "CreateInstance";
-        case S::StageManager: return "StageManager";
-        case S::InitPerfanalyzer: return "InitPerfanalyzer";
-        case S::ResetPerfanalyzer: return "ResetPerfanalyzer";
-        case S::InitTolvaSDK: return "InitTolvaSDK";
-        case S::InitGameLaunchInfo: return "InitGameLaunchInfo";
-        case S::LoadMain: return "LoadMain";
-        case S::InitTencentAwsSDK: return "InitTencentAwsSDK";
-        case S::InitUIViewManager: return "InitUIViewManager";
-        case S::WXLogin: return "WXLogin";
-        case S::ConnectGameInfo: return "ConnectGameInfo";
-        case S::LoginPerformLoginInfo: return "LoginPerformLoginInfo";
-        case S::ConnectGameServerURL: return "ConnectGameServerURL";
-        case S::LoginSuccess: return "LoginSuccess";
-        case S::ReLogin: return "ReLogin";
-        case S::LoginFailed: return "LoginFailed";
-        case S::LoadABBaseInfo: return "LoadABBaseInfo";
-        case S::LoadABDiffInfo: return "LoadABDiffInfo";
-        case S::LoadAOTDll: return "LoadAOTDll";
-        case S::LoadHotDll: return "LoadHotDll";
-        case S::DownAssetLocalSave: return "DownAssetLocalSave";
-        case S::DownBaseAsset: return "DownBaseAsset";
-        case S::SuperAccountLogin: return "SuperAccountLogin";
-        case S::DeleteLocalFile: return "DeleteLocalFile";
-        case S::TolvaAccountLogin: return "TolvaAccountLogin";
-        case S::AccountLogin: return "AccountLogin";
-        case S::GetServerList: return "GetServerList";
-        case S::InitTolvaIAPSDK: return "InitTolvaIAPSDK";
-        case S::InitTolvaCompliance: return "InitTolvaCompliance";
+        case S::InitData:
+            return "InitData";
+        case S::CreateInstance:
+            return "CreateInstance";
+        case S::StageManager:
+            return "StageManager";
+        case S::InitPerfanalyzer:
+            return "InitPerfanalyzer";
+        case S::ResetPerfanalyzer:
+            return "ResetPerfanalyzer";
+        case S::InitTolvaSDK:
+            return "InitTolvaSDK";
+        case S::InitGameLaunchInfo:
+            return "InitGameLaunchInfo";
+        case S::LoadMain:
+            return "LoadMain";
+        case S::InitTencentAwsSDK:
+            return "InitTencentAwsSDK";
+        case S::InitUIViewManager:
+            return "InitUIViewManager";
+        case S::WXLogin:
+            return "WXLogin";
+        case S::ConnectGameInfo:
+            return "ConnectGameInfo";
+        case S::LoginPerformLoginInfo:
+            return "LoginPerformLoginInfo";
+        case S::ConnectGameServerURL:
+            return "ConnectGameServerURL";
+        case S::LoginSuccess:
+            return "LoginSuccess";
+        case S::ReLogin:
+            return "ReLogin";
+        case S::LoginFailed:
+            return "LoginFailed";
+        case S::LoadABBaseInfo:
+            return "LoadABBaseInfo";
+        case S::LoadABDiffInfo:
+            return "LoadABDiffInfo";
+        case S::LoadAOTDll:
+            return "LoadAOTDll";
+        case S::LoadHotDll:
+            return "LoadHotDll";
+        case S::DownAssetLocalSave:
+            return "DownAssetLocalSave";
+        case S::DownBaseAsset:
+            return "DownBaseAsset";
+        case S::SuperAccountLogin:
+            return "SuperAccountLogin";
+        case S::DeleteLocalFile:
+            return "DeleteLocalFile";
+        case S::TolvaAccountLogin:
+            return "TolvaAccountLogin";
+        case S::AccountLogin:
+            return "AccountLogin";
+        case S::GetServerList:
+            return "GetServerList";
+        case S::InitTolvaIAPSDK:
+            return "InitTolvaIAPSDK";
+        case S::InitTolvaCompliance:
+            return "InitTolvaCompliance";
     }
     return "Unknown";
 }

@@ -85,8 +85,8 @@ public:
     void ReportAttributionLogin();
     void ReportADClickEvent(const std::string& adPosition, int32_t adStatus);
     void ReportButtonClickEvent(const std::string& buttonType, const std::string& buttonId, int64_t pid);
-    void ReportShareLog(int64_t trackId, int32_t state, int64_t bePid, int32_t playerNum, int64_t pid,
-                        int32_t gameMode, int32_t position);
+    void ReportShareLog(int64_t trackId, int32_t state, int64_t bePid, int32_t playerNum, int64_t pid, int32_t gameMode,
+                        int32_t position);
     void ReportLoginLog(const std::string& stepName, LoginStep stepId);
     void ReportEnterGameLog(const std::string& stepName, int32_t stepId);
     void ReportEnter1V1WarLog(const std::string& warId, int64_t opponentPid, int32_t mapId, int32_t gunId);
@@ -123,8 +123,8 @@ public:
     void ReportQrCodeSaveLog(const std::string& userId, int32_t state);
     void ReportQrCodeScanLog(const std::string& userId, int64_t bePid);
     void ReportRemarkLog(const std::string& userId, int64_t bePid, const std::string& remarkContent);
-    void ReportRecommendPurchase(int32_t goodsId, int32_t goodsType, int32_t itemId, int32_t itemNum,
-                                 int32_t coinNum, int32_t coinType, int32_t level, int32_t gradeScore);
+    void ReportRecommendPurchase(int32_t goodsId, int32_t goodsType, int32_t itemId, int32_t itemNum, int32_t coinNum,
+                                 int32_t coinType, int32_t level, int32_t gradeScore);
     void ReportRecruitJoinLog(int64_t pid, int64_t gorupId, int32_t playerNum, const std::vector<int64_t>& playerList,
                               int32_t gameMode, int32_t gameMap, int32_t minRankScore, int64_t duration,
                               bool isQuickJoin);

@@ -34,8 +34,8 @@ void TolvaSDKInitializeAgent::InitSDK(bool isRelease) {
     if (isInitialized_) return;
     if (!isRelease) TolvaInitializer::SetDebugLog(true);
     const auto account = PackageUtil::GetTolvaAccountConfig();
-    auto configuration =
-        std::make_shared<TolvaConfiguration>(isRelease ? account.releaseAppId : account.devAppId, ServiceTarget::Mainland);
+    auto configuration = std::make_shared<TolvaConfiguration>(isRelease ? account.releaseAppId : account.devAppId,
+                                                              ServiceTarget::Mainland);
     configuration->Channel = Channel();
 
     auto weChat = std::make_shared<TSDKWeChatExtraConfig>();
@@ -56,14 +56,19 @@ void TolvaSDKInitializeAgent::InitSDK(bool isRelease) {
     // The user-centre page's addresses; one that is not a web address is left out (no page there).
     auto userCenter = std::make_shared<UserCenterConfig>();
     const std::pair<const std::string*, std::string*> pages[] = {
-        {&account.userCenterDevelopUrl, &userCenter->DevelopLocalUrl}, {&account.userCenterInternalUrl, &userCenter->InternalUrl},
-        {&account.userCenterPreviewUrl, &userCenter->PreviewUrl},      {&account.userCenterMainlandUrl, &userCenter->MainlandUrl},
+        {&account.userCenterDevelopUrl, &userCenter->DevelopLocalUrl},
+        {&account.userCenterInternalUrl, &userCenter->InternalUrl},
+        {&account.userCenterPreviewUrl, &userCenter->PreviewUrl},
+        {&account.userCenterMainlandUrl, &userCenter->MainlandUrl},
         {&account.userCenterOverseasUrl, &userCenter->OverseasUrl},
     };
     for (const auto& [from, to] : pages) {
         if (from->empty()) continue;
-        if (runtime::IsWebUrl(*from)) *to = *from;
-        else engine::Debug::LogWarning("user centre address of the channel settings is not an http(s) address; left out");
+        if (runtime::IsWebUrl(*from))
+            *to = *from;
+        else
+            engine::Debug::LogWarning(
+                "user centre address of the channel settings is not an http(s) address; left out");
     }
     configuration->AddExtraConfig(userCenter);
 

@@ -10,7 +10,8 @@ namespace zantrel {
 namespace {
 
 void Vibrate(int durationMs, int intensity) {
-    auto tool = android::NativeClassFactory::Instance().Create<android::VibrationTool>(android::VibrationTool::kClassName);
+    auto tool =
+        android::NativeClassFactory::Instance().Create<android::VibrationTool>(android::VibrationTool::kClassName);
     if (!tool) throw std::runtime_error("java.lang.ClassNotFoundException: VibrationTool");
     tool->Vibrate(durationMs, intensity);
 }

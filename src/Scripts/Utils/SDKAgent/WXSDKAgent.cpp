@@ -57,7 +57,8 @@ void WXSDKAgent::GetFont(const std::function<void(std::shared_ptr<engine::Font>)
     if (callBack) callBack(nullptr);
 }
 
-engine::Vector3 WXSDKAgent::AdjustMenuButtonPosition(const std::shared_ptr<engine::RectTransform>& button, float) const {
+engine::Vector3 WXSDKAgent::AdjustMenuButtonPosition(const std::shared_ptr<engine::RectTransform>& button,
+                                                     float) const {
     return engine::IsAlive(button) ? button->position() : engine::Vector3{};
 }
 
@@ -125,7 +126,8 @@ void WXSDKAgent::SaveImageToPhotosAlbum(const std::string&, const std::shared_pt
         return;
     }
     try {
-        auto saver = android::NativeClassFactory::Instance().Create<android::GallerySaver>(android::GallerySaver::kClassName);
+        auto saver =
+            android::NativeClassFactory::Instance().Create<android::GallerySaver>(android::GallerySaver::kClassName);
         if (!saver) throw std::runtime_error("java.lang.ClassNotFoundException: GallerySaver");
         saver->SaveImageToAlbum(texture->EncodeToPNG(), AlbumFileName());
         if (onSuccess) onSuccess();

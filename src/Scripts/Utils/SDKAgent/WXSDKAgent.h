@@ -38,7 +38,8 @@ public:
     void GetFont(const std::function<void(std::shared_ptr<engine::Font>)>& callBack);
     std::string GetEnvVersionSync() const { return "release"; }
     void ScanCode(const TextCallback& onSuccess, const TextCallback& onFail);  // onFail("暂不支持扫码")
-    void ShowShareImageMenu(const std::string& tempFilePath, const std::string& query, const std::function<void()>& onSuccess,
+    void ShowShareImageMenu(const std::string& tempFilePath, const std::string& query,
+                            const std::function<void()>& onSuccess,
                             const TextCallback& onFail);  // onFail("暂不支持")
     void SetOpenId(const std::string& id) { OpenId = id; }
     bool MobileKeyboardSupport() const { return mobileKeyboardSupport; }
@@ -55,7 +56,8 @@ public:
     void SetClipboardData(const std::string& data);
 
     // The button's current world position, unchanged (the origin for no button).
-    engine::Vector3 AdjustMenuButtonPosition(const std::shared_ptr<engine::RectTransform>& button, float buttonPadding) const;
+    engine::Vector3 AdjustMenuButtonPosition(const std::shared_ptr<engine::RectTransform>& button,
+                                             float buttonPadding) const;
 
     // The mini-game layout's pixel ratio for a target height: basePixelRatio when baseSceneHight
     // is below it, else targetHeight / (baseSceneHight / basePixelRatio). Nothing sets the base
@@ -74,33 +76,60 @@ public:
     void ExitMiniProgram();
 
     // Nothing on Android; no callback ever runs.
-    template <class... A> void OffShareMessageToFriend(A&&...) {}
-    template <class... A> void GetUserInfo(A&&...) {}
-    template <class... A> void GetLaunchOptionsSync(A&&...) {}
-    template <class... A> void OnShow(A&&...) {}
-    template <class... A> void ShareAppMessage(A&&...) {}
-    template <class... A> void SetMessageToFriendQuery(A&&...) {}
-    template <class... A> void OnShareMessageToFriend(A&&...) {}
-    template <class... A> void VibrateShort(A&&...) {}
-    template <class... A> void VibrateLong(A&&...) {}
-    template <class... A> void TriggerGC(A&&...) {}
-    template <class... A> void RestartMiniProgram(A&&...) {}
-    template <class... A> void HideOpenData(A&&...) {}
-    template <class... A> void HideGameClubButton(A&&...) {}
-    template <class... A> void CreateGameClubButton(A&&...) {}
-    template <class... A> void OnShareAppMessage(A&&...) {}
-    template <class... A> void OnAddToFavorites(A&&...) {}
-    template <class... A> void OffAddToFavorites(A&&...) {}
-    template <class... A> void CreateRewardedVideoAd(A&&...) {}
-    template <class... A> void ShowRewardedVideoAd(A&&...) {}
-    template <class... A> void OnShareTimeline(A&&...) {}
-    template <class... A> void ShowFriendsRank(A&&...) {}
-    template <class... A> void CheckUpdate(A&&...) {}
-    template <class... A> void GetEnterOptionsSync(A&&...) {}
-    template <class... A> void NavigateToMiniProgram(A&&...) {}
-    template <class... A> void InitDevicePixel(A&&...) {}
-    template <class... A> void ShareCustomScreenShot(A&&...) {}
-    template <class... A> void AllowShowOpenData(A&&...) {}
+    template <class... A>
+    void OffShareMessageToFriend(A&&...) {}
+    template <class... A>
+    void GetUserInfo(A&&...) {}
+    template <class... A>
+    void GetLaunchOptionsSync(A&&...) {}
+    template <class... A>
+    void OnShow(A&&...) {}
+    template <class... A>
+    void ShareAppMessage(A&&...) {}
+    template <class... A>
+    void SetMessageToFriendQuery(A&&...) {}
+    template <class... A>
+    void OnShareMessageToFriend(A&&...) {}
+    template <class... A>
+    void VibrateShort(A&&...) {}
+    template <class... A>
+    void VibrateLong(A&&...) {}
+    template <class... A>
+    void TriggerGC(A&&...) {}
+    template <class... A>
+    void RestartMiniProgram(A&&...) {}
+    template <class... A>
+    void HideOpenData(A&&...) {}
+    template <class... A>
+    void HideGameClubButton(A&&...) {}
+    template <class... A>
+    void CreateGameClubButton(A&&...) {}
+    template <class... A>
+    void OnShareAppMessage(A&&...) {}
+    template <class... A>
+    void OnAddToFavorites(A&&...) {}
+    template <class... A>
+    void OffAddToFavorites(A&&...) {}
+    template <class... A>
+    void CreateRewardedVideoAd(A&&...) {}
+    template <class... A>
+    void ShowRewardedVideoAd(A&&...) {}
+    template <class... A>
+    void OnShareTimeline(A&&...) {}
+    template <class... A>
+    void ShowFriendsRank(A&&...) {}
+    template <class... A>
+    void CheckUpdate(A&&...) {}
+    template <class... A>
+    void GetEnterOptionsSync(A&&...) {}
+    template <class... A>
+    void NavigateToMiniProgram(A&&...) {}
+    template <class... A>
+    void InitDevicePixel(A&&...) {}
+    template <class... A>
+    void ShareCustomScreenShot(A&&...) {}
+    template <class... A>
+    void AllowShowOpenData(A&&...) {}
 
     // The album file name for the device's local time now.
     static std::string AlbumFileName();

@@ -12,8 +12,10 @@ engine::Mouse* TouchCommon::GetMouseCurrent() {
     switch (engine::Application::platform()) {
         case engine::RuntimePlatform::Android:
         case engine::RuntimePlatform::IPhonePlayer:
-        case engine::RuntimePlatform::WebGLPlayer: return nullptr;
-        default: return engine::Mouse::current();
+        case engine::RuntimePlatform::WebGLPlayer:
+            return nullptr;
+        default:
+            return engine::Mouse::current();
     }
 }
 

@@ -26,8 +26,10 @@ TouchUtil::IData* TouchUtil::GetTouchData() {
 }
 
 void TouchUtil::UpdateTouches() {
-    if (TheState().isUseInputSystem) Touch_InputSystem::UpdateTouches();
-    else Touch_Input::UpdateTouches();
+    if (TheState().isUseInputSystem)
+        Touch_InputSystem::UpdateTouches();
+    else
+        Touch_Input::UpdateTouches();
 }
 
 std::string TouchUtil::GetTouchInfo() {

@@ -104,8 +104,10 @@ void Touch_Input::UpdateTouchData() {
 
     for (size_t i = s.touchList.size(); i-- > 0;) {
         auto it = s.activeTouchIds.find(s.touchList[i]->fingerId());
-        if (it != s.activeTouchIds.end()) s.touchList[i]->SetTouch(it->second);
-        else RemoveTouchForActive(i);
+        if (it != s.activeTouchIds.end())
+            s.touchList[i]->SetTouch(it->second);
+        else
+            RemoveTouchForActive(i);
     }
     for (size_t i = s.touchList.size(); i-- > 0;) {
         if (!s.touchList[i]->IsAction()) RemoveTouchForActive(i);

@@ -121,8 +121,8 @@ void Touch_InputSystem::RemoveTouchData() {
     const auto touches = screen->touches();
     for (size_t i = s.touchList.size(); i-- > 0;) {
         auto* followed = s.touchList[i]->followed();
-        const bool stays = std::find(touches.begin(), touches.end(), followed) != touches.end() &&
-                           followed->isInProgress();
+        const bool stays =
+            std::find(touches.begin(), touches.end(), followed) != touches.end() && followed->isInProgress();
         if (!stays) RemoveTouchForActive(i);
     }
     for (size_t i = s.touchList.size(); i-- > 0;) {
@@ -174,8 +174,8 @@ std::string Touch_InputSystem::GetTouchInfo() {
     info += "touch list:" + std::to_string(s.touchList.size()) + "  \n";
     for (const auto& d : s.touchList) {
         auto* control = d->touch();
-        info += runtime::Format("touchList: Touch ID: {0}, StartTime: {1}, ", control ? control->ToString() : std::string(),
-                                d->startTime());
+        info += runtime::Format("touchList: Touch ID: {0}, StartTime: {1}, ",
+                                control ? control->ToString() : std::string(), d->startTime());
         info += runtime::Format("Elapsed Time: {0}, ", now - d->startTime());
         info += runtime::Format("IsUsed: {0} \n", d->isUsed());
     }

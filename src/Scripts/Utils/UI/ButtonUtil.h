@@ -20,8 +20,8 @@ public:
     // Adds `action` to the trigger's entry for `eventID` (a new entry when there is none, a trigger
     // when the object has none) and makes the object's graphic take pointer hits. A missing object
     // is logged as a warning.
-    static void AddTriggerListener(const std::shared_ptr<engine::GameObject>& uiObject, engine::EventTriggerType eventID,
-                                   Action action);
+    static void AddTriggerListener(const std::shared_ptr<engine::GameObject>& uiObject,
+                                   engine::EventTriggerType eventID, Action action);
     // Clears every entry of the object's trigger (not only those added here) and stops its graphic
     // taking pointer hits.
     static void RemoveTriggerListener(const std::shared_ptr<engine::GameObject>& uiObject);

@@ -122,10 +122,13 @@ void UIAnimation::Apply(AnimationTypeData& track, float t) {
     const float e = std::clamp(track.curve.Evaluate(t), 0.0f, 1.0f);
     switch (track.type) {
         case AnimationType::Move:
-            if (rectTransform_) rectTransform_->setAnchoredPosition(track.startPosition + (track.endPosition - track.startPosition) * e);
+            if (rectTransform_)
+                rectTransform_->setAnchoredPosition(track.startPosition +
+                                                    (track.endPosition - track.startPosition) * e);
             break;
         case AnimationType::Scale:
-            if (rectTransform_) rectTransform_->setLocalScale(engine::Vector3::LerpUnclamped(track.startScale, track.endScale, e));
+            if (rectTransform_)
+                rectTransform_->setLocalScale(engine::Vector3::LerpUnclamped(track.startScale, track.endScale, e));
             break;
         case AnimationType::Alpha:
             if (canvasGroup_) canvasGroup_->setAlpha(track.startAlpha + (track.endAlpha - track.startAlpha) * e);
@@ -133,8 +136,9 @@ void UIAnimation::Apply(AnimationTypeData& track, float t) {
         case AnimationType::Shake:
             if (!rectTransform_) break;
             if (t < 1.0f) {
-                const float amplitude = (1.0f - t) * track.shakeMagnitude *
-                                        std::sin(t * static_cast<float>(track.shakeFrequency) * std::numbers::pi_v<float> * 2.0f);
+                const float amplitude =
+                    (1.0f - t) * track.shakeMagnitude *
+                    std::sin(t * static_cast<float>(track.shakeFrequency) * std::numbers::pi_v<float> * 2.0f);
                 const float low = std::min(-amplitude, amplitude);
                 const float high = std::max(-amplitude, amplitude);
                 std::uniform_real_distribution<float> offset(low, std::nextafter(high, high + 1.0f));
@@ -150,7 +154,8 @@ void UIAnimation::Apply(AnimationTypeData& track, float t) {
             // Angles above 180 count from the other side, so 350 -> 10 turns through 0.
             if (track.startRotation.z > 180.0f) track.startRotation.z -= 360.0f;
             if (track.endRotation.z > 180.0f) track.endRotation.z -= 360.0f;
-            rectTransform_->setLocalEulerAngles(engine::Vector3::LerpUnclamped(track.startRotation, track.endRotation, e));
+            rectTransform_->setLocalEulerAngles(
+                engine::Vector3::LerpUnclamped(track.startRotation, track.endRotation, e));
             break;
     }
 }

@@ -74,7 +74,9 @@ net::WebSocketEvents WSSocketClientStandard::EventsFor(Connection* connection) {
     // A raw pointer: the connection owns its core, and a destroyed core raises nothing.
     net::WebSocketEvents events;
     events.onOpen = [this, connection] { HandleOpen(*connection); };
-    events.onMessage = [this, connection](net::WebSocketMessage message) { HandleMessage(*connection, std::move(message)); };
+    events.onMessage = [this, connection](net::WebSocketMessage message) {
+        HandleMessage(*connection, std::move(message));
+    };
     events.onError = [this, connection](std::string why) { HandleError(*connection, why); };
     events.onClosed = [this, connection](net::WebSocketClosed closed) { HandleClosed(*connection, closed); };
     return events;
@@ -97,7 +99,8 @@ void WSSocketClientStandard::Connect(const std::string& url, const std::optional
         connection->openMessage = openMessage;
         net::WebSocketCore::Options options;
         options.log = [](std::string_view line) { engine::Debug::LogError(line); };
-        connection->core = std::make_unique<net::WebSocketCore>(EventsFor(connection.get()), std::move(options), service_);
+        connection->core =
+            std::make_unique<net::WebSocketCore>(EventsFor(connection.get()), std::move(options), service_);
         connection->sender = connection->core.get();
         connection->core->Connect(url);  // throws on a bad URL, with nothing changed yet
 

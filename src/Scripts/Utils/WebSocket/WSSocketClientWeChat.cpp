@@ -40,7 +40,9 @@ void WSSocketClientWeChat::Connect(const std::string& url, const std::optional<s
     const Sender sender = socket.get();
     outside::MiniGameSocketCallbacks callbacks;
     callbacks.onOpen = [this, sender] { HandleOpen(sender); };
-    callbacks.onMessage = [this, sender](outside::MiniGameSocketMessage message) { HandleMessage(sender, std::move(message)); };
+    callbacks.onMessage = [this, sender](outside::MiniGameSocketMessage message) {
+        HandleMessage(sender, std::move(message));
+    };
     callbacks.onError = [this, sender](std::string message) { HandleError(sender, message); };
     callbacks.onClose = [this](std::uint16_t, std::string) { HandleClose(); };
     socket->SetCallbacks(std::move(callbacks));
@@ -102,7 +104,8 @@ void WSSocketClientWeChat::HandleOpen(Sender) {
 
 void WSSocketClientWeChat::HandleMessage(Sender sender, outside::MiniGameSocketMessage message) {
     try {
-        const std::string text = message.binary ? runtime::Base64::Encode(message.data) : runtime::SanitizeUtf8(message.data);
+        const std::string text =
+            message.binary ? runtime::Base64::Encode(message.data) : runtime::SanitizeUtf8(message.data);
         onMessage_.Invoke(sender, text);
     } catch (const std::exception& e) {
         const WebSocketError error{e.what()};

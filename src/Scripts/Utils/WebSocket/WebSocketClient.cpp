@@ -8,12 +8,10 @@ WebSocketClient::WebSocketClient() : WebSocketClient(Create()) {}
 
 WebSocketClient::WebSocketClient(std::unique_ptr<IWebSocketClient> innerClient) : innerClient_(std::move(innerClient)) {
     innerClient_->OnOpen().Add([this] { onOpen_.Invoke(); });
-    innerClient_->OnMessage().Add([this](IWebSocketClient::Sender sender, const std::string& message) {
-        onMessage_.Invoke(sender, message);
-    });
-    innerClient_->OnError().Add([this](IWebSocketClient::Sender sender, const WebSocketError& error) {
-        onError_.Invoke(sender, error);
-    });
+    innerClient_->OnMessage().Add(
+        [this](IWebSocketClient::Sender sender, const std::string& message) { onMessage_.Invoke(sender, message); });
+    innerClient_->OnError().Add(
+        [this](IWebSocketClient::Sender sender, const WebSocketError& error) { onError_.Invoke(sender, error); });
     innerClient_->OnClose().Add([this] { onClose_.Invoke(); });
 }
 

@@ -53,8 +53,12 @@ void TolvaDBAgent::Initialize(TolvaDBConfig& config) {
     if (!config.clientVersion.empty()) s.agent->SetPresetData(Constants::KEY_CLIENT_VERSION, config.clientVersion);
     if (config.oaidEnable) {
         switch (config.oaidType) {
-            case TolvaOaidConfigType::CertFileName: SetOAIDFileName(config.oaidData); break;
-            case TolvaOaidConfigType::CertData: SetOAIDFileData(config.oaidData); break;
+            case TolvaOaidConfigType::CertFileName:
+                SetOAIDFileName(config.oaidData);
+                break;
+            case TolvaOaidConfigType::CertData:
+                SetOAIDFileData(config.oaidData);
+                break;
         }
     }
     s.keyID = config.keyID;
@@ -106,10 +110,18 @@ void TolvaDBAgent::SetOAIDFileName(const std::string& name) { Agent().SetOAIDCer
 void TolvaDBAgent::StartHeatMapAnalysis(float interval) { HeatMapService::Instance().StartAnalysis(interval); }
 void TolvaDBAgent::SetHeatMapInterval(float interval) { HeatMapService::Instance().SetInterval(interval); }
 void TolvaDBAgent::StopHeatMapAnalysis() { HeatMapService::Instance().StopAnalysis(); }
-void TolvaDBAgent::AddHeatMapIgnoreScene(const std::string& sceneName) { HeatMapService::Instance().AddIgnoreScene(sceneName); }
-void TolvaDBAgent::RemoveHeatMapIgnoreScene(const std::string& sceneName) { HeatMapService::Instance().RemoveIgnoreScene(sceneName); }
-void TolvaDBAgent::AddHeatMapAllowedScene(const std::string& sceneName) { HeatMapService::Instance().AddAllowedScene(sceneName); }
-void TolvaDBAgent::RemoveHeatMapAllowedScene(const std::string& sceneName) { HeatMapService::Instance().RemoveAllowedScene(sceneName); }
+void TolvaDBAgent::AddHeatMapIgnoreScene(const std::string& sceneName) {
+    HeatMapService::Instance().AddIgnoreScene(sceneName);
+}
+void TolvaDBAgent::RemoveHeatMapIgnoreScene(const std::string& sceneName) {
+    HeatMapService::Instance().RemoveIgnoreScene(sceneName);
+}
+void TolvaDBAgent::AddHeatMapAllowedScene(const std::string& sceneName) {
+    HeatMapService::Instance().AddAllowedScene(sceneName);
+}
+void TolvaDBAgent::RemoveHeatMapAllowedScene(const std::string& sceneName) {
+    HeatMapService::Instance().RemoveAllowedScene(sceneName);
+}
 void TolvaDBAgent::HeatMapClearIgnoreScenes() { HeatMapService::Instance().ClearIgnoreScenes(); }
 void TolvaDBAgent::HeatMapClearAllowedScenes() { HeatMapService::Instance().ClearAllowedScenes(); }
 

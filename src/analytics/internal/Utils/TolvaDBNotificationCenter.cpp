@@ -19,7 +19,8 @@ int32_t TolvaDBNotificationCenter::KeyOf(const void* observer) {
 
 void TolvaDBNotificationCenter::AddObserver(const void* observer, const std::string& name, Action action) {
     if (!action) return;
-    AddObserver(observer, name, ValueAction([action = std::move(action)](const TolvaDBNotificationValue&) { action(); }));
+    AddObserver(observer, name,
+                ValueAction([action = std::move(action)](const TolvaDBNotificationValue&) { action(); }));
 }
 
 void TolvaDBNotificationCenter::AddObserver(const void* observer, const std::string& name, ValueAction action) {

@@ -57,7 +57,9 @@ PerfanalyzerConfigManager::PerfanalyzerConfigManager(std::function<void()> onSta
 
 PerfanalyzerConfigManager::~PerfanalyzerConfigManager() { Clear(); }
 
-void PerfanalyzerConfigManager::SetTransportOverride(Transport transport) { TransportOverride() = std::move(transport); }
+void PerfanalyzerConfigManager::SetTransportOverride(Transport transport) {
+    TransportOverride() = std::move(transport);
+}
 
 void PerfanalyzerConfigManager::GetSystemInfo() {
     deviceModel_ = DeviceSystemInfo::DeviceModel();
@@ -321,21 +323,36 @@ void PerfanalyzerConfigManager::Clear() {
 
 std::vector<PerfanalyzerConfigManager::FuncData> PerfanalyzerConfigManager::InitFunc() {
     static const char* const kSigns[] = {
-        "PerfAnalyzerSerialize",          "PerfAnalyzerFrame",
-        "PerfAnalyzerSaveReport",         "IsOpenThread",
-        "PerfAnalyzerCPU",                "PerfAnalyzerGCFrame",
-        "PerfAnalyzerMemory",             "PerfAnalyzerKeyEventMessage",
-        "PerfAnalyzerCustomFrame",        "PerfAnalyzerBatteryLevel",
-        "PerfAnalyzerGFX",                "PerfAnalyzerModel",
-        "PerfAnalyzerReportSign",         "PerfAnalyzerLog",
-        "PerfAnalyzerCrash",              "PerfAnalyzerGUI",
-        "PerfAnalyzerResourceCategory",   "PerfAnalyzerCustomLabel",
-        "PerfAnalyzerCustomAreaTag",      "PerfAnalyzerLiveLink",
-        "PerfAnalyzerNetwork",            "PerfAnalyzerPacketLossRate",
-        "PerfanalyzerPersistentDataSync", "PerfAnalyzerScreenShot",
-        "PerfAnalyzerPostJsonAPI",        "PerfAnalyzerStartJavaClassThread",
-        "PerfAnalyzerStartGetPSS",        "PerfAnalyzerStartGetTemperature",
-        "PerfAnalyzerStartGetCpuRate",    "PerfAnalyzerStartGetHeap",
+        "PerfAnalyzerSerialize",
+        "PerfAnalyzerFrame",
+        "PerfAnalyzerSaveReport",
+        "IsOpenThread",
+        "PerfAnalyzerCPU",
+        "PerfAnalyzerGCFrame",
+        "PerfAnalyzerMemory",
+        "PerfAnalyzerKeyEventMessage",
+        "PerfAnalyzerCustomFrame",
+        "PerfAnalyzerBatteryLevel",
+        "PerfAnalyzerGFX",
+        "PerfAnalyzerModel",
+        "PerfAnalyzerReportSign",
+        "PerfAnalyzerLog",
+        "PerfAnalyzerCrash",
+        "PerfAnalyzerGUI",
+        "PerfAnalyzerResourceCategory",
+        "PerfAnalyzerCustomLabel",
+        "PerfAnalyzerCustomAreaTag",
+        "PerfAnalyzerLiveLink",
+        "PerfAnalyzerNetwork",
+        "PerfAnalyzerPacketLossRate",
+        "PerfanalyzerPersistentDataSync",
+        "PerfAnalyzerScreenShot",
+        "PerfAnalyzerPostJsonAPI",
+        "PerfAnalyzerStartJavaClassThread",
+        "PerfAnalyzerStartGetPSS",
+        "PerfAnalyzerStartGetTemperature",
+        "PerfAnalyzerStartGetCpuRate",
+        "PerfAnalyzerStartGetHeap",
         "PerfAnalyzerMemoryInterval",
     };
     std::vector<FuncData> rows;

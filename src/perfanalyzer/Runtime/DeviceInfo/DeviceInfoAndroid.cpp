@@ -60,12 +60,18 @@ int DeviceInfoAndroid::TotalMemoryRuleA(std::int64_t memoryMB) {
 
 std::string DeviceInfoAndroid::NetTypeText(int netType) {
     switch (netType) {
-        case 1: return "WiFi";
-        case 2: return "2G";
-        case 3: return "3G";
-        case 4: return "4G";
-        case 5: return "5G";
-        default: return {};
+        case 1:
+            return "WiFi";
+        case 2:
+            return "2G";
+        case 3:
+            return "3G";
+        case 4:
+            return "4G";
+        case 5:
+            return "5G";
+        default:
+            return {};
     }
 }
 
@@ -123,8 +129,8 @@ void DeviceInfoAndroid::StartThread() {
         while (!stop.stop_requested()) {
             const auto begin = std::chrono::steady_clock::now();
             RunSampleCycle();
-            const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(
-                std::chrono::steady_clock::now() - begin);
+            const auto spent =
+                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begin);
             const auto rest = std::chrono::milliseconds(updateTime_.load()) - spent;
             if (rest < std::chrono::milliseconds(1)) continue;
             std::unique_lock lock(sleepMutex_);

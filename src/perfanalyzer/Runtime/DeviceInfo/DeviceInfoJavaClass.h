@@ -14,13 +14,13 @@ class DeviceInfoJavaClass {
 public:
     virtual ~DeviceInfoJavaClass() = default;
 
-    virtual std::int64_t getTotalPss() = 0;       // KB
-    virtual std::int64_t getTotalPss5min() = 0;   // KB
+    virtual std::int64_t getTotalPss() = 0;      // KB
+    virtual std::int64_t getTotalPss5min() = 0;  // KB
     virtual int GetBatteryTemperature() = 0;
     virtual int GetCpuTemperature() = 0;
-    virtual float getCpuRate() = 0;               // percent
-    virtual std::int64_t getJavaHeap() = 0;       // KB
-    virtual std::int64_t getNativeHeap() = 0;     // KB
+    virtual float getCpuRate() = 0;                     // percent
+    virtual std::int64_t getJavaHeap() = 0;             // KB
+    virtual std::int64_t getNativeHeap() = 0;           // KB
     virtual std::int64_t getTotalMemory_meminfo() = 0;  // bytes
     virtual std::string getSoC() = 0;
     virtual std::string getOperatorName() = 0;

@@ -20,8 +20,8 @@ void DeviceInfoLinux::Init() {
         while (!stop.stop_requested()) {
             const auto begin = std::chrono::steady_clock::now();
             RunSampleCycle();
-            const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(
-                std::chrono::steady_clock::now() - begin);
+            const auto spent =
+                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begin);
             const auto rest = std::chrono::milliseconds(kUpdateTime) - spent;
             if (rest < std::chrono::milliseconds(1)) continue;
             std::unique_lock lock(sampleMutex_);
@@ -44,9 +44,7 @@ int DeviceInfoLinux::GetDeviceTotalMemory() {
     return DeviceInfoManager::TotalMemoryRuleB(DeviceSystemInfo::SystemMemorySize());
 }
 
-int DeviceInfoLinux::GetTotalAllocatedMemory(bool) {
-    return static_cast<std::int32_t>(rssMemory_.load()) / 1024;
-}
+int DeviceInfoLinux::GetTotalAllocatedMemory(bool) { return static_cast<std::int32_t>(rssMemory_.load()) / 1024; }
 
 std::string DeviceInfoLinux::GetAppVersionCode() { return engine::Application::version(); }
 

@@ -127,10 +127,14 @@ std::string DeviceInfoManager::GetDeviceLevelString() { return DeviceLevelText(G
 
 std::string DeviceInfoManager::DeviceLevelText(int level) {
     switch (level) {
-        case 1: return "低";
-        case 2: return "中";
-        case 3: return "高";
-        default: return "旗舰";
+        case 1:
+            return "低";
+        case 2:
+            return "中";
+        case 3:
+            return "高";
+        default:
+            return "旗舰";
     }
 }
 
@@ -184,9 +188,12 @@ std::string DeviceInfoManager::GetNetworkState() {
 
 std::string DeviceInfoManager::NetworkStateText(engine::NetworkReachability reachability) {
     switch (reachability) {
-        case engine::NetworkReachability::ReachableViaCarrierDataNetwork: return "Data";
-        case engine::NetworkReachability::ReachableViaLocalAreaNetwork: return "WiFi";
-        default: return "Not";
+        case engine::NetworkReachability::ReachableViaCarrierDataNetwork:
+            return "Data";
+        case engine::NetworkReachability::ReachableViaLocalAreaNetwork:
+            return "WiFi";
+        default:
+            return "Not";
     }
 }
 

@@ -152,8 +152,8 @@ void PerfAnalyzerCPU::OnUpdate(bool isChangeFrame) {
     bool isError = false;
     const bool openUI = PerfAnalyzerHost::IsOpenUI();
     if (now - ignoreTime_ > 1.0 && frameDelays_.size() >= 2) {
-        const double avg = std::accumulate(frameDelays_.begin(), frameDelays_.end(), 0.0) /
-                           static_cast<double>(frameDelays_.size());
+        const double avg =
+            std::accumulate(frameDelays_.begin(), frameDelays_.end(), 0.0) / static_cast<double>(frameDelays_.size());
         const bool jank = delay > 2.0 * avg && delay > 0.083;
         const bool bigJank = delay > 2.0 * avg && delay > 0.125;
         if (jank) {

@@ -87,9 +87,12 @@ void PerfAnalyzerCustomAreaTag::OnInit() {
     areaList_.reserve(100);
     prDataList_.reserve(1000);
     MessageManager::AddListener(Msg::FpsJank::kId, MessageManager::Listener(this, &PerfAnalyzerCustomAreaTag::OnJank));
-    MessageManager::AddListener(Msg::FpsBigJank::kId, MessageManager::Listener(this, &PerfAnalyzerCustomAreaTag::OnBigJank));
-    MessageManager::AddListener(Msg::FpsStutter::kId, MessageManager::Listener(this, &PerfAnalyzerCustomAreaTag::OnStutter));
-    MessageManager::AddListener(Msg::DebugErrorLog::kId, MessageManager::Listener(this, &PerfAnalyzerCustomAreaTag::OnError));
+    MessageManager::AddListener(Msg::FpsBigJank::kId,
+                                MessageManager::Listener(this, &PerfAnalyzerCustomAreaTag::OnBigJank));
+    MessageManager::AddListener(Msg::FpsStutter::kId,
+                                MessageManager::Listener(this, &PerfAnalyzerCustomAreaTag::OnStutter));
+    MessageManager::AddListener(Msg::DebugErrorLog::kId,
+                                MessageManager::Listener(this, &PerfAnalyzerCustomAreaTag::OnError));
 }
 
 void PerfAnalyzerCustomAreaTag::OnReStart() {
@@ -108,10 +111,14 @@ void PerfAnalyzerCustomAreaTag::OnReStart() {
 
 void PerfAnalyzerCustomAreaTag::OnClear() {
     OnReStart();
-    MessageManager::RemoveListener(Msg::FpsJank::kId, MessageManager::Listener(this, &PerfAnalyzerCustomAreaTag::OnJank));
-    MessageManager::RemoveListener(Msg::FpsBigJank::kId, MessageManager::Listener(this, &PerfAnalyzerCustomAreaTag::OnBigJank));
-    MessageManager::RemoveListener(Msg::FpsStutter::kId, MessageManager::Listener(this, &PerfAnalyzerCustomAreaTag::OnStutter));
-    MessageManager::RemoveListener(Msg::DebugErrorLog::kId, MessageManager::Listener(this, &PerfAnalyzerCustomAreaTag::OnError));
+    MessageManager::RemoveListener(Msg::FpsJank::kId,
+                                   MessageManager::Listener(this, &PerfAnalyzerCustomAreaTag::OnJank));
+    MessageManager::RemoveListener(Msg::FpsBigJank::kId,
+                                   MessageManager::Listener(this, &PerfAnalyzerCustomAreaTag::OnBigJank));
+    MessageManager::RemoveListener(Msg::FpsStutter::kId,
+                                   MessageManager::Listener(this, &PerfAnalyzerCustomAreaTag::OnStutter));
+    MessageManager::RemoveListener(Msg::DebugErrorLog::kId,
+                                   MessageManager::Listener(this, &PerfAnalyzerCustomAreaTag::OnError));
     if (g_areaTag == this) g_areaTag = nullptr;
     g_isInit = false;
 }
@@ -154,7 +161,8 @@ void PerfAnalyzerCustomAreaTag::SaveAreaData() {
     }
 }
 
-PerfAnalyzerCustomAreaTag::AreaData PerfAnalyzerCustomAreaTag::GetAreaData(const engine::Vector3& point, std::int64_t key) {
+PerfAnalyzerCustomAreaTag::AreaData PerfAnalyzerCustomAreaTag::GetAreaData(const engine::Vector3& point,
+                                                                           std::int64_t key) {
     for (const auto& area : areaList_) {
         if (area.tag == key) return area;
     }
@@ -179,7 +187,9 @@ void PerfAnalyzerCustomAreaTag::BeginTrack() {
 
 void PerfAnalyzerCustomAreaTag::CloseTrack() {
     pointRotaData_.speed =
-        countFrameDistance_ < 0 ? 0 : static_cast<std::uint16_t>(CeilWithin(countFrameDistance_ / (Now() - prevCheckTime_), 65535));
+        countFrameDistance_ < 0
+            ? 0
+            : static_cast<std::uint16_t>(CeilWithin(countFrameDistance_ / (Now() - prevCheckTime_), 65535));
     prDataList_.push_back(pointRotaData_);
 }
 

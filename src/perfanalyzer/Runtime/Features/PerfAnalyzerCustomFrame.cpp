@@ -72,7 +72,8 @@ std::vector<PerfAnalyzerProtoData::CustomFrameData> PerfAnalyzerCustomFrame::Cha
 }
 
 void PerfAnalyzerCustomFrame::OnUpdate(bool isChangeFrame) {
-    PerfAnalyzerGUI::SetLog("FPSCustomRecorder", customRecorderCount_, static_cast<float>(customRecorderTime_ * 1000.0));
+    PerfAnalyzerGUI::SetLog("FPSCustomRecorder", customRecorderCount_,
+                            static_cast<float>(customRecorderTime_ * 1000.0));
     customRecorderCount_ = 0;
     customRecorderTime_ = 0;
     if (isChangeFrame) PerfAnalyzerFrame::SetCustomFrameData(ChangeCustomRecorderList());

@@ -13,9 +13,9 @@ public:
     static bool IsInit();
     static std::uint16_t TimeGcCount();
     static std::uint16_t OnCountGC();
-    static float AvgGCTime();  // s per collection
+    static float AvgGCTime();              // s per collection
     static std::int32_t FrameHeapAlloc();  // KB per tick
-    static float OnCountHeapAlloc();  // KB per second
+    static float OnCountHeapAlloc();       // KB per second
     static std::int32_t AllGcCount();
     static std::int32_t AllHeapAlloc();
     static float AllGcTime();

@@ -13,9 +13,7 @@ namespace {
 
 PerfAnalyzerGUI* g_gui = nullptr;
 
-double Seconds() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
+double Seconds() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
 }  // namespace
 
@@ -87,7 +85,8 @@ std::string PerfAnalyzerGUI::GetGUIInfo() {
         if (i < 10 || d.avgValue > 0.1f) {
             stringBuilder_ += "<color=#00ff11>[" + d.name + "]</color> ";
             stringBuilder_ += "  调用次数：<color=#00ff11>" + std::to_string(d.useCount);
-            stringBuilder_ += d.avgValue > 1.0f ? "</color> 平均值：<color=#FF0000>" : "</color> 平均值：<color=#00ff11>";
+            stringBuilder_ +=
+                d.avgValue > 1.0f ? "</color> 平均值：<color=#FF0000>" : "</color> 平均值：<color=#00ff11>";
             stringBuilder_ += fmt::format("{}", d.avgValue) + " ms</color> \n";
         }
         callTotal += static_cast<float>(d.useCount);

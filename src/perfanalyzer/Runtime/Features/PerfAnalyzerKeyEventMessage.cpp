@@ -19,8 +19,8 @@ std::string F2(float value) { return runtime::Format("{0:F2}", value); }
 
 }  // namespace
 
-const std::array<const char*, 6> PerfAnalyzerKeyEventMessage::messageTyps = {"Scene", "Tag",  "CustomLog",
-                                                                            "Error", "Log", "Warring"};
+const std::array<const char*, 6> PerfAnalyzerKeyEventMessage::messageTyps = {"Scene", "Tag", "CustomLog",
+                                                                             "Error", "Log", "Warring"};
 
 bool PerfAnalyzerKeyEventMessage::IsInit() { return g_message != nullptr; }
 

@@ -42,11 +42,24 @@ void Raise(std::uint16_t& counter) {
 
 const std::array<const char*, 18>& PerfAnalyzerModel::AveragedFields() {
     static const std::array<const char*, 18> fields = {
-        "cameraRender",        "guiRepaint",         "cullScriptable",           "physicsProcessing",
-        "physicsSimulate",     "animatorsUpdate",    "meshSkinningUpdate",       "particleSystem",
-        "uiRenderingUpdateBatches", "uiRenderingRenderOverlays", "canvasBuildBatch", "loadingReadObjectThreaded",
-        "loadingUpdatePreloading", "logStringToConsole", "shaderCreateGpuProgram", "behaviourUpdate",
-        "lateBehaviourUpdate", "fixedBehaviourUpdate",
+        "cameraRender",
+        "guiRepaint",
+        "cullScriptable",
+        "physicsProcessing",
+        "physicsSimulate",
+        "animatorsUpdate",
+        "meshSkinningUpdate",
+        "particleSystem",
+        "uiRenderingUpdateBatches",
+        "uiRenderingRenderOverlays",
+        "canvasBuildBatch",
+        "loadingReadObjectThreaded",
+        "loadingUpdatePreloading",
+        "logStringToConsole",
+        "shaderCreateGpuProgram",
+        "behaviourUpdate",
+        "lateBehaviourUpdate",
+        "fixedBehaviourUpdate",
     };
     return fields;
 }

@@ -55,8 +55,7 @@ double SteadySeconds() {
 void AddWrapping(std::atomic<std::int32_t>& total, int value) {
     std::int32_t old = total.load();
     while (!total.compare_exchange_weak(
-        old, static_cast<std::int32_t>(static_cast<std::uint32_t>(old) + static_cast<std::uint32_t>(value)))) {
-    }
+        old, static_cast<std::int32_t>(static_cast<std::uint32_t>(old) + static_cast<std::uint32_t>(value)))) {}
 }
 
 }  // namespace
@@ -256,8 +255,8 @@ void PerfAnalyzerNetwork::SetMessageData(Table& table, const CheckMessageTypeDat
     auto& message = table.entries[found->second].second;
     if (message.count < 60000) ++message.count;
     message.maxByteCount = std::max(message.maxByteCount, data.byteCount);
-    message.totalByteCount =
-        static_cast<std::int32_t>(static_cast<std::uint32_t>(message.totalByteCount) + static_cast<std::uint32_t>(data.byteCount));
+    message.totalByteCount = static_cast<std::int32_t>(static_cast<std::uint32_t>(message.totalByteCount) +
+                                                       static_cast<std::uint32_t>(data.byteCount));
 }
 
 void PerfAnalyzerNetwork::SetPing(std::uint16_t ping) {
@@ -320,7 +319,8 @@ void PerfAnalyzerNetwork::ChangeFrameData() {
     PerfAnalyzerFrame::SetNetworkFrameData(std::move(data));
 }
 
-void PerfAnalyzerNetwork::ChangeNetworkData(bool isIn, Table& table, std::vector<PerfAnalyzerProtoData::NetworkData>& list) {
+void PerfAnalyzerNetwork::ChangeNetworkData(bool isIn, Table& table,
+                                            std::vector<PerfAnalyzerProtoData::NetworkData>& list) {
     std::lock_guard lock(table.lock);
     const bool openUI = PerfAnalyzerHost::IsOpenUI();
     for (const auto& [sign, message] : table.entries) {

@@ -37,14 +37,22 @@ double Now() { return engine::Time::realtimeSinceStartupAsDouble(); }
 
 engine::LoadedAssetType EngineType(CheckType type) {
     switch (type) {
-        case CheckType::Texture: return engine::LoadedAssetType::Texture;
-        case CheckType::Mesh: return engine::LoadedAssetType::Mesh;
-        case CheckType::Material: return engine::LoadedAssetType::Material;
-        case CheckType::Shader: return engine::LoadedAssetType::Shader;
-        case CheckType::AnimationClip: return engine::LoadedAssetType::AnimationClip;
-        case CheckType::AudioClip: return engine::LoadedAssetType::AudioClip;
-        case CheckType::Font: return engine::LoadedAssetType::Font;
-        case CheckType::TextAsset: return engine::LoadedAssetType::TextAsset;
+        case CheckType::Texture:
+            return engine::LoadedAssetType::Texture;
+        case CheckType::Mesh:
+            return engine::LoadedAssetType::Mesh;
+        case CheckType::Material:
+            return engine::LoadedAssetType::Material;
+        case CheckType::Shader:
+            return engine::LoadedAssetType::Shader;
+        case CheckType::AnimationClip:
+            return engine::LoadedAssetType::AnimationClip;
+        case CheckType::AudioClip:
+            return engine::LoadedAssetType::AudioClip;
+        case CheckType::Font:
+            return engine::LoadedAssetType::Font;
+        case CheckType::TextAsset:
+            return engine::LoadedAssetType::TextAsset;
     }
     return engine::LoadedAssetType::Texture;
 }
@@ -52,14 +60,22 @@ engine::LoadedAssetType EngineType(CheckType type) {
 template <class Record, class Field>
 Field& Of(Record& record, CheckType type) {
     switch (type) {
-        case CheckType::Texture: return record.texture;
-        case CheckType::Mesh: return record.mesh;
-        case CheckType::Material: return record.material;
-        case CheckType::Shader: return record.shader;
-        case CheckType::AnimationClip: return record.animation;
-        case CheckType::AudioClip: return record.audio;
-        case CheckType::Font: return record.font;
-        case CheckType::TextAsset: return record.textAsset;
+        case CheckType::Texture:
+            return record.texture;
+        case CheckType::Mesh:
+            return record.mesh;
+        case CheckType::Material:
+            return record.material;
+        case CheckType::Shader:
+            return record.shader;
+        case CheckType::AnimationClip:
+            return record.animation;
+        case CheckType::AudioClip:
+            return record.audio;
+        case CheckType::Font:
+            return record.font;
+        case CheckType::TextAsset:
+            return record.textAsset;
     }
     return record.texture;
 }
@@ -98,27 +114,36 @@ std::int32_t Self::fontMemory() { return S().maxima[6].memory; }
 
 const char* Self::to_string(CheckType type) {
     switch (type) {
-        case CheckType::Texture: return "Texture";
-        case CheckType::Mesh: return "Mesh";
-        case CheckType::Material: return "Material";
-        case CheckType::Shader: return "Shader";
-        case CheckType::AnimationClip: return "AnimationClip";
-        case CheckType::AudioClip: return "AudioClip";
-        case CheckType::Font: return "Font";
-        case CheckType::TextAsset: return "TextAsset";
+        case CheckType::Texture:
+            return "Texture";
+        case CheckType::Mesh:
+            return "Mesh";
+        case CheckType::Material:
+            return "Material";
+        case CheckType::Shader:
+            return "Shader";
+        case CheckType::AnimationClip:
+            return "AnimationClip";
+        case CheckType::AudioClip:
+            return "AudioClip";
+        case CheckType::Font:
+            return "Font";
+        case CheckType::TextAsset:
+            return "TextAsset";
     }
     return "";
 }
 
 void Self::InsertInSize(std::vector<ResourceCategoryAsset>& list, ResourceCategoryAsset item) {
-    const auto at = std::find_if(list.begin(), list.end(), [&](const ResourceCategoryAsset& e) { return e.size < item.size; });
+    const auto at =
+        std::find_if(list.begin(), list.end(), [&](const ResourceCategoryAsset& e) { return e.size < item.size; });
     list.insert(at, std::move(item));
 }
 
 void Self::OnInit() {
     S().running = this;
     S().isInit = true;
-    checkList_ = {CheckType::Texture, CheckType::Mesh, CheckType::Material, CheckType::Shader,
+    checkList_ = {CheckType::Texture,       CheckType::Mesh,      CheckType::Material, CheckType::Shader,
                   CheckType::AnimationClip, CheckType::AudioClip, CheckType::Font};
     defaultCheckLen_ = checkList_.size();
     dataResourcesList_.clear();
@@ -160,7 +185,8 @@ void Self::OnClear() {
 void Self::FreshAssets() {
     nowAssets_ = ResourceCategoryAssetListData{};
     for (int t = 0; t < 8; ++t) {
-        auto& list = Of<ResourceCategoryAssetListData, ResourceCategoryAssetData>(nowAssets_, static_cast<CheckType>(t)).assets;
+        auto& list =
+            Of<ResourceCategoryAssetListData, ResourceCategoryAssetData>(nowAssets_, static_cast<CheckType>(t)).assets;
         list.reserve(static_cast<std::size_t>(assetSaveNum_));
         room_.perType[static_cast<std::size_t>(t)] = static_cast<std::size_t>(assetSaveNum_);
     }
@@ -190,14 +216,16 @@ void Self::OnUpdate(bool) {
 
 void Self::Step(CheckType type) {
     auto& assets = Of<ResourceCategoryAssetListData, ResourceCategoryAssetData>(nowAssets_, type);
-    const auto [total, count] = CollectResFrameDatas(type, assets.assets, room_.perType[static_cast<std::size_t>(type)]);
+    const auto [total, count] =
+        CollectResFrameDatas(type, assets.assets, room_.perType[static_cast<std::size_t>(type)]);
     Of<ResourceCategoryData, ResourceCategory>(nowData_, type) = ResourceCategory{total, count};
     assets.count = count;
     if (type != CheckType::TextAsset) {
         Maxima& max = S().maxima[static_cast<std::size_t>(type)];
         max.count = std::max(max.count, count);
         const std::int64_t kb = total / 1024;
-        max.memory = std::max<std::int32_t>(max.memory, static_cast<std::int32_t>(std::min<std::int64_t>(kb, INT32_MAX)));
+        max.memory =
+            std::max<std::int32_t>(max.memory, static_cast<std::int32_t>(std::min<std::int64_t>(kb, INT32_MAX)));
     }
     limitTime_ = Now();
     resIndex_ += 1;
@@ -214,8 +242,9 @@ void Self::Complete() {
     resIndex_ = 0;
 }
 
-std::pair<std::int64_t, std::int32_t> Self::CollectResFrameDatas(CheckType type, std::vector<ResourceCategoryAsset>& assets,
-                                                                  std::size_t room) {
+std::pair<std::int64_t, std::int32_t> Self::CollectResFrameDatas(CheckType type,
+                                                                 std::vector<ResourceCategoryAsset>& assets,
+                                                                 std::size_t room) {
     const auto t0 = std::chrono::steady_clock::now();
     std::int64_t total = 0;
     const auto objects = engine::LoadedAssets::FindObjectsOfType(EngineType(type));
@@ -231,7 +260,8 @@ std::pair<std::int64_t, std::int32_t> Self::CollectResFrameDatas(CheckType type,
     }
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     if (ms > 10.0) {
-        PerfAnalyzerAgent::SetLog(runtime::Format("资源详情类型 {0} 耗时 {1} ms", std::string(engine::LoadedAssets::TypeName(EngineType(type))),
+        PerfAnalyzerAgent::SetLog(runtime::Format("资源详情类型 {0} 耗时 {1} ms",
+                                                  std::string(engine::LoadedAssets::TypeName(EngineType(type))),
                                                   static_cast<float>(ms)));
     }
     return {total, static_cast<std::int32_t>(std::min<std::size_t>(objects.size(), INT32_MAX))};

@@ -20,7 +20,16 @@ class IAbsMessageDoc;
 // for the rest of the run. Main thread.
 class PerfAnalyzerResourceCategory final : public AbsPerfAnalyzerFeature {
 public:
-    enum class CheckType { Texture = 0, Mesh = 1, Material = 2, Shader = 3, AnimationClip = 4, AudioClip = 5, Font = 6, TextAsset = 7 };
+    enum class CheckType {
+        Texture = 0,
+        Mesh = 1,
+        Material = 2,
+        Shader = 3,
+        AnimationClip = 4,
+        AudioClip = 5,
+        Font = 6,
+        TextAsset = 7
+    };
 
     using ResourceCategory = PerfAnalyzerProtoData::ResourceCategory;
     using ResourceCategoryAsset = PerfAnalyzerProtoData::ResourceCategoryAsset;
@@ -80,7 +89,8 @@ private:
     void Complete();
     void FreshAssets();
     // (total bytes, count) of the type's loaded objects; its large ones go to `assets`.
-    std::pair<std::int64_t, std::int32_t> CollectResFrameDatas(CheckType type, std::vector<ResourceCategoryAsset>& assets,
+    std::pair<std::int64_t, std::int32_t> CollectResFrameDatas(CheckType type,
+                                                               std::vector<ResourceCategoryAsset>& assets,
                                                                std::size_t room);
     void AddHighLevel();
     void ClearHighLevel();

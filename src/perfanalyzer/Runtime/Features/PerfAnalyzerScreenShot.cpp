@@ -41,7 +41,8 @@ int RandomSuffix() {
 }
 
 bool NameChar(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '_' || c == '-';
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
+           c == '-';
 }
 
 }  // namespace
@@ -70,8 +71,8 @@ std::vector<PerfAnalyzerScreenShot::ScreenShotData> PerfAnalyzerScreenShot::OnGe
 
 void PerfAnalyzerScreenShot::SetTransportOverride(Transport transport) { TransportOverride() = std::move(transport); }
 
-std::string PerfAnalyzerScreenShot::MakeScreenShotName(std::int64_t serverTime, const std::string& playerId, int shotIndex,
-                                                       int random) {
+std::string PerfAnalyzerScreenShot::MakeScreenShotName(std::int64_t serverTime, const std::string& playerId,
+                                                       int shotIndex, int random) {
     std::string id = playerId;
     for (char& c : id) {
         if (!NameChar(c)) c = '_';
@@ -135,7 +136,8 @@ runtime::Event<const std::shared_ptr<engine::Texture2D>&>::Token PerfAnalyzerScr
     return screenShotCallBack_.Add(std::move(callBack));
 }
 
-void PerfAnalyzerScreenShot::RemoveScreenShotCallBack(runtime::Event<const std::shared_ptr<engine::Texture2D>&>::Token token) {
+void PerfAnalyzerScreenShot::RemoveScreenShotCallBack(
+    runtime::Event<const std::shared_ptr<engine::Texture2D>&>::Token token) {
     screenShotCallBack_.Remove(token);
 }
 
@@ -166,7 +168,8 @@ void PerfAnalyzerScreenShot::GetScreenShotByte(const std::vector<std::uint8_t>& 
     GetScreenShotTexture(pixels, rt);
     if (screenShotCallBack_.Empty()) return;
     try {
-        auto image = std::make_shared<engine::Texture2D>(rt->width(), rt->height(), engine::TextureFormat::RGBA32, false);
+        auto image =
+            std::make_shared<engine::Texture2D>(rt->width(), rt->height(), engine::TextureFormat::RGBA32, false);
         image->LoadRawTextureData(pixels);
         image->Apply();
         screenShotCallBack_.Invoke(image);
@@ -180,8 +183,8 @@ bool PerfAnalyzerScreenShot::GetScreenShotTexture(const std::vector<std::uint8_t
     try {
         PerfAnalyzerAgent::SetTag("拍照");
         PerfAnalyzerAgent::BeginSample("[Perfanalyzer]ScreenShot.EncodeNativeArrayToJPG");
-        std::vector<std::uint8_t> jpg = engine::ImageConversion::EncodeArrayToJPG(pixels, engine::TextureFormat::RGBA32,
-                                                                                  rt->width(), rt->height(), 0, kJpegQuality);
+        std::vector<std::uint8_t> jpg = engine::ImageConversion::EncodeArrayToJPG(
+            pixels, engine::TextureFormat::RGBA32, rt->width(), rt->height(), 0, kJpegQuality);
         PerfAnalyzerAgent::EndSample("[Perfanalyzer]ScreenShot.EncodeNativeArrayToJPG");
         if (jpg.empty()) throw std::runtime_error("JPEG encoding failed");
         PerfAnalyzerAgent::BeginSample("[Perfanalyzer]ScreenShot.GZipBytes");
@@ -199,7 +202,8 @@ bool PerfAnalyzerScreenShot::GetScreenShotTexture(const std::vector<std::uint8_t
 }
 
 std::string PerfAnalyzerScreenShot::GetScreenShotSign() const {
-    return MakeScreenShotName(PerfAnalyzerTimeData::GetServerTime(), PerfAnalyzer::PlayerId(), shotIndex_, RandomSuffix());
+    return MakeScreenShotName(PerfAnalyzerTimeData::GetServerTime(), PerfAnalyzer::PlayerId(), shotIndex_,
+                              RandomSuffix());
 }
 
 void PerfAnalyzerScreenShot::PostAPI(std::vector<std::uint8_t> sendData, const std::string& sign) {
@@ -233,9 +237,11 @@ void PerfAnalyzerScreenShot::OnUploadEnd(const ScreenShotData& record, const net
     if (response.error != net::HttpError::None) {
         engine::Debug::LogError("[PerfAnalyzer] PostJsonAPI Error -- " + response.errorText);
     } else if (response.body == "\"ok\"") {
-        PerfAnalyzerAgent::SetLog(runtime::Format("[PerfAnalyzer]拍照上传成功:{0}  Result:{1}", record.shotPhotoName, response.body));
+        PerfAnalyzerAgent::SetLog(
+            runtime::Format("[PerfAnalyzer]拍照上传成功:{0}  Result:{1}", record.shotPhotoName, response.body));
     } else {
-        PerfAnalyzerAgent::SetLog(runtime::Format("[PerfAnalyzer]拍照上传失败:{0}  Result:{1}", record.shotPhotoName, response.body));
+        PerfAnalyzerAgent::SetLog(
+            runtime::Format("[PerfAnalyzer]拍照上传失败:{0}  Result:{1}", record.shotPhotoName, response.body));
     }
     isSceneShotIng_ = false;
     PerfAnalyzerAgent::SetLog("[PerfAnalyzer]拍照上传结束");

@@ -57,7 +57,8 @@ public:
 
     // "{server seconds}_{player id}_{shot index}_{random 0..99999}"; the player id is kept to
     // [A-Za-z0-9._-] (anything else becomes "_"), as the name becomes a file name.
-    static std::string MakeScreenShotName(std::int64_t serverTime, const std::string& playerId, int shotIndex, int random);
+    static std::string MakeScreenShotName(std::int64_t serverTime, const std::string& playerId, int shotIndex,
+                                          int random);
     // A multipart/form-data body with one file part; boundary chosen by the caller.
     static std::string MultipartBody(const std::string& boundary, const std::string& field, const std::string& fileName,
                                      const std::vector<std::uint8_t>& bytes);
@@ -83,7 +84,8 @@ private:
     void CreateHost();
     void GetScreenShotByte(const std::vector<std::uint8_t>& pixels, const std::shared_ptr<engine::RenderTexture>& rt);
     void GetScreenShotDataError();
-    bool GetScreenShotTexture(const std::vector<std::uint8_t>& pixels, const std::shared_ptr<engine::RenderTexture>& rt);
+    bool GetScreenShotTexture(const std::vector<std::uint8_t>& pixels,
+                              const std::shared_ptr<engine::RenderTexture>& rt);
     std::string GetScreenShotSign() const;
     void PostAPI(std::vector<std::uint8_t> sendData, const std::string& sign);
     void OnUploadEnd(const ScreenShotData& record, const net::HttpResponse& response);

@@ -42,11 +42,13 @@ engine::Routine PerfAnalyzerScreenShotHost::Capture() {
     engine::ScreenCapture::CaptureScreenshotIntoRenderTexture(rt_);
     const std::weak_ptr<PerfAnalyzerScreenShotHost> self =
         std::static_pointer_cast<PerfAnalyzerScreenShotHost>(shared_from_this());
-    engine::AsyncGPUReadback::Request(rt_, 0, engine::TextureFormat::RGBA32, [self](engine::AsyncGPUReadbackRequest& request) {
-        auto host = self.lock();
-        if (!engine::IsAlive(host)) return;  // destroyed: the callbacks are gone with it
-        host->OnCompleteReadBack(request.hasError(), request.GetData());
-    });
+    engine::AsyncGPUReadback::Request(rt_, 0, engine::TextureFormat::RGBA32,
+                                      [self](engine::AsyncGPUReadbackRequest& request) {
+                                          auto host = self.lock();
+                                          if (!engine::IsAlive(host))
+                                              return;  // destroyed: the callbacks are gone with it
+                                          host->OnCompleteReadBack(request.hasError(), request.GetData());
+                                      });
     PerfAnalyzerAgent::EndSample("Perfanalyzer_AsyncCapture");
 }
 

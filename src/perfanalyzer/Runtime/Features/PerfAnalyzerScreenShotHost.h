@@ -21,7 +21,8 @@ class PerfAnalyzerScreenShotHost final : public engine::Behaviour {
 public:
     static constexpr const char* kObjectName = "[PerfAnalyzer]ScreenShot";
 
-    using Success = std::function<void(const std::vector<std::uint8_t>& pixels, const std::shared_ptr<engine::RenderTexture>& rt)>;
+    using Success =
+        std::function<void(const std::vector<std::uint8_t>& pixels, const std::shared_ptr<engine::RenderTexture>& rt)>;
     using Error = std::function<void()>;
 
     // Nothing while a capture is pending; else the capture starts at the end of this frame.

@@ -40,7 +40,8 @@ std::string PerfAnalyzerTransportHook::GetMethodName(const outside::NetworkMessa
     if (auto* command = dynamic_cast<const outside::CommandMessage*>(message)) {
         return GetMethodName(command->functionHash, "InvokeCmd");
     }
-    if (auto* rpc = dynamic_cast<const outside::RpcMessage*>(message)) return GetMethodName(rpc->functionHash, "InvokeRpc");
+    if (auto* rpc = dynamic_cast<const outside::RpcMessage*>(message))
+        return GetMethodName(rpc->functionHash, "InvokeRpc");
     return message->TypeName();
 }
 

@@ -2,18 +2,41 @@
 
 namespace zantrel::perfanalyzer {
 
-const std::array<const char*, PerfAnalyzerProtoData::ModelData::kCount>& PerfAnalyzerProtoData::ModelData::FieldNames() {
+const std::array<const char*, PerfAnalyzerProtoData::ModelData::kCount>&
+PerfAnalyzerProtoData::ModelData::FieldNames() {
     static const std::array<const char*, kCount> names = {
-        "routinesDelayedCalls", "behaviourUpdate", "lateBehaviourUpdate", "fixedBehaviourUpdate",
-        "renderLoop", "cameraRender", "cullScriptable", "gfxWaitForPressen", "guiRepaint", "particleSystemDraw",
-        "physicsProcessing", "physicsFetchResults", "physicsSimulate", "physics2DSimulate",
+        "routinesDelayedCalls",
+        "behaviourUpdate",
+        "lateBehaviourUpdate",
+        "fixedBehaviourUpdate",
+        "renderLoop",
+        "cameraRender",
+        "cullScriptable",
+        "gfxWaitForPressen",
+        "guiRepaint",
+        "particleSystemDraw",
+        "physicsProcessing",
+        "physicsFetchResults",
+        "physicsSimulate",
+        "physics2DSimulate",
         "physics2DInterpolatePoses",
-        "animatorsUpdate", "playablePrepareFrame", "meshSkinningUpdate",
-        "particleSystem", "particleSystemEndUpdateAll",
-        "uiRenderingUpdateBatches", "canvasRenderSubBatch", "uiRenderingRenderOverlays", "canvasBuildBatch",
-        "gcAlloc", "gcCollect", "gcMarkDependecies",
-        "loadingReadObjectThreaded", "loadingUpdatePreloading",
-        "logStringToConsole", "waitForTargetFps", "shaderCreateGpuProgram",
+        "animatorsUpdate",
+        "playablePrepareFrame",
+        "meshSkinningUpdate",
+        "particleSystem",
+        "particleSystemEndUpdateAll",
+        "uiRenderingUpdateBatches",
+        "canvasRenderSubBatch",
+        "uiRenderingRenderOverlays",
+        "canvasBuildBatch",
+        "gcAlloc",
+        "gcCollect",
+        "gcMarkDependecies",
+        "loadingReadObjectThreaded",
+        "loadingUpdatePreloading",
+        "logStringToConsole",
+        "waitForTargetFps",
+        "shaderCreateGpuProgram",
     };
     return names;
 }

@@ -35,7 +35,9 @@ UpdateRegister* UpdateRegister::Instance() { return g_instance; }
 void UpdateRegister::Init() { g_instance = this; }
 
 void UpdateRegister::RegisterUpdate(const UpdateDelegate& handler) { Register(m_Updates, handler); }
-void UpdateRegister::UnregisterUpdate(const UpdateDelegate& handler) { Unregister(m_Updates, m_RemoveUpdates, handler); }
+void UpdateRegister::UnregisterUpdate(const UpdateDelegate& handler) {
+    Unregister(m_Updates, m_RemoveUpdates, handler);
+}
 void UpdateRegister::RegisterFixedUpdate(const UpdateDelegate& handler) { Register(m_FixedUpdates, handler); }
 void UpdateRegister::UnregisterFixedUpdate(const UpdateDelegate& handler) {
     Unregister(m_FixedUpdates, m_RemoveFixedUpdates, handler);

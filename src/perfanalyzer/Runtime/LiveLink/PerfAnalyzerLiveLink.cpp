@@ -175,9 +175,7 @@ void PerfAnalyzerLiveLink::OpenWebSocket() {
     connection.ended = std::make_shared<Ended>();
     auto inbox = inbox_;
     auto ended = connection.ended;
-    connection.client->OnOpen.Add([] {
-        engine::MainThread::Post([] { PerfAnalyzerLog::OnLogMsg("ws open:"); });
-    });
+    connection.client->OnOpen.Add([] { engine::MainThread::Post([] { PerfAnalyzerLog::OnLogMsg("ws open:"); }); });
     connection.client->OnMessage.Add([inbox](const std::string& text) { inbox->Push(text); });
     connection.client->OnError.Add([inbox](const std::string& error) {
         Bus::SaveReportState::Send(error);
@@ -260,7 +258,8 @@ void PerfAnalyzerLiveLink::OnStartLiveLinkMessage(const IAbsMessageDoc&) { Start
 
 void PerfAnalyzerLiveLink::OnUpReportStateMessage(const IAbsMessageDoc& message) {
     const auto& result = static_cast<const Bus::UpReportState&>(message);
-    if (webSocketClient_.client) webSocketClient_.client->Send(result.isSuccess ? "up_report_success" : "up_report_fail");
+    if (webSocketClient_.client)
+        webSocketClient_.client->Send(result.isSuccess ? "up_report_success" : "up_report_fail");
 }
 
 void PerfAnalyzerLiveLink::OnPlayerIdMessage(const IAbsMessageDoc&) { GetLiveLinkId(); }

@@ -15,9 +15,7 @@ namespace zantrel::perfanalyzer {
 template <class T>
 class MessageRecord : public IAbsMessageDoc {
 public:
-    std::unique_ptr<IAbsMessageDoc> Clone() const override {
-        return std::make_unique<T>(static_cast<const T&>(*this));
-    }
+    std::unique_ptr<IAbsMessageDoc> Clone() const override { return std::make_unique<T>(static_cast<const T&>(*this)); }
 
 protected:
     static void Publish(T value) {

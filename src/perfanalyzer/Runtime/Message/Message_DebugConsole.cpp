@@ -5,7 +5,8 @@
 namespace zantrel::perfanalyzer {
 
 Message_DebugConsole::FpsData Message_DebugConsole::FpsData::DocData;
-void Message_DebugConsole::FpsData::Send(int frameIndex, float fps, float avgFps, std::uint16_t timeJankCount, std::uint16_t timeBigJankCount, int timeLagCount, bool isError) {
+void Message_DebugConsole::FpsData::Send(int frameIndex, float fps, float avgFps, std::uint16_t timeJankCount,
+                                         std::uint16_t timeBigJankCount, int timeLagCount, bool isError) {
     FpsData record;
     record.frameIndex = frameIndex;
     record.fps = fps;
@@ -60,7 +61,8 @@ void Message_DebugConsole::HeapAllocData::Send(float heapAlloc) {
 }
 
 Message_DebugConsole::NetworkData Message_DebugConsole::NetworkData::DocData;
-void Message_DebugConsole::NetworkData::Send(int inByte, int outByte, int allInByte, int allOutByte, int ping, int physicsPing, int avgPing, int avgPhysicsPing) {
+void Message_DebugConsole::NetworkData::Send(int inByte, int outByte, int allInByte, int allOutByte, int ping,
+                                             int physicsPing, int avgPing, int avgPhysicsPing) {
     NetworkData record;
     record.inByte = inByte;
     record.outByte = outByte;
@@ -114,7 +116,8 @@ void Message_DebugConsole::DebugErrorLog::Send(int value) {
 }
 
 Message_DebugConsole::NetworkProtoData Message_DebugConsole::NetworkProtoData::DocData;
-void Message_DebugConsole::NetworkProtoData::Send(bool isIn, std::string sign, std::uint16_t count, int maxByteCount, int totalByteCount) {
+void Message_DebugConsole::NetworkProtoData::Send(bool isIn, std::string sign, std::uint16_t count, int maxByteCount,
+                                                  int totalByteCount) {
     NetworkProtoData record;
     record.isIn = isIn;
     record.sign = std::move(sign);

@@ -28,7 +28,8 @@ struct Message_DebugConsole {
         std::uint16_t timeBigJankCount = 0;
         int timeLagCount = 0;
         bool isError = false;
-        static void Send(int frameIndex, float fps, float avgFps, std::uint16_t timeJankCount, std::uint16_t timeBigJankCount, int timeLagCount, bool isError);
+        static void Send(int frameIndex, float fps, float avgFps, std::uint16_t timeJankCount,
+                         std::uint16_t timeBigJankCount, int timeLagCount, bool isError);
     };
 
     // "1_2": The self-cost table as rich text.
@@ -91,7 +92,8 @@ struct Message_DebugConsole {
         int physicsPing = 0;
         int avgPing = 0;
         int avgPhysicsPing = 0;
-        static void Send(int inByte, int outByte, int allInByte, int allOutByte, int ping, int physicsPing, int avgPing, int avgPhysicsPing);
+        static void Send(int inByte, int outByte, int allInByte, int allOutByte, int ping, int physicsPing, int avgPing,
+                         int avgPhysicsPing);
     };
 
     // "1_10": One status line of report saving, upload or live link.

@@ -106,7 +106,8 @@ void PerfAnalyzerSaveReport::OnSaveReport(bool isAuto) {
 
 bool PerfAnalyzerSaveReport::OnSaveFullReport() {
     auto* report = Running();
-    if (!report || PerfAnalyzerStaticSettings::IsOnlyConsoleSaveReport() || PerfAnalyzerStaticSettings::IsStartLiveLink()) {
+    if (!report || PerfAnalyzerStaticSettings::IsOnlyConsoleSaveReport() ||
+        PerfAnalyzerStaticSettings::IsStartLiveLink()) {
         return false;
     }
     report->SaveReport(false);
@@ -381,7 +382,8 @@ void PerfAnalyzerSaveReport::GetMetaData(ByteBuffer& b, std::uint16_t frameIndex
 std::string PerfAnalyzerSaveReport::ListPath() const { return PerfAnalyzerURI::GetLocalUrl() + "/" + kListFileName; }
 
 void PerfAnalyzerSaveReport::SaveReportForFrameBytes(const std::vector<std::uint8_t>& metaBytes,
-                                                     const std::vector<std::uint8_t>& frameBytes, ReportType reportType) {
+                                                     const std::vector<std::uint8_t>& frameBytes,
+                                                     ReportType reportType) {
     if (metaBytes.empty() || frameBytes.empty()) return;
     State("整合序列化数据");
     const std::string name = FileNameOf(GetUrlTitle());
@@ -403,9 +405,9 @@ void PerfAnalyzerSaveReport::SaveReportForFrameBytes(const std::vector<std::uint
     SaveReportForLocal(path, content);
     if (!Reachable()) waitTime_ = Now() + 30.0;
 
-    const std::string line = runtime::Format("[Perfanalyzer] 源数据大小:{0}, 总大小:{1} 报告类型 {2}",
-                                             static_cast<long long>(frameBytes.size()),
-                                             static_cast<long long>(content.size()), std::string(to_string(reportType)));
+    const std::string line = runtime::Format(
+        "[Perfanalyzer] 源数据大小:{0}, 总大小:{1} 报告类型 {2}", static_cast<long long>(frameBytes.size()),
+        static_cast<long long>(content.size()), std::string(to_string(reportType)));
     State(line);
     engine::Debug::Log(line);
 }
@@ -542,7 +544,8 @@ void PerfAnalyzerSaveReport::UploadEvent() {
         upLoadState_ = UploadState::Wait;  // nothing is in flight
         return;
     }
-    State(runtime::Format("[Perfanalyzer] 开始上传 {0}， IsWebGL ：{1}", path, DeviceInfoManager::IsWebGL() ? "True" : "False"));
+    State(runtime::Format("[Perfanalyzer] 开始上传 {0}， IsWebGL ：{1}", path,
+                          DeviceInfoManager::IsWebGL() ? "True" : "False"));
     StartUpload(*content);
 }
 
@@ -556,8 +559,7 @@ void PerfAnalyzerSaveReport::StartUpload(const std::vector<std::uint8_t>& conten
     net::HttpRequest request;
     request.method = "POST";
     request.url = url;
-    request.headers = {{"Content-Type", "application/octet-stream"},
-                       {"Authorization", PerfAnalyzerToken::GetToken()}};
+    request.headers = {{"Content-Type", "application/octet-stream"}, {"Authorization", PerfAnalyzerToken::GetToken()}};
     request.body.assign(content.begin(), content.end());
     request.timeout = std::chrono::milliseconds(kTimeoutMs);
     request.maxResponseBytes = 1u << 20;
@@ -585,7 +587,8 @@ void PerfAnalyzerSaveReport::Send(const Transport& transport, net::HttpRequest r
 
 void PerfAnalyzerSaveReport::StartWebUpload(const std::vector<std::uint8_t>& content, const std::string& url) {
     DisposeWebUpload();
-    auto request = engine::WebRequest::Post(url, std::string(content.begin(), content.end()), "application/octet-stream");
+    auto request =
+        engine::WebRequest::Post(url, std::string(content.begin(), content.end()), "application/octet-stream");
     try {
         request->SetRequestHeader("Authorization", PerfAnalyzerToken::GetToken());
     } catch (const std::exception& e) {
@@ -633,7 +636,7 @@ void PerfAnalyzerSaveReport::DisposeWebUpload() {
 }
 
 void PerfAnalyzerSaveReport::OnUploadResult(std::uint64_t attempt, const std::string& url,
-                                           const net::HttpResponse& response) {
+                                            const net::HttpResponse& response) {
     if (attempt != attempt_ || upLoadState_.load() != UploadState::UpLoading) return;
     if (response.error != net::HttpError::None) {
         const std::string line = "[PerfAnalyzer] PostJsonAPI Error :" + url + " -- " + response.errorText;
@@ -646,7 +649,8 @@ void PerfAnalyzerSaveReport::OnUploadResult(std::uint64_t attempt, const std::st
     if (response.status == 200) {
         sendErrorCount_ = 0;
         upLoadState_ = UploadState::Success;
-        const std::string line = "[Perfanalyzer] Upload Success " + url + " " + response.body + " Version: " + kFormatVersion;
+        const std::string line =
+            "[Perfanalyzer] Upload Success " + url + " " + response.body + " Version: " + kFormatVersion;
         State(line);
         engine::Debug::Log(line);
         return;

@@ -116,8 +116,8 @@ public:
     void GetMetaData(ByteBuffer& buffer);
     // The header written as if `frameIndex` periods were closed (the sync's snapshot).
     void GetMetaData(ByteBuffer& buffer, std::uint16_t frameIndex);
-    void SaveReportForFrameBytes(const std::vector<std::uint8_t>& metaBytes, const std::vector<std::uint8_t>& frameBytes,
-                                 ReportType reportType);
+    void SaveReportForFrameBytes(const std::vector<std::uint8_t>& metaBytes,
+                                 const std::vector<std::uint8_t>& frameBytes, ReportType reportType);
     // The upload step (every tick and after each save).
     void UploadEvent();
 

@@ -408,8 +408,9 @@ void PerfAnalyzerSerialize::WriteAreaLine(ByteBuffer& buffer, const PerfAnalyzer
     buffer.Write(Convert::ToUInt16(time));
     buffer.Write(Convert::ToUInt16(std::floor(cell.jankCount / over * 600.0)));
     buffer.Write(Convert::ToUInt16(std::floor(cell.bigJankCount / over * 600.0)));
-    buffer.Write(cell.frameIndex == 0 ? std::int32_t{1}
-                                      : Convert::ToInt32(std::floor(static_cast<double>(cell.avgFps) / cell.frameIndex * 100.0)));
+    buffer.Write(cell.frameIndex == 0
+                     ? std::int32_t{1}
+                     : Convert::ToInt32(std::floor(static_cast<double>(cell.avgFps) / cell.frameIndex * 100.0)));
     buffer.Write(Convert::ToInt32(std::floor(static_cast<double>(cell.stutter) / over * 10000.0)));
     buffer.Write(cell.errorCount);
     buffer.Write(cell.xid);
@@ -447,8 +448,10 @@ void PerfAnalyzerSerialize::WriteGeneralView(ByteBuffer& buffer) {
     buffer.Write(PerfAnalyzerNetwork::CountPingPhysicsBigJank());
     buffer.Write(PerfAnalyzerNetwork::AllInByte());
     buffer.Write(PerfAnalyzerNetwork::AllOutByte());
-    buffer.Write(Convert::ToInt32(std::floor(static_cast<double>(PerfAnalyzerPacketLossRate::OnGetInLossRate()) * 10000.0)));
-    buffer.Write(Convert::ToInt32(std::floor(static_cast<double>(PerfAnalyzerPacketLossRate::OnGetOutLossRate()) * 10000.0)));
+    buffer.Write(
+        Convert::ToInt32(std::floor(static_cast<double>(PerfAnalyzerPacketLossRate::OnGetInLossRate()) * 10000.0)));
+    buffer.Write(
+        Convert::ToInt32(std::floor(static_cast<double>(PerfAnalyzerPacketLossRate::OnGetOutLossRate()) * 10000.0)));
     buffer.Write(PerfAnalyzerGFX::MaxSetPassCall());
     buffer.Write(PerfAnalyzerGFX::MaxDrawCall());
     buffer.Write(PerfAnalyzerGFX::MaxBatches());

@@ -48,7 +48,8 @@ public:
             return 0;
         }
         std::uint32_t value = 0;
-        for (int i = 0; i < bytes; ++i) value |= static_cast<std::uint32_t>(data_[at_ + static_cast<std::size_t>(i)]) << (8 * i);
+        for (int i = 0; i < bytes; ++i)
+            value |= static_cast<std::uint32_t>(data_[at_ + static_cast<std::size_t>(i)]) << (8 * i);
         at_ += static_cast<std::size_t>(bytes);
         return value;
     }
@@ -157,7 +158,8 @@ void PerfanalyzerPersistentDataSync::DataFileStream::DeleteFile() {
     std::error_code ec;
     fs::remove(filePath_, ec);
     if (ec && ec != std::errc::no_such_file_or_directory) {
-        engine::Debug::LogWarning("[Perfanalyzer] 删除文件失败（可能是只读文件系统）：" + filePath_ + " E:" + ec.message());
+        engine::Debug::LogWarning("[Perfanalyzer] 删除文件失败（可能是只读文件系统）：" + filePath_ +
+                                  " E:" + ec.message());
     }
 }
 
@@ -365,11 +367,21 @@ bool PerfanalyzerPersistentDataSync::IsWholeHeader(std::span<const std::uint8_t>
     Walk w(data);
     for (const char field : kHeaderFields) {
         switch (field) {
-            case 's': w.String(); break;
-            case 'l': w.Skip(8); break;
-            case 'i': w.Skip(4); break;
-            case 'u': w.Skip(2); break;
-            case 'b': w.Skip(1); break;
+            case 's':
+                w.String();
+                break;
+            case 'l':
+                w.Skip(8);
+                break;
+            case 'i':
+                w.Skip(4);
+                break;
+            case 'u':
+                w.Skip(2);
+                break;
+            case 'b':
+                w.Skip(1);
+                break;
             case 'L': {
                 w.Skip(4);
                 for (std::size_t n = w.Count(); n > 0 && w.ok(); --n) {
@@ -382,7 +394,8 @@ bool PerfanalyzerPersistentDataSync::IsWholeHeader(std::span<const std::uint8_t>
                 }
                 break;
             }
-            default: return false;
+            default:
+                return false;
         }
     }
     return w.AtEnd();
@@ -393,7 +406,7 @@ bool PerfanalyzerPersistentDataSync::IsWholeTail(std::span<const std::uint8_t> d
     w.String();
     w.Skip(4);
     for (std::size_t n = w.Count(); n > 0 && w.ok(); --n) w.String();  // signs
-    for (std::size_t n = w.Count(); n > 0 && w.ok(); --n) {             // key events
+    for (std::size_t n = w.Count(); n > 0 && w.ok(); --n) {            // key events
         w.Skip(2);
         w.String();
         w.String();
@@ -429,7 +442,7 @@ bool PerfanalyzerPersistentDataSync::IsWholeTail(std::span<const std::uint8_t> d
         w.Skip(2);
         w.String();
     }
-    for (std::size_t n = w.Count(); n > 0 && w.ok(); --n) w.Skip(2 + 2 + 16 + 2);  // track
+    for (std::size_t n = w.Count(); n > 0 && w.ok(); --n) w.Skip(2 + 2 + 16 + 2);      // track
     for (std::size_t n = w.Count(); n > 0 && w.ok(); --n) w.Skip(6 + 12 + 4 + 6 + 8);  // areas
     w.Skip(kGeneralViewBytes);
     return w.AtEnd();

@@ -76,7 +76,7 @@ private:
     void ReadFile();
     std::optional<std::vector<std::uint8_t>> ReadDataFromFile(const std::string& path);
     void WriteStart();
-    void WriteReStart();  // lock held
+    void WriteReStart();    // lock held
     void CheckStartSave();  // lock held
     void AddFrameData(const ByteBuffer& record);
     void TakeSnapshot(bool isChangeFrame);

@@ -21,8 +21,8 @@ void ByteBuffer::Grow(int n) {
     if (needed <= maxCapacity_) return;
     if (needed > std::numeric_limits<std::int32_t>::max())
         throw std::length_error("ByteBuffer would exceed 2147483647 bytes");
-    const std::int64_t doubled = std::min<std::int64_t>(2 * static_cast<std::int64_t>(maxCapacity_),
-                                                        std::numeric_limits<std::int32_t>::max());
+    const std::int64_t doubled =
+        std::min<std::int64_t>(2 * static_cast<std::int64_t>(maxCapacity_), std::numeric_limits<std::int32_t>::max());
     maxCapacity_ = static_cast<int>(std::max(needed, doubled));
     rawBuffer_.resize(static_cast<std::size_t>(maxCapacity_), 0);
 }
@@ -50,10 +50,11 @@ void ByteBuffer::WriteText(std::string_view value) {
 
 void ByteBuffer::Write(std::span<const std::uint8_t> buffer, int offset, int length) {
     if (offset < 0 || length < 0 || static_cast<std::size_t>(offset) + static_cast<std::size_t>(length) > buffer.size())
-        throw std::out_of_range("ByteBuffer write of " + std::to_string(length) + " bytes at " + std::to_string(offset) +
-                                " from " + std::to_string(buffer.size()));
+        throw std::out_of_range("ByteBuffer write of " + std::to_string(length) + " bytes at " +
+                                std::to_string(offset) + " from " + std::to_string(buffer.size()));
     Grow(length);
-    if (length > 0) std::memcpy(rawBuffer_.data() + writeIndex_, buffer.data() + offset, static_cast<std::size_t>(length));
+    if (length > 0)
+        std::memcpy(rawBuffer_.data() + writeIndex_, buffer.data() + offset, static_cast<std::size_t>(length));
     writeIndex_ += length;
 }
 

@@ -46,8 +46,8 @@ public:
     void Write(std::string_view value) {
         // Short ASCII text with room to spare (sample keys, signs, names) is copied inline.
         const std::size_t n = value.size();
-        if (n - 1 < static_cast<std::size_t>(kMaxStringBytes) && static_cast<std::size_t>(maxCapacity_ - writeIndex_) >= n + 2 &&
-            IsAscii(value)) [[likely]] {
+        if (n - 1 < static_cast<std::size_t>(kMaxStringBytes) &&
+            static_cast<std::size_t>(maxCapacity_ - writeIndex_) >= n + 2 && IsAscii(value)) [[likely]] {
             std::uint8_t* out = rawBuffer_.data() + writeIndex_;
             out[0] = static_cast<std::uint8_t>(n);
             out[1] = static_cast<std::uint8_t>(n >> 8);
@@ -80,7 +80,8 @@ private:
     template <class U>
     void Put(U value) {
         constexpr int n = static_cast<int>(sizeof(U));
-        if (writeIndex_ > maxCapacity_ - n) [[unlikely]] Grow(n);
+        if (writeIndex_ > maxCapacity_ - n) [[unlikely]]
+            Grow(n);
         std::uint8_t* out = rawBuffer_.data() + writeIndex_;
         for (int i = 0; i < n; ++i) out[i] = static_cast<std::uint8_t>(value >> (8 * i));
         writeIndex_ += n;

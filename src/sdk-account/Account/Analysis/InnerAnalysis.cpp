@@ -36,14 +36,16 @@ void InnerAnalysis::Initialize() {
     S().id = configuration->AppID();
     const bool release = configuration->Environment() == ServiceEnvironment::Release;
     if (configuration->SdkServiceTarget() == ServiceTarget::Overseas) {
-        AccountLogger::Warning(release ? "（海外-正式环境）未配置数据分析服务上报参数" : "（海外-测试环境）未配置数据分析服务上报参数");
+        AccountLogger::Warning(release ? "（海外-正式环境）未配置数据分析服务上报参数"
+                                       : "（海外-测试环境）未配置数据分析服务上报参数");
         return;
     }
     std::shared_ptr<InnerAnalysisConfig> keys;
     for (const auto& extra : configuration->ExraConfigs())
         if (auto config = std::dynamic_pointer_cast<InnerAnalysisConfig>(extra)) keys = config;
     const std::string id = keys ? (release ? keys->ReleaseAccessKeyId : keys->DevAccessKeyId) : std::string();
-    const std::string secret = keys ? (release ? keys->ReleaseAccessKeySecret : keys->DevAccessKeySecret) : std::string();
+    const std::string secret =
+        keys ? (release ? keys->ReleaseAccessKeySecret : keys->DevAccessKeySecret) : std::string();
     if (id.empty() || secret.empty() || keys->EndPoint.empty()) {
         AccountLogger::Warning("未配置数据分析服务上报参数，不启用数据分析服务");
         return;
@@ -70,7 +72,8 @@ void InnerAnalysis::ReportPageShow(const std::string& pageName) {
     ReportEvent("page_show", runtime::Json{{"curr_page", pageName}});
 }
 
-void InnerAnalysis::SaveReportButtonClick(const std::string& pageName, const std::string& buttonName, const std::string& postData) {
+void InnerAnalysis::SaveReportButtonClick(const std::string& pageName, const std::string& buttonName,
+                                          const std::string& postData) {
     auto& temp = S().temp;
     temp = runtime::Json::object();
     temp["curr_page"] = pageName;
@@ -78,8 +81,8 @@ void InnerAnalysis::SaveReportButtonClick(const std::string& pageName, const std
     temp["post_data"] = postData;
 }
 
-void InnerAnalysis::ReportButtonClick(const std::string& pageName, const std::string& buttonName, const std::string& postData,
-                                      bool sa) {
+void InnerAnalysis::ReportButtonClick(const std::string& pageName, const std::string& buttonName,
+                                      const std::string& postData, bool sa) {
     if (sa) SaveReportButtonClick(pageName, buttonName, postData);
     runtime::Json params = runtime::Json::object();
     params["curr_page"] = pageName;
@@ -87,8 +90,9 @@ void InnerAnalysis::ReportButtonClick(const std::string& pageName, const std::st
     ReportEvent("button_click", std::move(params));
 }
 
-void InnerAnalysis::ReportButtonClickRes(const std::string& pageName, const std::string& buttonName, const std::string& postData,
-                                         std::int32_t resCode, const std::string& resMassage) {
+void InnerAnalysis::ReportButtonClickRes(const std::string& pageName, const std::string& buttonName,
+                                         const std::string& postData, std::int32_t resCode,
+                                         const std::string& resMassage) {
     runtime::Json params = runtime::Json::object();
     params["curr_page"] = pageName;
     params["click_button"] = buttonName;

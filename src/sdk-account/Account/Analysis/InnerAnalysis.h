@@ -21,10 +21,12 @@ public:
     static void ReportEvent(const std::string& eventName);
     static void ReportEvent(const std::string& eventName, runtime::Json params);
     static void ReportPageShow(const std::string& pageName);
-    static void ReportButtonClick(const std::string& pageName, const std::string& buttonName, const std::string& postData, bool sa);
-    static void SaveReportButtonClick(const std::string& pageName, const std::string& buttonName, const std::string& postData);
-    static void ReportButtonClickRes(const std::string& pageName, const std::string& buttonName, const std::string& postData,
-                                     std::int32_t resCode, const std::string& resMassage);
+    static void ReportButtonClick(const std::string& pageName, const std::string& buttonName,
+                                  const std::string& postData, bool sa);
+    static void SaveReportButtonClick(const std::string& pageName, const std::string& buttonName,
+                                      const std::string& postData);
+    static void ReportButtonClickRes(const std::string& pageName, const std::string& buttonName,
+                                     const std::string& postData, std::int32_t resCode, const std::string& resMassage);
     static void ReportButtonClickResClear(std::int32_t resCode, const std::string& resMassage);
 
     // Forgets the id and the saved click (tests).

@@ -12,8 +12,13 @@ namespace zantrel {
 namespace {
 
 SendCodeCallable Completion(SmsCodeCompleted completed) {
-    return SendCodeCallable([completed] { if (completed) completed("success", nullptr); },
-                            [completed](const SendCodeSdkError& error) { if (completed) completed("", &error); });
+    return SendCodeCallable(
+        [completed] {
+            if (completed) completed("success", nullptr);
+        },
+        [completed](const SendCodeSdkError& error) {
+            if (completed) completed("", &error);
+        });
 }
 
 // The codes of a user who is not logged in: sent without the account module.
@@ -31,18 +36,25 @@ void SendOwnCode(const std::string& account, CodeAction action, SmsCodeCompleted
         });
         return;
     }
-    network->Send(std::make_shared<PostSendSmsCodeRequest>(account, action, CurrentCodeCategory()), ResultCallable<>(
-        [completed] { if (completed) completed("success", nullptr); },
-        [completed](const ServiceError& error) {
-            const SendCodeSdkError converted = ToSendCodeSdkError(error);
-            if (completed) completed("", &converted);
-        }));
+    network->Send(std::make_shared<PostSendSmsCodeRequest>(account, action, CurrentCodeCategory()),
+                  ResultCallable<>(
+                      [completed] {
+                          if (completed) completed("success", nullptr);
+                      },
+                      [completed](const ServiceError& error) {
+                          const SendCodeSdkError converted = ToSendCodeSdkError(error);
+                          if (completed) completed("", &converted);
+                      }));
 }
 
 }  // namespace
 
-void ApiLoginWithCode::SendSmsCode(SmsCodeCompleted completed) { SendOwnCode(Account, CodeAction::Login, std::move(completed)); }
-void ApiRegisterWithPassword::SendSmsCode(SmsCodeCompleted completed) { SendOwnCode(Account, CodeAction::Signup, std::move(completed)); }
+void ApiLoginWithCode::SendSmsCode(SmsCodeCompleted completed) {
+    SendOwnCode(Account, CodeAction::Login, std::move(completed));
+}
+void ApiRegisterWithPassword::SendSmsCode(SmsCodeCompleted completed) {
+    SendOwnCode(Account, CodeAction::Signup, std::move(completed));
+}
 void ApiRetrieveWithCode::SendSmsCode(SmsCodeCompleted completed) {
     SendOwnCode(Account, CodeAction::ChangePassword, std::move(completed));
 }

@@ -41,7 +41,8 @@ public:
     void ExecuteBindEmailOrPhone(const UserProfile& profile, const InnerToken& innerToken, const std::string& number,
                                  const std::string& password, const std::string& code);
     void ExecuteBindProvider(AccountProviders provider, const InnerToken& innerToken);
-    void ExecuteUnBindFromId(const std::string& bindId, const InnerToken& innerToken, ResultCallable<InnerToken> callable);
+    void ExecuteUnBindFromId(const std::string& bindId, const InnerToken& innerToken,
+                             ResultCallable<InnerToken> callable);
     void OpenForedPhoneNumberUI(const std::string& bindCode);
     void ExecuteBindAccountFromUI();
 
@@ -51,7 +52,8 @@ public:
     void ForedBindAccountWithPhone(const std::string& phoneNumber, const std::string& code) override;
     void NewForedBindAccountWithPhone(const std::string& phoneNumber, const std::string& code,
                                       std::function<void(const ServiceError&)> onFailureAction) override;
-    void BindAccountWithPhone(const InnerToken& token, const std::string& phoneNumber, const std::string& code) override;
+    void BindAccountWithPhone(const InnerToken& token, const std::string& phoneNumber,
+                              const std::string& code) override;
     void BindAccountWithEmail(const InnerToken& token, const std::string& email, const std::string& password,
                               const std::string& code) override;
     void SendVerificationCode(const std::string& account, CodeCategory codeCategory, CodeAction codeAction,
@@ -65,9 +67,11 @@ public:
 private:
     bool Overseas() const;
     std::shared_ptr<ILoginOptions> BindOption() const;
-    void RefreshInnerToken(const std::string& displayName, const InnerToken& token, const std::shared_ptr<ILoginOptions>& option);
+    void RefreshInnerToken(const std::string& displayName, const InnerToken& token,
+                           const std::shared_ptr<ILoginOptions>& option);
     void ViewBind(const InnerToken& token, std::shared_ptr<TolvaRequestBase> request);
-    void ForedBind(const std::string& phoneNumber, const std::string& code, std::function<void(const ServiceError&)> onFailure);
+    void ForedBind(const std::string& phoneNumber, const std::string& code,
+                   std::function<void(const ServiceError&)> onFailure);
 
     std::shared_ptr<IRegisterNetwork> _Network;
     std::shared_ptr<IRegisterConfiguration> _Configuration;

@@ -9,12 +9,14 @@ BindStatus::BindStatus(std::shared_ptr<const BindInfo> bindInfo) : info_(std::mo
 }
 
 bool BindStatus::IsBind(AccountProviders bindingType) const {
-    if (bindingType == AccountProviders::Unknown) throw std::invalid_argument("BindingType cannot be Unknown (Parameter 'bindingType')");
+    if (bindingType == AccountProviders::Unknown)
+        throw std::invalid_argument("BindingType cannot be Unknown (Parameter 'bindingType')");
     return info_->Bounded(static_cast<std::int32_t>(bindingType));
 }
 
 std::optional<BindStatusItem> BindStatus::GetBindInfoByCategory(AccountProviders provider) const {
-    if (provider == AccountProviders::Unknown) throw std::invalid_argument("AccountProviders cannot be Unknown (Parameter 'provider')");
+    if (provider == AccountProviders::Unknown)
+        throw std::invalid_argument("AccountProviders cannot be Unknown (Parameter 'provider')");
     for (const auto& item : info_->Items)
         if (item.Category == static_cast<std::int32_t>(provider)) return item;
     return std::nullopt;

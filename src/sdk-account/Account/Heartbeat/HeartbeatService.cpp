@@ -34,7 +34,9 @@ void HeartbeatDontDestroy::Awake() {
     if (auto object = gameObject()) engine::Object::DontDestroyOnLoad(object);
 }
 
-void HeartbeatDontDestroy::Start() { _Network = ModuleRegister::Service().Get<IRegisterNetwork>(ServiceIdentifier::Network); }
+void HeartbeatDontDestroy::Start() {
+    _Network = ModuleRegister::Service().Get<IRegisterNetwork>(ServiceIdentifier::Network);
+}
 
 void HeartbeatDontDestroy::OnDestroy() {
     StopRequest();
@@ -51,14 +53,20 @@ void HeartbeatDontDestroy::StartRequest() {
     running = true;
     auto owner = gameObject();
     std::weak_ptr<HeartbeatDontDestroy> weak = std::static_pointer_cast<HeartbeatDontDestroy>(shared_from_this());
-    first_ = engine::TimerService::Register(0.5, [weak] {
-        auto self = weak.lock();
-        if (!self || !self->running) return;
-        self->OnPostHeartbeatMessage();
-        self->repeat_ = engine::TimerService::Register(self->repeatRate, [weak] {
-            if (auto s = weak.lock(); s && s->running) s->OnPostHeartbeatMessage();
-        }, true, true, self->gameObject());
-    }, false, true, owner);
+    first_ = engine::TimerService::Register(
+        0.5,
+        [weak] {
+            auto self = weak.lock();
+            if (!self || !self->running) return;
+            self->OnPostHeartbeatMessage();
+            self->repeat_ = engine::TimerService::Register(
+                self->repeatRate,
+                [weak] {
+                    if (auto s = weak.lock(); s && s->running) s->OnPostHeartbeatMessage();
+                },
+                true, true, self->gameObject());
+        },
+        false, true, owner);
 }
 
 void HeartbeatDontDestroy::StopRequest() {
@@ -73,11 +81,12 @@ void HeartbeatDontDestroy::OnPostHeartbeatMessage() {
     AccountLogger::Info("开始发起心跳上报中");
     auto network = Network();
     if (!network) return;
-    network->Send(std::make_shared<PostHeartbeatRequest>(), ResultCallable<>(
-        [] { AccountLogger::Info("上报心跳成功"); },
-        [](const ServiceError& error) {
-            AccountLogger::Warning(runtime::Format("上报心跳失败 - {0} | {1}", error.Code(), error.Message()));
-        }));
+    network->Send(std::make_shared<PostHeartbeatRequest>(),
+                  ResultCallable<>([] { AccountLogger::Info("上报心跳成功"); },
+                                   [](const ServiceError& error) {
+                                       AccountLogger::Warning(
+                                           runtime::Format("上报心跳失败 - {0} | {1}", error.Code(), error.Message()));
+                                   }));
 }
 
 HeartbeatService::~HeartbeatService() {

@@ -37,7 +37,8 @@ void PushFront(std::vector<T>& list, T item, int cap, Same same) {
 
 void from_json(const runtime::Json& json, LoginRecord& record) {
     if (!json.is_object()) throw std::runtime_error("login record is not an object");
-    if (auto it = json.find("token"); it != json.end() && !it->is_null()) record.Token = std::make_shared<InnerToken>(it->get<InnerToken>());
+    if (auto it = json.find("token"); it != json.end() && !it->is_null())
+        record.Token = std::make_shared<InnerToken>(it->get<InnerToken>());
     if (auto it = json.find("profile"); it != json.end() && !it->is_null())
         record.Profile = std::make_shared<UserProfile>(it->get<UserProfile>());
 }
@@ -88,7 +89,8 @@ void LoginHistoryRecord::LoadLoginRecord() {
     try {
         std::error_code ec;
         if (!std::filesystem::exists(_RecordPath, ec)) {
-            if (!runtime::AtomicFile::WriteText(_RecordPath, "")) throw std::runtime_error("cannot create " + _RecordPath.string());
+            if (!runtime::AtomicFile::WriteText(_RecordPath, ""))
+                throw std::runtime_error("cannot create " + _RecordPath.string());
         }
         auto content = runtime::AtomicFile::ReadText(_RecordPath);
         if (!content) throw std::runtime_error("cannot read " + _RecordPath.string());
@@ -200,7 +202,8 @@ void LoginHistoryRecord::SaveOrUpdateUserProfile(const std::shared_ptr<UserProfi
     if (!userProfile) return;
     for (auto& record : _LoginRecords) {
         if (record.UId() == userProfile->ID) {
-            if (userProfile->LoginCategory == -1 && record.Token) userProfile->UpdateLoginCategory(record.Token->Category());
+            if (userProfile->LoginCategory == -1 && record.Token)
+                userProfile->UpdateLoginCategory(record.Token->Category());
             record.Profile = userProfile;
             SyncSaveLoginRecords();
             return;

@@ -14,8 +14,8 @@ class IRegisterDataStorage;
 
 // One remembered login: the account server's token and the profile.
 struct LoginRecord {
-    std::shared_ptr<InnerToken> Token;      // "token"
-    std::shared_ptr<UserProfile> Profile;   // "profile"
+    std::shared_ptr<InnerToken> Token;     // "token"
+    std::shared_ptr<UserProfile> Profile;  // "profile"
     std::string Sub() const { return Token ? Token->Sub() : std::string(); }
     std::string UId() const { return Profile ? Profile->ID : std::string(); }
     bool IsGuest() const { return Profile && Profile->IsGuest; }
@@ -42,7 +42,8 @@ public:
     std::vector<LoginRecord> GetLoginRecords() const { return _LoginRecords; }
     void RemoveLoginRecord(const std::string& sub);
     bool TryGetGuestLoginRecord(LoginRecord& record) const;
-    void SaveOrUpdateLoginRecord(const std::shared_ptr<InnerToken>& innerToken, const std::shared_ptr<UserProfile>& userProfile);
+    void SaveOrUpdateLoginRecord(const std::shared_ptr<InnerToken>& innerToken,
+                                 const std::shared_ptr<UserProfile>& userProfile);
     void SaveOrUpdateInnerToken(const std::shared_ptr<InnerToken>& innerToken);
     void SaveOrUpdateUserProfile(const std::shared_ptr<UserProfile>& userProfile);
 

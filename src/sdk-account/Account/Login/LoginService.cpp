@@ -53,14 +53,22 @@ bool IsCarrierUnusable(const std::string& code) {
 
 std::string to_string(LoginFlowType flow) {
     switch (flow) {
-        case LoginFlowType::UIFlow: return "UIFlow";
-        case LoginFlowType::AutoTokenFlow: return "AutoTokenFlow";
-        case LoginFlowType::AutoGuestFlow: return "AutoGuestFlow";
-        case LoginFlowType::SwitchFromInnerTokenFlow: return "SwitchFromInnerTokenFlow";
-        case LoginFlowType::ApiPasswordFlow: return "ApiPasswordFlow";
-        case LoginFlowType::ApiCodeFlow: return "ApiCodeFlow";
-        case LoginFlowType::ApiProviderFlow: return "ApiProviderFlow";
-        case LoginFlowType::ApiInnerTokenFlow: return "ApiInnerTokenFlow";
+        case LoginFlowType::UIFlow:
+            return "UIFlow";
+        case LoginFlowType::AutoTokenFlow:
+            return "AutoTokenFlow";
+        case LoginFlowType::AutoGuestFlow:
+            return "AutoGuestFlow";
+        case LoginFlowType::SwitchFromInnerTokenFlow:
+            return "SwitchFromInnerTokenFlow";
+        case LoginFlowType::ApiPasswordFlow:
+            return "ApiPasswordFlow";
+        case LoginFlowType::ApiCodeFlow:
+            return "ApiCodeFlow";
+        case LoginFlowType::ApiProviderFlow:
+            return "ApiProviderFlow";
+        case LoginFlowType::ApiInnerTokenFlow:
+            return "ApiInnerTokenFlow";
     }
     return std::to_string(static_cast<int>(flow));
 }
@@ -113,7 +121,8 @@ void LoginService::EndIfNoScreen(const ServiceError& error) {
 }
 
 bool LoginService::ShouldRegenerateGuest(const ServiceError& error) {
-    if (error.Code() != AccountSdkError::GuestInvalid().Code() || guestRegenerations_ >= kMaxGuestRegenerations) return false;
+    if (error.Code() != AccountSdkError::GuestInvalid().Code() || guestRegenerations_ >= kMaxGuestRegenerations)
+        return false;
     ++guestRegenerations_;
     return true;
 }
@@ -163,61 +172,65 @@ void LoginService::Authorize(const std::shared_ptr<ILoginOptions>& options) {
         return;
     }
     UILoader.Show();
-    NativeBridge::Instance()->Authorize(options, AuthorizeCallable(
-        [this, options](const std::shared_ptr<ProviderAuthorize>& authorize) {
-            UILoader.Hide();
-            RequestProviderLogin(authorize, options);
-        },
-        [this, options](const ServiceError& error) {
-            UILoader.Hide();
-            InnerAnalysis::ReportButtonClickResClear(error.Code(), error.Message());
-            if (error.Code() == AccountSdkError::ProviderAuthCancelled().Code()) {
-                AccountLogger::Info("第三方登录授权被取消");
-                EndIfNoScreen(AccountSdkError::LoginCancelled());
-                return;
-            }
-            UIToast.Failure(options && options->GetProvider() == AccountProviders::MoblieCarrier
-                                ? "当前一键登录不可用，请使用其他登录方式"
-                                : error.Message());
-            AccountLogger::Warning(runtime::Format("授权失败 - {0}, {1}", error.Code(), error.Message()));
-            const AccountSdkError converted = ToAccountSdkError(error);
-            Call(Observer.OnLoginInnerFailure, converted);
-            EndIfNoScreen(converted);
-        }));
+    NativeBridge::Instance()->Authorize(
+        options, AuthorizeCallable(
+                     [this, options](const std::shared_ptr<ProviderAuthorize>& authorize) {
+                         UILoader.Hide();
+                         RequestProviderLogin(authorize, options);
+                     },
+                     [this, options](const ServiceError& error) {
+                         UILoader.Hide();
+                         InnerAnalysis::ReportButtonClickResClear(error.Code(), error.Message());
+                         if (error.Code() == AccountSdkError::ProviderAuthCancelled().Code()) {
+                             AccountLogger::Info("第三方登录授权被取消");
+                             EndIfNoScreen(AccountSdkError::LoginCancelled());
+                             return;
+                         }
+                         UIToast.Failure(options && options->GetProvider() == AccountProviders::MoblieCarrier
+                                             ? "当前一键登录不可用，请使用其他登录方式"
+                                             : error.Message());
+                         AccountLogger::Warning(runtime::Format("授权失败 - {0}, {1}", error.Code(), error.Message()));
+                         const AccountSdkError converted = ToAccountSdkError(error);
+                         Call(Observer.OnLoginInnerFailure, converted);
+                         EndIfNoScreen(converted);
+                     }));
 }
 
 void LoginService::RequestProviderLogin(const std::shared_ptr<ProviderAuthorize>& authorize,
                                         const std::shared_ptr<ILoginOptions>& options) {
     UILoader.Show();
     Call(Observer.OnLoginInnerBeginAction);
-    authorize->RequestLogin(options, ResultCallable<LoginResult>(
-        [this](const LoginResult& result) {
-            UILoader.Hide();
-            // A Mainland provider account without a phone number binds one before it plays;
-            // the forced bind's login result continues the flow.
-            const ServiceTarget target = _Configuration ? _Configuration->SdkServiceTarget() : ServiceTarget::Mainland;
-            if (target == ServiceTarget::Mainland && result.IsNeedBind && Observer.OnForedBindPhoneHandler) {
-                AccountLogger::Info("第三方账号需要绑定手机号");
-                ForedBindPhone(result.BindCode);
-                return;
-            }
-            VerifyServiceTarget(result);
-        },
-        [this, options](const ServiceError& error) {
-            UILoader.Hide();
-            if (ShouldRegenerateGuest(error)) {
-                AccountLogger::Info("需要重新生成游客标识符");
-                NativeBridge::Instance()->RegenerateGuestId();
-                Authorize(options);
-                return;
-            }
-            UIToast.Failure(error.Message());
-            InnerAnalysis::ReportButtonClickResClear(error.Code(), error.Message());
-            AccountLogger::Warning(runtime::Format("登录失败 - {0}, {1}", error.Code(), error.Message()));
-            const AccountSdkError converted = ToAccountSdkError(error);
-            Call(Observer.OnLoginInnerFailure, converted);
-            EndIfNoScreen(converted);
-        }));
+    authorize->RequestLogin(
+        options,
+        ResultCallable<LoginResult>(
+            [this](const LoginResult& result) {
+                UILoader.Hide();
+                // A Mainland provider account without a phone number binds one before it plays;
+                // the forced bind's login result continues the flow.
+                const ServiceTarget target =
+                    _Configuration ? _Configuration->SdkServiceTarget() : ServiceTarget::Mainland;
+                if (target == ServiceTarget::Mainland && result.IsNeedBind && Observer.OnForedBindPhoneHandler) {
+                    AccountLogger::Info("第三方账号需要绑定手机号");
+                    ForedBindPhone(result.BindCode);
+                    return;
+                }
+                VerifyServiceTarget(result);
+            },
+            [this, options](const ServiceError& error) {
+                UILoader.Hide();
+                if (ShouldRegenerateGuest(error)) {
+                    AccountLogger::Info("需要重新生成游客标识符");
+                    NativeBridge::Instance()->RegenerateGuestId();
+                    Authorize(options);
+                    return;
+                }
+                UIToast.Failure(error.Message());
+                InnerAnalysis::ReportButtonClickResClear(error.Code(), error.Message());
+                AccountLogger::Warning(runtime::Format("登录失败 - {0}, {1}", error.Code(), error.Message()));
+                const AccountSdkError converted = ToAccountSdkError(error);
+                Call(Observer.OnLoginInnerFailure, converted);
+                EndIfNoScreen(converted);
+            }));
 }
 
 void LoginService::ApiInnerLoginFailed(const ServiceError& error) {
@@ -256,39 +269,45 @@ void LoginService::ExecuteApiFromGuest() {
     AuthorizeFromAPI(std::make_shared<OptionGuestLogin>(), nullptr);
 }
 
-void LoginService::AuthorizeFromAPI(const std::shared_ptr<ILoginOptions>& options, const std::shared_ptr<ILoginApiClass>& api) {
-    NativeBridge::Instance()->Authorize(options, AuthorizeCallable(
-        [this, options, api](const std::shared_ptr<ProviderAuthorize>& authorize) { RequestProviderLoginAPI(authorize, options, api); },
-        [this](const ServiceError& error) {
-            if (error.Code() == AccountSdkError::ProviderAuthCancelled().Code()) {
-                AccountLogger::Info("API 第三方登录授权被取消");
-                Call(Observer.OnLoginInnerFailure, AccountSdkError::LoginCancelled());
-                Call(Observer.OnLoginUserFailure, true, AccountSdkError::LoginCancelled());
-            } else {
-                AccountLogger::Warning(runtime::Format("API 第三方授权失败 - {0}, {1}", error.Code(), error.Message()));
-                const AccountSdkError converted = ToAccountSdkError(error);
-                Call(Observer.OnLoginInnerFailure, converted);
-                Call(Observer.OnLoginUserFailure, true, converted);
-            }
-            Call(Observer.OnCompleted);
-        }));
+void LoginService::AuthorizeFromAPI(const std::shared_ptr<ILoginOptions>& options,
+                                    const std::shared_ptr<ILoginApiClass>& api) {
+    NativeBridge::Instance()->Authorize(
+        options, AuthorizeCallable(
+                     [this, options, api](const std::shared_ptr<ProviderAuthorize>& authorize) {
+                         RequestProviderLoginAPI(authorize, options, api);
+                     },
+                     [this](const ServiceError& error) {
+                         if (error.Code() == AccountSdkError::ProviderAuthCancelled().Code()) {
+                             AccountLogger::Info("API 第三方登录授权被取消");
+                             Call(Observer.OnLoginInnerFailure, AccountSdkError::LoginCancelled());
+                             Call(Observer.OnLoginUserFailure, true, AccountSdkError::LoginCancelled());
+                         } else {
+                             AccountLogger::Warning(
+                                 runtime::Format("API 第三方授权失败 - {0}, {1}", error.Code(), error.Message()));
+                             const AccountSdkError converted = ToAccountSdkError(error);
+                             Call(Observer.OnLoginInnerFailure, converted);
+                             Call(Observer.OnLoginUserFailure, true, converted);
+                         }
+                         Call(Observer.OnCompleted);
+                     }));
 }
 
 void LoginService::RequestProviderLoginAPI(const std::shared_ptr<ProviderAuthorize>& authorize,
                                            const std::shared_ptr<ILoginOptions>& options,
                                            const std::shared_ptr<ILoginApiClass>& api) {
-    authorize->RequestLogin(options, ResultCallable<LoginResult>(
-        [this, api](const LoginResult& result) { VerifyApiServiceTarget(result, api); },
-        [this, options, api](const ServiceError& error) {
-            if (ShouldRegenerateGuest(error)) {
-                AccountLogger::Info("需要重新生成游客标识符");
-                NativeBridge::Instance()->RegenerateGuestId();
-                AuthorizeFromAPI(options, api);
-                return;
-            }
-            UIToast.Failure(error.Message());
-            ApiInnerLoginFailed(error);
-        }));
+    authorize->RequestLogin(
+        options,
+        ResultCallable<LoginResult>([this, api](const LoginResult& result) { VerifyApiServiceTarget(result, api); },
+                                    [this, options, api](const ServiceError& error) {
+                                        if (ShouldRegenerateGuest(error)) {
+                                            AccountLogger::Info("需要重新生成游客标识符");
+                                            NativeBridge::Instance()->RegenerateGuestId();
+                                            AuthorizeFromAPI(options, api);
+                                            return;
+                                        }
+                                        UIToast.Failure(error.Message());
+                                        ApiInnerLoginFailed(error);
+                                    }));
 }
 
 void LoginService::VerifyApiServiceTarget(const LoginResult& result, const std::shared_ptr<ILoginApiClass>& api) {
@@ -307,7 +326,8 @@ void LoginService::VerifyApiServiceTarget(const LoginResult& result, const std::
     VerifyApiInnerTokenFlow(api);
 }
 
-void LoginService::ExecuteApiFromInnerToken(const std::shared_ptr<ApiLoginWithToken>& api, const std::shared_ptr<InnerToken>& token) {
+void LoginService::ExecuteApiFromInnerToken(const std::shared_ptr<ApiLoginWithToken>& api,
+                                            const std::shared_ptr<InnerToken>& token) {
     Start(LoginFlowType::ApiInnerTokenFlow);
     Call(Observer.OnLoginInnerSuccess, token);
     VerifyApiInnerTokenFlow(api);
@@ -325,19 +345,20 @@ void LoginService::VerifyInnerTokenFlow(bool quick) {
         Call(Observer.OnCompleted);
         return;
     }
-    network->Send(std::make_shared<PostVerifyLimitRequest>(quick), ResultCallable<LoginLimitStatus>(
-        [this, quick](const LoginLimitStatus& answer) {
-            if (!quick) InnerAnalysis::ReportButtonClickResClear(200, LimitReport(answer));
-            LimitOutcome(answer);
-            UILoader.Hide();
-        },
-        [this, quick](const ServiceError& error) {
-            if (!quick) InnerAnalysis::ReportButtonClickResClear(error.Code(), error.Message());
-            AccountLogger::Warning(runtime::Format("登录失败 - {0}, {1}", error.Code(), error.Message()));
-            Call(Observer.OnLoginUserFailure, false, ToAccountSdkError(error));
-            Call(Observer.OnCompleted);
-            UILoader.Hide();
-        }));
+    network->Send(std::make_shared<PostVerifyLimitRequest>(quick),
+                  ResultCallable<LoginLimitStatus>(
+                      [this, quick](const LoginLimitStatus& answer) {
+                          if (!quick) InnerAnalysis::ReportButtonClickResClear(200, LimitReport(answer));
+                          LimitOutcome(answer);
+                          UILoader.Hide();
+                      },
+                      [this, quick](const ServiceError& error) {
+                          if (!quick) InnerAnalysis::ReportButtonClickResClear(error.Code(), error.Message());
+                          AccountLogger::Warning(runtime::Format("登录失败 - {0}, {1}", error.Code(), error.Message()));
+                          Call(Observer.OnLoginUserFailure, false, ToAccountSdkError(error));
+                          Call(Observer.OnCompleted);
+                          UILoader.Hide();
+                      }));
 }
 
 void LoginService::LimitOutcome(const LoginLimitStatus& answer) {
@@ -357,9 +378,10 @@ void LoginService::LimitOutcome(const LoginLimitStatus& answer) {
                                                                    profile->DeadlineDate())));
             return;
         case VerifyLimitType::AccountBannedFailed:
-            ShowPage(LoginUIPage::LoginLimitPage(profile->UnblockedAt == -1
-                                                     ? Localized("account.page.block.forever")
-                                                     : runtime::Format(Localized("account.page.block.hours"), profile->BanDate())));
+            ShowPage(LoginUIPage::LoginLimitPage(
+                profile->UnblockedAt == -1
+                    ? Localized("account.page.block.forever")
+                    : runtime::Format(Localized("account.page.block.hours"), profile->BanDate())));
             return;
         default: {
             const std::string text = runtime::Format("[retCode:{0}] 登录失败，未知的处理类型结果", answer.RetCode);
@@ -380,31 +402,33 @@ void LoginService::VerifyApiInnerTokenFlow(const std::shared_ptr<ILoginApiClass>
         Call(Observer.OnCompleted);
         return;
     }
-    network->Send(std::make_shared<PostVerifyLimitRequest>(false), ResultCallable<LoginLimitStatus>(
-        [this, api](const LoginLimitStatus& answer) {
-            switch (answer.Status()) {
-                case VerifyLimitType::Failed:
-                    Call(Observer.OnLoginUserFailure, false, AccountSdkError::LoginApiFailed());
-                    Call(Observer.OnCompleted);
-                    return;
-                case VerifyLimitType::Success:
-                    Call(Observer.OnLoginUserSuccess, answer.OAuth2Token().value_or(AccessToken()), answer.Profile());
-                    Call(Observer.OnCompleted);
-                    return;
-                case VerifyLimitType::AccountInCooldownFailed:
-                    AccountCooldownHandler(api);
-                    return;
-                default:
-                    Call(Observer.OnLoginUserFailure, false, LoginApiError::LimitOrBlocked());
-                    Call(Observer.OnCompleted);
-                    return;
-            }
-        },
-        [this](const ServiceError& error) {
-            AccountLogger::Warning(runtime::Format("登录失败 - {0}, {1}", error.Code(), error.Message()));
-            Call(Observer.OnLoginUserFailure, false, ToAccountSdkError(error));
-            Call(Observer.OnCompleted);
-        }));
+    network->Send(std::make_shared<PostVerifyLimitRequest>(false),
+                  ResultCallable<LoginLimitStatus>(
+                      [this, api](const LoginLimitStatus& answer) {
+                          switch (answer.Status()) {
+                              case VerifyLimitType::Failed:
+                                  Call(Observer.OnLoginUserFailure, false, AccountSdkError::LoginApiFailed());
+                                  Call(Observer.OnCompleted);
+                                  return;
+                              case VerifyLimitType::Success:
+                                  Call(Observer.OnLoginUserSuccess, answer.OAuth2Token().value_or(AccessToken()),
+                                       answer.Profile());
+                                  Call(Observer.OnCompleted);
+                                  return;
+                              case VerifyLimitType::AccountInCooldownFailed:
+                                  AccountCooldownHandler(api);
+                                  return;
+                              default:
+                                  Call(Observer.OnLoginUserFailure, false, LoginApiError::LimitOrBlocked());
+                                  Call(Observer.OnCompleted);
+                                  return;
+                          }
+                      },
+                      [this](const ServiceError& error) {
+                          AccountLogger::Warning(runtime::Format("登录失败 - {0}, {1}", error.Code(), error.Message()));
+                          Call(Observer.OnLoginUserFailure, false, ToAccountSdkError(error));
+                          Call(Observer.OnCompleted);
+                      }));
 }
 
 void LoginService::AccountCooldownHandler(const std::shared_ptr<ILoginApiClass>& api) {
@@ -450,38 +474,42 @@ void LoginService::VerifySwitchInnerTokenFlow(const std::shared_ptr<InnerToken>&
         Call(Observer.OnCompleted);
         return;
     }
-    network->Send(std::make_shared<PostVerifyLimitRequest>(*token), ResultCallable<LoginLimitStatus>(
-        [this, token](const LoginLimitStatus& answer) {
-            if (answer.Status() == VerifyLimitType::Success)
-                Call(Observer.OnSwitchAccountSuccess, token, answer.OAuth2Token().value_or(AccessToken()), answer.Profile());
-            else
-                Call(Observer.OnSwitchAccountFailure, AccountSdkError::SwitchAccountFailed());
-            Call(Observer.OnCompleted);
-        },
-        [this, token](const ServiceError& error) {
-            // One refresh of the target per switch: a second 401 ends it.
-            if (error.Code() == AccountSdkError::InnerTokenExpired().Code() && !switchRefreshed_) {
-                switchRefreshed_ = true;
-                RefreshInnerTokenFromSwitch(token);
-                return;
-            }
-            Call(Observer.OnSwitchAccountFailure, ToAccountSdkError(error));
-            Call(Observer.OnCompleted);
-        }));
+    network->Send(std::make_shared<PostVerifyLimitRequest>(*token),
+                  ResultCallable<LoginLimitStatus>(
+                      [this, token](const LoginLimitStatus& answer) {
+                          if (answer.Status() == VerifyLimitType::Success)
+                              Call(Observer.OnSwitchAccountSuccess, token, answer.OAuth2Token().value_or(AccessToken()),
+                                   answer.Profile());
+                          else
+                              Call(Observer.OnSwitchAccountFailure, AccountSdkError::SwitchAccountFailed());
+                          Call(Observer.OnCompleted);
+                      },
+                      [this, token](const ServiceError& error) {
+                          // One refresh of the target per switch: a second 401 ends it.
+                          if (error.Code() == AccountSdkError::InnerTokenExpired().Code() && !switchRefreshed_) {
+                              switchRefreshed_ = true;
+                              RefreshInnerTokenFromSwitch(token);
+                              return;
+                          }
+                          Call(Observer.OnSwitchAccountFailure, ToAccountSdkError(error));
+                          Call(Observer.OnCompleted);
+                      }));
 }
 
 void LoginService::RefreshInnerTokenFromSwitch(const std::shared_ptr<InnerToken>& token) {
     AccountLogger::Info("切换账号 - 需要刷新目标 InnerToken");
-    Network()->Send(std::make_shared<PostRefreshInnerTokenRequest>(*token), ResultCallable<InnerToken>(
-        [this](const InnerToken& fresh) {
-            AccountLogger::Info("切换账号 - 刷新目标 InnerToken 成功");
-            VerifySwitchInnerTokenFlow(std::make_shared<InnerToken>(fresh));
-        },
-        [this](const ServiceError& error) {
-            AccountLogger::Warning(runtime::Format("切换账号 - 刷新目标 InnerToken 失败: {0}, {1}", error.Code(), error.Message()));
-            Call(Observer.OnSwitchAccountFailure, ToAccountSdkError(error));
-            Call(Observer.OnCompleted);
-        }));
+    Network()->Send(std::make_shared<PostRefreshInnerTokenRequest>(*token),
+                    ResultCallable<InnerToken>(
+                        [this](const InnerToken& fresh) {
+                            AccountLogger::Info("切换账号 - 刷新目标 InnerToken 成功");
+                            VerifySwitchInnerTokenFlow(std::make_shared<InnerToken>(fresh));
+                        },
+                        [this](const ServiceError& error) {
+                            AccountLogger::Warning(runtime::Format("切换账号 - 刷新目标 InnerToken 失败: {0}, {1}",
+                                                                   error.Code(), error.Message()));
+                            Call(Observer.OnSwitchAccountFailure, ToAccountSdkError(error));
+                            Call(Observer.OnCompleted);
+                        }));
 }
 
 // ---- sandbox ----
@@ -490,15 +518,17 @@ void LoginService::ExecuteApiFromInnerAccount(const std::string& account, LoginA
     AccountLogger::Info("发起内部账号登录 - " + AccountLogger::MaskAccount(account));
     auto network = Network();
     if (!network) return callable.InvokeLoginFailure(LoginApiError(-1, "网络模块不可用"));
-    network->Send(std::make_shared<PostLoginWithInnerAccountRequest>(account), ResultCallable<InviteTestToken>(
-        [callable](const InviteTestToken& answer) {
-            AccountLogger::Info("使用内部账号登录成功");
-            callable.InvokeLoginSuccess(answer.Token(), *answer.Profile());
-        },
-        [callable](const ServiceError& error) {
-            AccountLogger::Warning(runtime::Format("使用内部账号登录失败 - {0}, {1}", error.Code(), error.Message()));
-            callable.InvokeLoginFailure(ToLoginApiError(error));
-        }));
+    network->Send(std::make_shared<PostLoginWithInnerAccountRequest>(account),
+                  ResultCallable<InviteTestToken>(
+                      [callable](const InviteTestToken& answer) {
+                          AccountLogger::Info("使用内部账号登录成功");
+                          callable.InvokeLoginSuccess(answer.Token(), *answer.Profile());
+                      },
+                      [callable](const ServiceError& error) {
+                          AccountLogger::Warning(
+                              runtime::Format("使用内部账号登录失败 - {0}, {1}", error.Code(), error.Message()));
+                          callable.InvokeLoginFailure(ToLoginApiError(error));
+                      }));
 }
 
 void LoginService::ExecuteFromInnerAccountUI(LoginCallable callable) {
@@ -518,7 +548,8 @@ void LoginService::ForedBindPhone(const std::string& bindCode) {
 // ---- login screens' handler ----
 
 void LoginService::PageChanged(const LoginUIPage& oldPage, const LoginUIPage& newPage) {
-    AccountLogger::Info(runtime::Format("UI 跳转 {0} -> {1}", to_string(oldPage.PageState), to_string(newPage.PageState)));
+    AccountLogger::Info(
+        runtime::Format("UI 跳转 {0} -> {1}", to_string(oldPage.PageState), to_string(newPage.PageState)));
 }
 
 void LoginService::AccountLogin(const std::string& account, std::shared_ptr<TolvaRequestAbstract<LoginResult>> request,
@@ -531,21 +562,22 @@ void LoginService::AccountLogin(const std::string& account, std::shared_ptr<Tolv
         UIToast.Failure("网络模块不可用");
         return;
     }
-    network->SendRequest(request, ResponseSink::For<LoginResult>(ResultCallable<LoginResult>(
-        [this, account](const LoginResult& result) {
-            Call(Observer.OnLoginAccountFinishFromUI, account);
-            VerifyServiceTarget(result);
-            UILoader.Hide();
-        },
-        [this, report](const ServiceError& error) {
-            UIToast.Failure(error.Message());
-            AccountLogger::Warning(runtime::Format("登录失败 - {0}, {1}", error.Code(), error.Message()));
-            if (report) {
-                InnerAnalysis::ReportButtonClickResClear(error.Code(), error.Message());
-                Call(Observer.OnLoginInnerFailure, ToAccountSdkError(error));
-            }
-            UILoader.Hide();
-        })));
+    network->SendRequest(
+        request, ResponseSink::For<LoginResult>(ResultCallable<LoginResult>(
+                     [this, account](const LoginResult& result) {
+                         Call(Observer.OnLoginAccountFinishFromUI, account);
+                         VerifyServiceTarget(result);
+                         UILoader.Hide();
+                     },
+                     [this, report](const ServiceError& error) {
+                         UIToast.Failure(error.Message());
+                         AccountLogger::Warning(runtime::Format("登录失败 - {0}, {1}", error.Code(), error.Message()));
+                         if (report) {
+                             InnerAnalysis::ReportButtonClickResClear(error.Code(), error.Message());
+                             Call(Observer.OnLoginInnerFailure, ToAccountSdkError(error));
+                         }
+                         UILoader.Hide();
+                     })));
 }
 
 void LoginService::LoginWithPassword(const std::string& account, const std::string& password) {
@@ -561,7 +593,8 @@ void LoginService::RegisterAndLogin(const std::string& account, const std::strin
 }
 
 void LoginService::LoginWithProviderOptions(const std::shared_ptr<ILoginOptions>& options, bool isUIClick) {
-    if (options && options->GetProvider() == AccountProviders::MoblieCarrier) return CarrierPreCheck(options, isUIClick);
+    if (options && options->GetProvider() == AccountProviders::MoblieCarrier)
+        return CarrierPreCheck(options, isUIClick);
     Authorize(options);
 }
 
@@ -578,8 +611,7 @@ void LoginService::CarrierPreCheck(const std::shared_ptr<ILoginOptions>& options
                     std::int32_t code = 0;
                     try {
                         code = std::stoi(result.ResultCode);
-                    } catch (const std::exception&) {
-                    }
+                    } catch (const std::exception&) {}
                     InnerAnalysis::ReportButtonClickResClear(code, result.ResultMsg);
                 }
                 NotificationCenter::Default().Post(std::string("MoblieCarrier_CloseLoginPage"));
@@ -601,18 +633,20 @@ void LoginService::RetrievePassword(const std::string& account, const std::strin
     auto network = Network();
     if (!network) return UIToast.Failure("网络模块不可用");
     UILoader.Show();
-    network->Send(std::make_shared<PostRetrievePasswordRequest>(account, newPassword, code, codeCategory), ResultCallable<>(
-        [this] {
-            AccountLogger::Info("密码重置成功");
-            UIView.JumpTo(LoginUIPage::PwdLoginPage(""));
-            UIToast.Success("密码重置成功，请重新登录");
-            UILoader.Hide();
-        },
-        [this](const ServiceError& error) {
-            UIToast.Failure(error.Message());
-            AccountLogger::Warning(runtime::Format("密码重置失败 - {0}, {1}", error.Code(), error.Message()));
-            UILoader.Hide();
-        }));
+    network->Send(
+        std::make_shared<PostRetrievePasswordRequest>(account, newPassword, code, codeCategory),
+        ResultCallable<>(
+            [this] {
+                AccountLogger::Info("密码重置成功");
+                UIView.JumpTo(LoginUIPage::PwdLoginPage(""));
+                UIToast.Success("密码重置成功，请重新登录");
+                UILoader.Hide();
+            },
+            [this](const ServiceError& error) {
+                UIToast.Failure(error.Message());
+                AccountLogger::Warning(runtime::Format("密码重置失败 - {0}, {1}", error.Code(), error.Message()));
+                UILoader.Hide();
+            }));
 }
 
 void LoginService::SendVerificationCode(const std::string& account, CodeCategory codeCategory, CodeAction codeAction,
@@ -630,36 +664,43 @@ void LoginService::SendVerificationCode(const std::string& account, CodeCategory
         if (smsAction) smsAction(SendCodeStatus::Failure);
         return;
     }
-    network->Send(std::make_shared<PostSendSmsCodeRequest>(account, codeAction, codeCategory), ResultCallable<>(
-        [this, postData, overseas, smsAction] {
-            InnerAnalysis::ReportButtonClickRes("验证码登录", "发送验证码", postData, 200, "{}");
-            if (overseas) UIToast.Success(Localized("account.message.code.send.succeeded"));
-            if (smsAction) smsAction(SendCodeStatus::Finished);
-        },
-        [this, postData, overseas, smsAction](const ServiceError& error) {
-            InnerAnalysis::ReportButtonClickRes("验证码登录", "发送验证码", postData, error.Code(), error.Message());
-            if (overseas) UIToast.Failure(Localized("account.message.code.send.failed"));
-            else UIToast.Warning(Localized("account.message.code.send.failed"));
-            AccountLogger::Warning(runtime::Format("验证码发送失败 - {0}, {1}", error.Code(), error.Message()));
-            if (smsAction) smsAction(SendCodeStatus::Failure);
-        }));
+    network->Send(
+        std::make_shared<PostSendSmsCodeRequest>(account, codeAction, codeCategory),
+        ResultCallable<>(
+            [this, postData, overseas, smsAction] {
+                InnerAnalysis::ReportButtonClickRes("验证码登录", "发送验证码", postData, 200, "{}");
+                if (overseas) UIToast.Success(Localized("account.message.code.send.succeeded"));
+                if (smsAction) smsAction(SendCodeStatus::Finished);
+            },
+            [this, postData, overseas, smsAction](const ServiceError& error) {
+                InnerAnalysis::ReportButtonClickRes("验证码登录", "发送验证码", postData, error.Code(),
+                                                    error.Message());
+                if (overseas)
+                    UIToast.Failure(Localized("account.message.code.send.failed"));
+                else
+                    UIToast.Warning(Localized("account.message.code.send.failed"));
+                AccountLogger::Warning(runtime::Format("验证码发送失败 - {0}, {1}", error.Code(), error.Message()));
+                if (smsAction) smsAction(SendCodeStatus::Failure);
+            }));
 }
 
 void LoginService::RevokeDeleteAccount() {
     auto network = Network();
     if (!network) return UIToast.Failure("网络模块不可用");
     UILoader.Show();
-    network->Send(std::make_shared<PostRevokeDeleteAccountRequest>(), ResultCallable<>(
-        [this] {
-            AccountLogger::Info("撤销删除账号成功");
-            UILoader.Hide();
-            VerifyInnerTokenFlow(false);
-        },
-        [this](const ServiceError& error) {
-            UIToast.Failure(error.Message());
-            AccountLogger::Warning(runtime::Format("撤销删除账号失败 - {0}, {1}", error.Code(), error.Message()));
-            UILoader.Hide();
-        }));
+    network->Send(
+        std::make_shared<PostRevokeDeleteAccountRequest>(),
+        ResultCallable<>(
+            [this] {
+                AccountLogger::Info("撤销删除账号成功");
+                UILoader.Hide();
+                VerifyInnerTokenFlow(false);
+            },
+            [this](const ServiceError& error) {
+                UIToast.Failure(error.Message());
+                AccountLogger::Warning(runtime::Format("撤销删除账号失败 - {0}, {1}", error.Code(), error.Message()));
+                UILoader.Hide();
+            }));
 }
 
 void LoginService::CloseUI() {
@@ -695,7 +736,9 @@ void LoginService::OpenContactUs() {
     });
 }
 
-std::vector<std::string> LoginService::GetAccounts() { return HistoryRecord ? HistoryRecord->GetAccounts() : std::vector<std::string>{}; }
+std::vector<std::string> LoginService::GetAccounts() {
+    return HistoryRecord ? HistoryRecord->GetAccounts() : std::vector<std::string>{};
+}
 
 void LoginService::DeleteSelectedAccount(const std::string& account) {
     if (HistoryRecord) HistoryRecord->RemoveAccount(account);
@@ -708,7 +751,8 @@ void LoginService::TryOpenMiniGame(const IMiniGameConfig& config) { NativeBridge
 std::string LoginService::LastInnerAccount() {
     const std::string appId = _Configuration ? _Configuration->AppID() : std::string();
     const std::string target(to_string(_Configuration ? _Configuration->SdkServiceTarget() : ServiceTarget::Mainland));
-    return HistoryRecord ? HistoryRecord->LoadString(runtime::Format("{0}-{1}-InnerAccount", appId, target)) : std::string();
+    return HistoryRecord ? HistoryRecord->LoadString(runtime::Format("{0}-{1}-InnerAccount", appId, target))
+                         : std::string();
 }
 
 void LoginService::CommitInnerAccount(const std::string& account) {
@@ -716,23 +760,28 @@ void LoginService::CommitInnerAccount(const std::string& account) {
     auto network = Network();
     if (!network) return UIToast.Failure("网络模块不可用");
     UILoader.Show();
-    network->Send(std::make_shared<PostLoginWithInnerAccountRequest>(account), ResultCallable<InviteTestToken>(
-        [this, account](const InviteTestToken& answer) {
-            AccountLogger::Info("使用测试内部账号 UI 登录成功");
-            UIInnerAccountView.Close();
-            auto callable = std::move(_innerAccountCallable);
-            _innerAccountCallable.reset();
-            if (callable) callable->InvokeLoginSuccess(answer.Token(), *answer.Profile());
-            const std::string appId = _Configuration ? _Configuration->AppID() : std::string();
-            const std::string target(to_string(_Configuration ? _Configuration->SdkServiceTarget() : ServiceTarget::Mainland));
-            if (HistoryRecord) HistoryRecord->SaveString(runtime::Format("{0}-{1}-InnerAccount", appId, target), account);
-            UILoader.Hide();
-        },
-        [this](const ServiceError& error) {
-            AccountLogger::Warning(runtime::Format("使用测试内部账号 UI 登录失败 - {0}, {1}", error.Code(), error.Message()));
-            UIToast.Failure(error.Message());
-            UILoader.Hide();
-        }));
+    network->Send(
+        std::make_shared<PostLoginWithInnerAccountRequest>(account),
+        ResultCallable<InviteTestToken>(
+            [this, account](const InviteTestToken& answer) {
+                AccountLogger::Info("使用测试内部账号 UI 登录成功");
+                UIInnerAccountView.Close();
+                auto callable = std::move(_innerAccountCallable);
+                _innerAccountCallable.reset();
+                if (callable) callable->InvokeLoginSuccess(answer.Token(), *answer.Profile());
+                const std::string appId = _Configuration ? _Configuration->AppID() : std::string();
+                const std::string target(
+                    to_string(_Configuration ? _Configuration->SdkServiceTarget() : ServiceTarget::Mainland));
+                if (HistoryRecord)
+                    HistoryRecord->SaveString(runtime::Format("{0}-{1}-InnerAccount", appId, target), account);
+                UILoader.Hide();
+            },
+            [this](const ServiceError& error) {
+                AccountLogger::Warning(
+                    runtime::Format("使用测试内部账号 UI 登录失败 - {0}, {1}", error.Code(), error.Message()));
+                UIToast.Failure(error.Message());
+                UILoader.Hide();
+            }));
 }
 
 void LoginService::CloseInnerAccountUI() {

@@ -43,7 +43,8 @@ struct LoginObserver {
     std::function<void()> OnIntoVerifyInnerTokenFlow;
     std::function<void(const AccessToken&, const std::shared_ptr<UserProfile>&)> OnLoginUserSuccess;
     std::function<void(bool isAPI, const ServiceError&)> OnLoginUserFailure;
-    std::function<void(const std::string& bindCode, std::function<void(const LoginResult&)> continuation)> OnForedBindPhoneHandler;
+    std::function<void(const std::string& bindCode, std::function<void(const LoginResult&)> continuation)>
+        OnForedBindPhoneHandler;
     std::function<void()> OnCancelledFromUI;
     std::function<void(const std::shared_ptr<InnerToken>&, const AccessToken&, const std::shared_ptr<UserProfile>&)>
         OnSwitchAccountSuccess;
@@ -81,7 +82,8 @@ public:
     void ExecuteApiFromCode(const std::shared_ptr<ApiLoginWithCode>& api);
     void ExecuteApiFromProvider(const std::shared_ptr<ApiLoginWithProvider>& api);
     void ExecuteApiFromGuest();
-    void ExecuteApiFromInnerToken(const std::shared_ptr<ApiLoginWithToken>& api, const std::shared_ptr<InnerToken>& token);
+    void ExecuteApiFromInnerToken(const std::shared_ptr<ApiLoginWithToken>& api,
+                                  const std::shared_ptr<InnerToken>& token);
     void ExecuteApiFromInnerAccount(const std::string& account, LoginApiCallable callable);
     void ExecuteFromInnerAccountUI(LoginCallable callable);
     void ForedBindPhone(const std::string& bindCode);
@@ -125,9 +127,11 @@ private:
     void Start(LoginFlowType flow);
     void VerifyServiceTarget(const LoginResult& loginResult);
     void Authorize(const std::shared_ptr<ILoginOptions>& options);
-    void RequestProviderLogin(const std::shared_ptr<ProviderAuthorize>& authorize, const std::shared_ptr<ILoginOptions>& options);
+    void RequestProviderLogin(const std::shared_ptr<ProviderAuthorize>& authorize,
+                              const std::shared_ptr<ILoginOptions>& options);
     void AuthorizeFromAPI(const std::shared_ptr<ILoginOptions>& options, const std::shared_ptr<ILoginApiClass>& api);
-    void RequestProviderLoginAPI(const std::shared_ptr<ProviderAuthorize>& authorize, const std::shared_ptr<ILoginOptions>& options,
+    void RequestProviderLoginAPI(const std::shared_ptr<ProviderAuthorize>& authorize,
+                                 const std::shared_ptr<ILoginOptions>& options,
                                  const std::shared_ptr<ILoginApiClass>& api);
     void VerifyApiServiceTarget(const LoginResult& result, const std::shared_ptr<ILoginApiClass>& api);
     void ApiInnerLoginFailed(const ServiceError& error);
@@ -137,7 +141,8 @@ private:
     void AccountCooldownHandler(const std::shared_ptr<ILoginApiClass>& api);
     void VerifySwitchInnerTokenFlow(const std::shared_ptr<InnerToken>& token);
     void RefreshInnerTokenFromSwitch(const std::shared_ptr<InnerToken>& token);
-    void AccountLogin(const std::string& account, std::shared_ptr<TolvaRequestAbstract<LoginResult>> request, bool report);
+    void AccountLogin(const std::string& account, std::shared_ptr<TolvaRequestAbstract<LoginResult>> request,
+                      bool report);
     void CarrierPreCheck(const std::shared_ptr<ILoginOptions>& options, bool isUIClick);
     // A page the flow needs: false (and the flow failed and completed) when it cannot be shown.
     bool ShowPage(const LoginUIPage& page);

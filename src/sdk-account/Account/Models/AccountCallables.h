@@ -13,30 +13,31 @@ class BindStatus;
 
 // Callback holders of the account operations: one success and one failure action each; an
 // unset action is skipped. No finally action, no guard against a second call.
-#define ZT_CALLABLE(Class, SuccessField, SuccessSig, SuccessInvoke, SuccessParams, SuccessArgs, FailureField, ErrorType, FailureInvoke) \
-    class Class {                                                                                  \
-    public:                                                                                        \
-        using SuccessAction = std::function<void SuccessSig>;                                      \
-        using FailureAction = std::function<void(const ErrorType&)>;                              \
-        Class() = default;                                                                         \
-        Class(SuccessAction onSuccess, FailureAction onFailure)                                   \
-            : SuccessField(std::move(onSuccess)), FailureField(std::move(onFailure)) {}           \
-        void SuccessInvoke SuccessParams const {                                                   \
-            if (SuccessField) SuccessField SuccessArgs;                                            \
-        }                                                                                          \
-        void FailureInvoke(const ErrorType& error) const {                                        \
-            if (FailureField) FailureField(error);                                                 \
-        }                                                                                          \
-        SuccessAction SuccessField;                                                                \
-        FailureAction FailureField;                                                                \
+#define ZT_CALLABLE(Class, SuccessField, SuccessSig, SuccessInvoke, SuccessParams, SuccessArgs, FailureField, \
+                    ErrorType, FailureInvoke)                                                                 \
+    class Class {                                                                                             \
+    public:                                                                                                   \
+        using SuccessAction = std::function<void SuccessSig>;                                                 \
+        using FailureAction = std::function<void(const ErrorType&)>;                                          \
+        Class() = default;                                                                                    \
+        Class(SuccessAction onSuccess, FailureAction onFailure)                                               \
+            : SuccessField(std::move(onSuccess)), FailureField(std::move(onFailure)) {}                       \
+        void SuccessInvoke SuccessParams const {                                                              \
+            if (SuccessField) SuccessField SuccessArgs;                                                       \
+        }                                                                                                     \
+        void FailureInvoke(const ErrorType& error) const {                                                    \
+            if (FailureField) FailureField(error);                                                            \
+        }                                                                                                     \
+        SuccessAction SuccessField;                                                                           \
+        FailureAction FailureField;                                                                           \
     };
 
 ZT_CALLABLE(LoginCallable, OnLoginSuccess, (const AccessToken&, const UserProfile&), InvokeLoginSuccess,
             (const AccessToken& token, const UserProfile& profile), (token, profile), OnLoginFailure, AccountSdkError,
             InvokeLoginFailure)
 ZT_CALLABLE(BindCallable, OnBindSuccess, (const UserProfile&, bool), InvokeBindSuccess,
-            (const UserProfile& profile, bool isGuestToUser), (profile, isGuestToUser), OnBindFailure, BindAccountSdkError,
-            InvokeBindFailure)
+            (const UserProfile& profile, bool isGuestToUser), (profile, isGuestToUser), OnBindFailure,
+            BindAccountSdkError, InvokeBindFailure)
 ZT_CALLABLE(BindStatusCallable, OnSuccess, (const BindStatus&), InvokeSuccess, (const BindStatus& status), (status),
             OnFailure, AccountSdkError, InvokeFailure)
 ZT_CALLABLE(UnbindCallable, OnUnbindSuccess, (), InvokeUnbindSuccess, (), (), OnUnbindFailure, AccountSdkError,

@@ -27,7 +27,12 @@ bool IsAccountProvider(std::int32_t value);
 enum class WeChatMiniGameType : std::int32_t { Release = 0, Test = 1, Preview = 2 };
 
 // What an API caller wants a verification code for.
-enum class SendCodeType : std::int32_t { BindAccount = 1, VerifyAccount = 2, VerifyCurrentAccount = 3, DeleteAccount = 4 };
+enum class SendCodeType : std::int32_t {
+    BindAccount = 1,
+    VerifyAccount = 2,
+    VerifyCurrentAccount = 3,
+    DeleteAccount = 4
+};
 std::string to_string(SendCodeType type);
 
 // The "code_action" wire value.

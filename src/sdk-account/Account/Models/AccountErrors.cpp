@@ -35,6 +35,8 @@ LoginApiError ToLoginApiError(const ServiceError& error) { return LoginApiError(
 DeleteAccountError ToDeleteAccountError(const ServiceError& error) { return DeleteAccountError(error); }
 RegisterAccountError ToRegisterAccountError(const ServiceError& error) { return RegisterAccountError(error); }
 RetrieveAccountError ToRetrieveAccountError(const ServiceError& error) { return RetrieveAccountError(error); }
-RevokeDeleteAccountError ToRevokeDeleteAccountError(const ServiceError& error) { return RevokeDeleteAccountError(error); }
+RevokeDeleteAccountError ToRevokeDeleteAccountError(const ServiceError& error) {
+    return RevokeDeleteAccountError(error);
+}
 
 }  // namespace zantrel

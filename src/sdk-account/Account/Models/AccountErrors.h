@@ -10,15 +10,15 @@ namespace zantrel {
 // The account module's error classes. Each compares by code with errors of its own class or a
 // subclass (Equals), and by exact class and code with ==, as ServiceError does. Static getters of AccountSdkError
 // and BindAccountSdkError make a new object per read; the others are shared objects.
-#define ZT_ACCOUNT_ERROR_CLASS(Class, Base)                                                        \
-    class Class : public Base {                                                                    \
-    public:                                                                                        \
-        Class(std::int32_t code, std::string message) : Base(code, std::move(message)) {}         \
-        explicit Class(const ServiceError& error) : Base(error.Code(), error.Message()) {         \
-            SetTraceID(error.TraceID());                                                           \
-        }                                                                                          \
-        /* Same class (or a subclass) and same code. */                                            \
-        bool Equals(const ServiceError* other) const {                                             \
+#define ZT_ACCOUNT_ERROR_CLASS(Class, Base)                                                                     \
+    class Class : public Base {                                                                                 \
+    public:                                                                                                     \
+        Class(std::int32_t code, std::string message) : Base(code, std::move(message)) {}                       \
+        explicit Class(const ServiceError& error) : Base(error.Code(), error.Message()) {                       \
+            SetTraceID(error.TraceID());                                                                        \
+        }                                                                                                       \
+        /* Same class (or a subclass) and same code. */                                                         \
+        bool Equals(const ServiceError* other) const {                                                          \
             return other != nullptr && dynamic_cast<const Class*>(other) != nullptr && other->Code() == Code(); \
         }
 
@@ -39,18 +39,21 @@ public:
     static AccountSdkError LoginApiFailed() { return {-3100, "API 登录失败，未知处理结果"}; }
     static AccountSdkError EnvironmentNotSupport() { return {-3200, "当前环境不支持此登录，请检查配置的环境是否正确"}; }
     static AccountSdkError InnerTokenExpired() { return {401, "登录令牌已过期"}; }
-    static AccountSdkError PackageNameInvalid() { return {31000, "当前应用包名配置不正确，请检查后台与本地配置是否一致"}; }
+    static AccountSdkError PackageNameInvalid() {
+        return {31000, "当前应用包名配置不正确，请检查后台与本地配置是否一致"};
+    }
     static AccountSdkError GuestInvalid() { return {32005, "游客账号无效"}; }
 };
 
 ZT_ACCOUNT_ERROR_CLASS(LoginApiError, ServiceError)
-    static const LoginApiError& AuthCancelled();
-    static const LoginApiError& AccessTokenExpired();
-    static const LoginApiError& LimitOrBlocked();
+static const LoginApiError& AuthCancelled();
+static const LoginApiError& AccessTokenExpired();
+static const LoginApiError& LimitOrBlocked();
 };
 
 ZT_ACCOUNT_ERROR_CLASS(CommonSdkError, ServiceError)
-};
+}
+;
 
 class BindAccountSdkError : public CommonSdkError {
 public:
@@ -58,7 +61,8 @@ public:
     // Only code and message: the trace id is not carried.
     explicit BindAccountSdkError(const ServiceError& error) : CommonSdkError(error.Code(), error.Message()) {}
     bool Equals(const ServiceError* other) const {
-        return other != nullptr && dynamic_cast<const BindAccountSdkError*>(other) != nullptr && other->Code() == Code();
+        return other != nullptr && dynamic_cast<const BindAccountSdkError*>(other) != nullptr &&
+               other->Code() == Code();
     }
 
     static BindAccountSdkError NoContent() { return {9000, "输入内容不能为空"}; }
@@ -70,22 +74,30 @@ public:
 };
 
 ZT_ACCOUNT_ERROR_CLASS(SendCodeSdkError, CommonSdkError)
-    static SendCodeSdkError FromBindAccountSdkError(const BindAccountSdkError& error) { return SendCodeSdkError(error); }
-};
+static SendCodeSdkError FromBindAccountSdkError(const BindAccountSdkError& error) { return SendCodeSdkError(error); }
+}
+;
 
 ZT_ACCOUNT_ERROR_CLASS(VerifyCodeSdkError, CommonSdkError)
-    static VerifyCodeSdkError FromBindAccountSdkError(const BindAccountSdkError& error) { return VerifyCodeSdkError(error); }
-};
+static VerifyCodeSdkError FromBindAccountSdkError(const BindAccountSdkError& error) {
+    return VerifyCodeSdkError(error);
+}
+}
+;
 
 ZT_ACCOUNT_ERROR_CLASS(DeleteAccountError, ServiceError)
-};
+}
+;
 ZT_ACCOUNT_ERROR_CLASS(RegisterAccountError, ServiceError)
-};
+}
+;
 ZT_ACCOUNT_ERROR_CLASS(RetrieveAccountError, ServiceError)
-};
+}
+;
 ZT_ACCOUNT_ERROR_CLASS(RevokeDeleteAccountError, ServiceError)
-    static const RevokeDeleteAccountError& RevokeCancelled();
-};
+static const RevokeDeleteAccountError& RevokeCancelled();
+}
+;
 
 #undef ZT_ACCOUNT_ERROR_CLASS
 

@@ -26,7 +26,8 @@ void ReadProfileKeys(const runtime::Json& json, UserProfile& p) {
     Read(json, "picture_url", p.PictureURL);
     Read(json, "status_message", p.StatusMessage);
     Read(json, "guest", p.IsGuest);
-    if (auto it = json.find("private_info"); it != json.end() && !it->is_null()) p.PrivateInfo = it->get<UserPrivateInfo>();
+    if (auto it = json.find("private_info"); it != json.end() && !it->is_null())
+        p.PrivateInfo = it->get<UserPrivateInfo>();
     Read(json, "delete_flag", p.DeleteFlag);
     Read(json, "deadline", p.Deadline);
     Read(json, "unblocked_at", p.UnblockedAt);
@@ -117,8 +118,14 @@ void from_json(const runtime::Json& json, LoginResult& r) {
 
 VerifyLimitType LoginLimitStatus::Status() const {
     switch (RetCode) {
-        case 1: case 1000: case 2002: case 2003: case 2004: return static_cast<VerifyLimitType>(RetCode);
-        default: return VerifyLimitType::Failed;
+        case 1:
+        case 1000:
+        case 2002:
+        case 2003:
+        case 2004:
+            return static_cast<VerifyLimitType>(RetCode);
+        default:
+            return VerifyLimitType::Failed;
     }
 }
 std::optional<AccessToken> LoginLimitStatus::OAuth2Token() const {

@@ -31,22 +31,22 @@ void to_json(runtime::Json& json, const UserPrivateInfo& info);
 
 // The logged-in user as the game and the other modules see it; also kept in the login records.
 struct UserProfile {
-    std::string ID;              // "user_id"
-    std::string DispalyName;     // "display_name"
-    std::string PictureURL;      // "picture_url"
-    std::string StatusMessage;   // "status_message"
-    bool IsGuest = false;        // "guest"
+    std::string ID;                              // "user_id"
+    std::string DispalyName;                     // "display_name"
+    std::string PictureURL;                      // "picture_url"
+    std::string StatusMessage;                   // "status_message"
+    bool IsGuest = false;                        // "guest"
     std::optional<UserPrivateInfo> PrivateInfo;  // "private_info"
-    bool DeleteFlag = false;     // "delete_flag"
-    std::int64_t Deadline = 0;   // "deadline", Unix seconds
-    std::int64_t UnblockedAt = 0;  // "unblocked_at", Unix seconds
-    std::string Account;         // "account"
-    std::string CorrelatedName;  // "correlated_name"
-    bool Mainland = false;       // "mainland"
-    std::int32_t LoginCategory = -1;  // "login_category"
-    std::int32_t NppaStatus = 0;      // "nppa_status"
-    bool IsAdult = false;             // "adult"
-    std::int64_t RemainTime = -1;     // "remain_time", seconds
+    bool DeleteFlag = false;                     // "delete_flag"
+    std::int64_t Deadline = 0;                   // "deadline", Unix seconds
+    std::int64_t UnblockedAt = 0;                // "unblocked_at", Unix seconds
+    std::string Account;                         // "account"
+    std::string CorrelatedName;                  // "correlated_name"
+    bool Mainland = false;                       // "mainland"
+    std::int32_t LoginCategory = -1;             // "login_category"
+    std::int32_t NppaStatus = 0;                 // "nppa_status"
+    bool IsAdult = false;                        // "adult"
+    std::int64_t RemainTime = -1;                // "remain_time", seconds
 
     std::shared_ptr<ILoginOptions> LoginOption() const { return LoginOptions::From(LoginCategory); }
     void UpdateLoginCategory(std::int32_t category) { LoginCategory = category; }
@@ -67,8 +67,8 @@ public:
     InnerToken(std::string value, std::string refreshToken, std::int64_t expiresIn)
         : Value(std::move(value)), RefreshToken(std::move(refreshToken)), ExpiresIn(expiresIn) {}
 
-    std::string Value;         // "access_token"
-    std::string RefreshToken;  // "refresh_token"
+    std::string Value;           // "access_token"
+    std::string RefreshToken;    // "refresh_token"
     std::int64_t ExpiresIn = 0;  // "expires_in"
 
     // The "sub" claim, cached on first use.
@@ -85,9 +85,9 @@ void to_json(runtime::Json& json, const InnerToken& token);
 
 // Answer of the login requests.
 struct LoginResult {
-    bool IsNeedBind = false;    // "bind_account"
-    std::string BindCode;       // "bind_account_code"
-    bool NewUser = false;       // "is_register"
+    bool IsNeedBind = false;        // "bind_account"
+    std::string BindCode;           // "bind_account_code"
+    bool NewUser = false;           // "is_register"
     std::string AccessTokenValue;   // "access_token"
     std::string RefreshTokenValue;  // "refresh_token"
     std::int64_t ExpiresIn = 0;     // "expires_in"
@@ -98,7 +98,7 @@ void from_json(const runtime::Json& json, LoginResult& result);
 
 // Answer of the limit check. The raw answer is kept for the analytics report.
 struct LoginLimitStatus {
-    std::int32_t RetCode = 0;  // "ret_code"
+    std::int32_t RetCode = 0;      // "ret_code"
     std::string OAuthAccessToken;  // "oauth_access_token"
     std::int64_t ExpiresIn = 0;    // "expires_in"
     UserProfile ProfileData;       // the profile keys (login category stays -1)
@@ -121,10 +121,10 @@ struct InviteTestToken {
 void from_json(const runtime::Json& json, InviteTestToken& token);
 
 struct BindStatusItem {
-    std::string Id;         // "id"
+    std::string Id;             // "id"
     std::int32_t Category = 0;  // "category"
-    bool Bind = false;      // "bind"
-    std::string Nickname;   // "nickname"
+    bool Bind = false;          // "bind"
+    std::string Nickname;       // "nickname"
     AccountProviders Type() const;
 };
 void from_json(const runtime::Json& json, BindStatusItem& item);

@@ -25,8 +25,10 @@ std::string JWTHelper::JwtToJson(const std::string& jwt) {
     std::string payload = parts[1];
     payload.append((4 - payload.size() % 4) % 4, '=');
     for (char& c : payload) {
-        if (c == '-') c = '+';
-        else if (c == '_') c = '/';
+        if (c == '-')
+            c = '+';
+        else if (c == '_')
+            c = '/';
     }
     auto bytes = runtime::Base64::Decode(payload);
     if (!bytes) return "";
@@ -66,8 +68,7 @@ std::int32_t JWTHelper::GetLoginCategory(const std::string& jwt) {
     try {
         if (it->is_number_integer()) return it->get<std::int32_t>();
         if (it->is_string()) return std::stoi(it->get<std::string>());
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
     return -1;
 }
 

@@ -11,10 +11,14 @@ std::string Text(const runtime::Json& value) { return value.is_string() ? value.
 void from_json(const runtime::Json& json, MoblieCarrierAuthResult& result) {
     if (!json.is_object()) throw std::runtime_error("carrier result is not an object");
     for (const auto& [key, value] : json.items()) {
-        if (key == "code") result.ResultCode = value.is_null() ? "" : Text(value);
-        else if (key == "msg") result.ResultMsg = value.is_null() ? result.ResultMsg : Text(value);
-        else if (key == "token") result.Token = value.is_null() ? "" : Text(value);
-        else result.ExtraData[key] = value;
+        if (key == "code")
+            result.ResultCode = value.is_null() ? "" : Text(value);
+        else if (key == "msg")
+            result.ResultMsg = value.is_null() ? result.ResultMsg : Text(value);
+        else if (key == "token")
+            result.Token = value.is_null() ? "" : Text(value);
+        else
+            result.ExtraData[key] = value;
     }
 }
 

@@ -32,9 +32,9 @@ public:
         static constexpr const char* UILoginPageClosed = "700020";
     };
 
-    std::string ResultCode;               // "code"
-    std::string ResultMsg = "未知错误";     // "msg"
-    std::string Token;                    // "token"
+    std::string ResultCode;              // "code"
+    std::string ResultMsg = "未知错误";  // "msg"
+    std::string Token;                   // "token"
     runtime::Json ExtraData = runtime::Json::object();
 };
 

@@ -104,7 +104,9 @@ void INativeBridgeService::Authorize(const std::shared_ptr<ILoginOptions>& optio
     Authorize(options ? options->GetProvider() : AccountProviders::Unknown, std::move(callable));
 }
 
-void INativeBridgeService::TryOpenMiniGame(const IMiniGameConfig&) { AccountLogger::Warning("未实现小程序跳转接口，无法打开小程序。"); }
+void INativeBridgeService::TryOpenMiniGame(const IMiniGameConfig&) {
+    AccountLogger::Warning("未实现小程序跳转接口，无法打开小程序。");
+}
 
 void INativeBridgeService::EnableAnalysis(const std::string&, const std::string&, const std::string&) {
     AccountLogger::Warning("未实现数据分析服务接口，无法启用数据分析功能。");
@@ -158,9 +160,10 @@ bool MoblieCarrierHelper::HandleMoblieCarrierResult(const std::shared_ptr<Moblie
         callable.InvokeFailure(AccountSdkError::ProviderAuthCancelled());
         return true;
     }
-    for (const char* logOnly : {C::UIClickLoginButton, C::UIClickPrivacyCheckbox, C::UIClickPrivacyText,
-                                C::UIClickLoginButtonWithShowAlert, C::UIClosePrivacyAlert, C::UIClickPrivacyAlertAgreeButton,
-                                C::UIClickPrivacyAlertContentText, C::UIClickLoginPageCloseButton}) {
+    for (const char* logOnly :
+         {C::UIClickLoginButton, C::UIClickPrivacyCheckbox, C::UIClickPrivacyText, C::UIClickLoginButtonWithShowAlert,
+          C::UIClosePrivacyAlert, C::UIClickPrivacyAlertAgreeButton, C::UIClickPrivacyAlertContentText,
+          C::UIClickLoginPageCloseButton}) {
         if (IsCode(code, logOnly)) {
             AccountLogger::Info(interaction);
             return false;
@@ -170,7 +173,8 @@ bool MoblieCarrierHelper::HandleMoblieCarrierResult(const std::shared_ptr<Moblie
         AccountLogger::Info("一键登录原生授权页已被关闭并销毁，结果码：" + code + "，消息：" + message);
         return false;
     }
-    AccountLogger::Warning(runtime::Format("一键登录失败 code: {0} | {1} => 额外信息: {2}", code, message, result->ExtraData.dump()));
+    AccountLogger::Warning(
+        runtime::Format("一键登录失败 code: {0} | {1} => 额外信息: {2}", code, message, result->ExtraData.dump()));
     Post("MoblieCarrier_CloseLoginPage");
     std::int32_t number = 0;
     try {
@@ -200,9 +204,11 @@ void AndroidBridge::Initialize() {
     std::weak_ptr<AndroidBridge> weak = weak_from_this();
     center.AddObserver<AppServerConfig>(
         this, NotificationSdkKeys::ServerConfigUpdated,
-        std::function<void(std::shared_ptr<const AppServerConfig>)>([weak](std::shared_ptr<const AppServerConfig> config) {
-            if (auto self = weak.lock()) self->OnServerConfigUpdatedNotification(config ? *config : AppServerConfig{});
-        }));
+        std::function<void(std::shared_ptr<const AppServerConfig>)>(
+            [weak](std::shared_ptr<const AppServerConfig> config) {
+                if (auto self = weak.lock())
+                    self->OnServerConfigUpdatedNotification(config ? *config : AppServerConfig{});
+            }));
     center.AddObserver(this, std::string("MoblieCarrier_CloseLoginPage"), std::function<void()>([weak] {
                            if (auto self = weak.lock()) self->QuitLoginPage();
                        }));
@@ -268,7 +274,8 @@ void AndroidBridge::Authorize(AccountProviders provider, AuthorizeCallable calla
                 }
                 std::shared_ptr<MoblieCarrierAuthResult> result;
                 try {
-                    const runtime::Json parsed = raw->is_string() ? runtime::Json::parse(raw->get<std::string>()) : *raw;
+                    const runtime::Json parsed =
+                        raw->is_string() ? runtime::Json::parse(raw->get<std::string>()) : *raw;
                     result = std::make_shared<MoblieCarrierAuthResult>(parsed.get<MoblieCarrierAuthResult>());
                 } catch (const std::exception&) {
                     callable.InvokeFailure(AccountSdkError(-1, "一键登录返回数据解析异常"));
@@ -336,8 +343,9 @@ void AndroidBridge::ReportAnalysisEvent(const std::string& eventName, const std:
 // ---- DefaultBridge ----
 
 std::string DefaultBridge::GuestKey() const {
-    return runtime::Format("{0}-{1}_GuestId", configuration_ ? configuration_->AppID() : std::string(),
-                           std::string(to_string(configuration_ ? configuration_->SdkServiceTarget() : ServiceTarget::Mainland)));
+    return runtime::Format(
+        "{0}-{1}_GuestId", configuration_ ? configuration_->AppID() : std::string(),
+        std::string(to_string(configuration_ ? configuration_->SdkServiceTarget() : ServiceTarget::Mainland)));
 }
 
 void DefaultBridge::Initialize() {
@@ -354,7 +362,8 @@ void DefaultBridge::Authorize(const std::shared_ptr<ILoginOptions>& options, Aut
         runtime::Json info = runtime::Json::object();
         info["guest_id"] = guestId_;
         info["channel"] = "pc";
-        MainThreadContext::Post([callable, info] { callable.InvokeSuccess(std::make_shared<ProviderAuthorize>(info)); });
+        MainThreadContext::Post(
+            [callable, info] { callable.InvokeSuccess(std::make_shared<ProviderAuthorize>(info)); });
         return;
     }
     FailLater(callable, AccountSdkError(-1, "当前平台暂不支持此登录"));

@@ -47,7 +47,8 @@ public:
     virtual void RegenerateGuestId() = 0;
     virtual void OpenConsumerService(const std::string& url) = 0;
     virtual void Toast(const std::string& message) = 0;
-    virtual void EnableAnalysis(const std::string& accessKeyId, const std::string& accessKeySecret, const std::string& endPoint);
+    virtual void EnableAnalysis(const std::string& accessKeyId, const std::string& accessKeySecret,
+                                const std::string& endPoint);
     virtual void ReportAnalysisEvent(const std::string& eventName, const std::string& jsonParams);
 };
 
@@ -57,7 +58,8 @@ class NativeBridgeService : public INativeBridgeService, public IMoblieCarrierSd
 // the page events that only log: the page stays open and a later result completes it).
 class MoblieCarrierHelper {
 public:
-    static bool HandleMoblieCarrierResult(const std::shared_ptr<MoblieCarrierAuthResult>& result, const AuthorizeCallable& callable);
+    static bool HandleMoblieCarrierResult(const std::shared_ptr<MoblieCarrierAuthResult>& result,
+                                          const AuthorizeCallable& callable);
 };
 
 // The Android bridge over the platform's account wrapper (required) and carrier kit (optional).
@@ -74,7 +76,8 @@ public:
     void RegenerateGuestId() override;
     void OpenConsumerService(const std::string& url) override;
     void Toast(const std::string& message) override;
-    void EnableAnalysis(const std::string& accessKeyId, const std::string& accessKeySecret, const std::string& endPoint) override;
+    void EnableAnalysis(const std::string& accessKeyId, const std::string& accessKeySecret,
+                        const std::string& endPoint) override;
     void ReportAnalysisEvent(const std::string& eventName, const std::string& jsonParams) override;
     void AccelerateLoginPage(ResultCallable<MoblieCarrierAuthResult> callable) override;
     void QuitLoginPage() override;

@@ -37,13 +37,15 @@ PostLoginWithPasswordRequest::PostLoginWithPasswordRequest(const std::string& ac
     : AccountRequest("POST", "v1", "/account/login_by_password", A | D,
                      Params({{"account", account}, {"password", PasswordDigest(password)}})) {}
 PostLoginWithCodeRequest::PostLoginWithCodeRequest(const std::string& account, const std::string& code)
-    : AccountRequest("POST", "v1", "/account/login_by_chk_code", A | D, Params({{"account", account}, {"chk_code", code}})) {}
+    : AccountRequest("POST", "v1", "/account/login_by_chk_code", A | D,
+                     Params({{"account", account}, {"chk_code", code}})) {}
 PostRegisterAccountRequest::PostRegisterAccountRequest(const std::string& account, const std::string& password,
                                                        const std::string& code)
     : AccountRequest("POST", "v1", "/account/signup", A | D,
                      Params({{"account", account}, {"password", PasswordDigest(password)}, {"chk_code", code}})) {}
 PostLoginWithUniqueIDRequest::PostLoginWithUniqueIDRequest(const Json& guestId, const Json& channel)
-    : AccountRequest("POST", "v2", "/account/login_by_guest", A | D, Params({{"guest_id", guestId}, {"channel", channel}})) {}
+    : AccountRequest("POST", "v2", "/account/login_by_guest", A | D,
+                     Params({{"guest_id", guestId}, {"channel", channel}})) {}
 PostLoginWithFacebookRequest::PostLoginWithFacebookRequest(const Json& inputToken, const Json& nickName)
     : AccountRequest("POST", "v2", "/account/login_by_facebook", A | D,
                      Params({{"input_token", inputToken}, {"correlated_name", nickName}})) {}
@@ -113,7 +115,8 @@ PostBindAccountRequest::PostBindAccountRequest(const std::string& account, const
     : AccountRequest("POST", "v1", "/account/bind_account", T,
                      Params({{"new_account", account}, {"password", PasswordDigest(password)}, {"chk_code", code}})) {}
 PostBindAccountRequest::PostBindAccountRequest(const std::string& account, const std::string& code)
-    : AccountRequest("POST", "v1", "/account/bind_account", T, Params({{"new_account", account}, {"chk_code", code}})) {}
+    : AccountRequest("POST", "v1", "/account/bind_account", T, Params({{"new_account", account}, {"chk_code", code}})) {
+}
 
 PostBindProviderRequest::PostBindProviderRequest(AccountProviders provider, const Json& nativeResult)
     : AccountRequest("POST", "v2", "", A | D | T) {
@@ -122,8 +125,14 @@ PostBindProviderRequest::PostBindProviderRequest(AccountProviders provider, cons
         params_[param] = nativeResult.is_object() && it != nativeResult.end() ? *it : Json();
     };
     switch (provider) {
-        case AccountProviders::Facebook: path_ = "/account/bind_facebook"; copy("input_token", "accessToken"); break;
-        case AccountProviders::Twitter: path_ = "/account/bind_twitter"; copy("user_id", "userId"); break;
+        case AccountProviders::Facebook:
+            path_ = "/account/bind_facebook";
+            copy("input_token", "accessToken");
+            break;
+        case AccountProviders::Twitter:
+            path_ = "/account/bind_twitter";
+            copy("user_id", "userId");
+            break;
         case AccountProviders::Google:
             path_ = "/account/bind_google_play";
             copy("correlated_name", "nickName");
@@ -135,11 +144,25 @@ PostBindProviderRequest::PostBindProviderRequest(AccountProviders provider, cons
             copy("correlated_name", "nickName");
             copy("identity_token", "idToken");
             break;
-        case AccountProviders::WeChat: path_ = "/account/bind_wechat"; copy("code", "code"); break;
-        case AccountProviders::QQ: path_ = "/account/bind_qq"; copy("access_token", "accessToken"); break;
-        case AccountProviders::Quorla: path_ = "/account/bind_quorla"; copy("kid", "kid"); copy("mac_key", "mac_key"); break;
-        case AccountProviders::Douyin: path_ = "/account/bind_douyin"; copy("code", "code"); break;
-        default: break;
+        case AccountProviders::WeChat:
+            path_ = "/account/bind_wechat";
+            copy("code", "code");
+            break;
+        case AccountProviders::QQ:
+            path_ = "/account/bind_qq";
+            copy("access_token", "accessToken");
+            break;
+        case AccountProviders::Quorla:
+            path_ = "/account/bind_quorla";
+            copy("kid", "kid");
+            copy("mac_key", "mac_key");
+            break;
+        case AccountProviders::Douyin:
+            path_ = "/account/bind_douyin";
+            copy("code", "code");
+            break;
+        default:
+            break;
     }
 }
 
@@ -150,8 +173,8 @@ PostSendSmsCodeRequest::PostSendSmsCodeRequest(const std::string& account, CodeA
                      Params({{"account", account},
                              {"code_action", static_cast<std::int32_t>(action)},
                              {"code_category", static_cast<std::int32_t>(category)}})) {}
-PostVerifySmsCodeRequest::PostVerifySmsCodeRequest(const std::string& account, const std::string& code, CodeAction action,
-                                                   CodeCategory category)
+PostVerifySmsCodeRequest::PostVerifySmsCodeRequest(const std::string& account, const std::string& code,
+                                                   CodeAction action, CodeCategory category)
     : AccountRequest("POST", "v1", "/common/verify_code", A | T,
                      Params({{"account", account},
                              {"chk_code", code},
@@ -167,7 +190,8 @@ PostRetrievePasswordRequest::PostRetrievePasswordRequest(const std::string& acco
 DeleteAccountRequest::DeleteAccountRequest(const std::string& code, CodeCategory category)
     : AccountRequest("DELETE", "v1", "/pc/permanently_delete", A | T,
                      Params({{"chk_code", code}, {"code_category", static_cast<std::int32_t>(category)}})) {}
-PostRevokeDeleteAccountRequest::PostRevokeDeleteAccountRequest() : AccountRequest("POST", "v1", "/native/recall_delete", A | T) {}
+PostRevokeDeleteAccountRequest::PostRevokeDeleteAccountRequest()
+    : AccountRequest("POST", "v1", "/native/recall_delete", A | T) {}
 PostHeartbeatRequest::PostHeartbeatRequest() : AccountRequest("POST", "v1", "/native/heartbeat", D | T) {}
 PostConsumerServiceUrlRequest::PostConsumerServiceUrlRequest(const std::string& appName, const std::string& nickname,
                                                              const std::string& uid)

@@ -30,7 +30,10 @@ public:
 protected:
     AccountRequest(std::string method, std::string version, std::string path, unsigned flags,
                    runtime::Json params = runtime::Json::object())
-        : method_(std::move(method)), version_(std::move(version)), path_(std::move(path)), flags_(flags),
+        : method_(std::move(method)),
+          version_(std::move(version)),
+          path_(std::move(path)),
+          flags_(flags),
           params_(std::move(params)) {}
 
     std::string method_, version_, path_;
@@ -43,22 +46,68 @@ std::string PasswordDigest(const std::string& password);
 
 #define ZT_REQUEST(Class, Result) class Class final : public AccountRequest<Result>
 
-ZT_REQUEST(PostLoginWithPasswordRequest, LoginResult) { public: PostLoginWithPasswordRequest(const std::string& account, const std::string& password); };
-ZT_REQUEST(PostLoginWithCodeRequest, LoginResult) { public: PostLoginWithCodeRequest(const std::string& account, const std::string& code); };
-ZT_REQUEST(PostRegisterAccountRequest, LoginResult) { public: PostRegisterAccountRequest(const std::string& account, const std::string& password, const std::string& code); };
-ZT_REQUEST(PostLoginWithUniqueIDRequest, LoginResult) { public: PostLoginWithUniqueIDRequest(const runtime::Json& guestId, const runtime::Json& channel); };
-ZT_REQUEST(PostLoginWithFacebookRequest, LoginResult) { public: PostLoginWithFacebookRequest(const runtime::Json& inputToken, const runtime::Json& nickName); };
+ZT_REQUEST(PostLoginWithPasswordRequest, LoginResult) {
+public:
+    PostLoginWithPasswordRequest(const std::string& account, const std::string& password);
+};
+ZT_REQUEST(PostLoginWithCodeRequest, LoginResult) {
+public:
+    PostLoginWithCodeRequest(const std::string& account, const std::string& code);
+};
+ZT_REQUEST(PostRegisterAccountRequest, LoginResult) {
+public:
+    PostRegisterAccountRequest(const std::string& account, const std::string& password, const std::string& code);
+};
+ZT_REQUEST(PostLoginWithUniqueIDRequest, LoginResult) {
+public:
+    PostLoginWithUniqueIDRequest(const runtime::Json& guestId, const runtime::Json& channel);
+};
+ZT_REQUEST(PostLoginWithFacebookRequest, LoginResult) {
+public:
+    PostLoginWithFacebookRequest(const runtime::Json& inputToken, const runtime::Json& nickName);
+};
 // The nick name is not sent.
-ZT_REQUEST(PostLoginWithTwitterRequest, LoginResult) { public: PostLoginWithTwitterRequest(const runtime::Json& userId, const runtime::Json& nickName); };
-ZT_REQUEST(PostLoginWithGoogleRequest, LoginResult) { public: PostLoginWithGoogleRequest(const runtime::Json& idToken, const runtime::Json& email, const runtime::Json& nickName); };
-ZT_REQUEST(PostLoginWithAppleRequest, LoginResult) { public: PostLoginWithAppleRequest(const runtime::Json& user, const runtime::Json& authCode, const runtime::Json& identityToken, const runtime::Json& nickName); };
-ZT_REQUEST(PostLoginWithWeChatRequest, LoginResult) { public: explicit PostLoginWithWeChatRequest(const runtime::Json& code); };
-ZT_REQUEST(PostLoginWithQQRequest, LoginResult) { public: explicit PostLoginWithQQRequest(const runtime::Json& accessToken); };
-ZT_REQUEST(PostLoginWithQuorlaRequest, LoginResult) { public: PostLoginWithQuorlaRequest(const runtime::Json& kid, const runtime::Json& macKey); };
-ZT_REQUEST(PostLoginWithDouyinRequest, LoginResult) { public: explicit PostLoginWithDouyinRequest(const runtime::Json& code); };
-ZT_REQUEST(PostLoginWithMoblieCarrierRequest, LoginResult) { public: explicit PostLoginWithMoblieCarrierRequest(const runtime::Json& token); };
-ZT_REQUEST(PostForedBindAccountRequest, LoginResult) { public: PostForedBindAccountRequest(const std::string& account, const std::string& smsCode, const std::string& bindCode); };
-ZT_REQUEST(PostLoginWithInnerAccountRequest, InviteTestToken) { public: explicit PostLoginWithInnerAccountRequest(const std::string& account); };
+ZT_REQUEST(PostLoginWithTwitterRequest, LoginResult) {
+public:
+    PostLoginWithTwitterRequest(const runtime::Json& userId, const runtime::Json& nickName);
+};
+ZT_REQUEST(PostLoginWithGoogleRequest, LoginResult) {
+public:
+    PostLoginWithGoogleRequest(const runtime::Json& idToken, const runtime::Json& email, const runtime::Json& nickName);
+};
+ZT_REQUEST(PostLoginWithAppleRequest, LoginResult) {
+public:
+    PostLoginWithAppleRequest(const runtime::Json& user, const runtime::Json& authCode,
+                              const runtime::Json& identityToken, const runtime::Json& nickName);
+};
+ZT_REQUEST(PostLoginWithWeChatRequest, LoginResult) {
+public:
+    explicit PostLoginWithWeChatRequest(const runtime::Json& code);
+};
+ZT_REQUEST(PostLoginWithQQRequest, LoginResult) {
+public:
+    explicit PostLoginWithQQRequest(const runtime::Json& accessToken);
+};
+ZT_REQUEST(PostLoginWithQuorlaRequest, LoginResult) {
+public:
+    PostLoginWithQuorlaRequest(const runtime::Json& kid, const runtime::Json& macKey);
+};
+ZT_REQUEST(PostLoginWithDouyinRequest, LoginResult) {
+public:
+    explicit PostLoginWithDouyinRequest(const runtime::Json& code);
+};
+ZT_REQUEST(PostLoginWithMoblieCarrierRequest, LoginResult) {
+public:
+    explicit PostLoginWithMoblieCarrierRequest(const runtime::Json& token);
+};
+ZT_REQUEST(PostForedBindAccountRequest, LoginResult) {
+public:
+    PostForedBindAccountRequest(const std::string& account, const std::string& smsCode, const std::string& bindCode);
+};
+ZT_REQUEST(PostLoginWithInnerAccountRequest, InviteTestToken) {
+public:
+    explicit PostLoginWithInnerAccountRequest(const std::string& account);
+};
 
 // Quick form: the current token as bearer. Token form (a switch target): no current token, the
 // target's "Authorization" header instead, quick_login false.
@@ -77,9 +126,15 @@ public:
     PostRefreshInnerTokenRequest(const InnerToken& token, const ILoginOptions& options, const std::string& name);
 };
 
-ZT_REQUEST(GetUserProfileRequest, UserProfile) { public: GetUserProfileRequest(); };
+ZT_REQUEST(GetUserProfileRequest, UserProfile) {
+public:
+    GetUserProfileRequest();
+};
 // Looks up the configuration and platform-info modules at construction.
-ZT_REQUEST(GetAccountBindInfoRequest, BindInfo) { public: GetAccountBindInfoRequest(); };
+ZT_REQUEST(GetAccountBindInfoRequest, BindInfo) {
+public:
+    GetAccountBindInfoRequest();
+};
 ZT_REQUEST(PostBindAccountRequest, TolvaVoid) {
 public:
     PostBindAccountRequest(const std::string& account, const std::string& password, const std::string& code);
@@ -92,16 +147,42 @@ public:
     PostBindProviderRequest(AccountProviders provider, const runtime::Json& nativeResult);
     bool CanSend() const { return !path_.empty(); }
 };
-ZT_REQUEST(PostUnBindAccountRequest, TolvaVoid) { public: explicit PostUnBindAccountRequest(const std::string& bindId); };
+ZT_REQUEST(PostUnBindAccountRequest, TolvaVoid) {
+public:
+    explicit PostUnBindAccountRequest(const std::string& bindId);
+};
 // Carries the current token when there is one; the server asks for none for the code actions
 // of a user who is not logged in (Login, Signup, ChangePassword, LoginBindAccount).
-ZT_REQUEST(PostSendSmsCodeRequest, TolvaVoid) { public: PostSendSmsCodeRequest(const std::string& account, CodeAction action, CodeCategory category); };
-ZT_REQUEST(PostVerifySmsCodeRequest, TolvaVoid) { public: PostVerifySmsCodeRequest(const std::string& account, const std::string& code, CodeAction action, CodeCategory category); };
-ZT_REQUEST(PostRetrievePasswordRequest, TolvaVoid) { public: PostRetrievePasswordRequest(const std::string& account, const std::string& newPassword, const std::string& code, CodeCategory category); };
-ZT_REQUEST(DeleteAccountRequest, DeleteAccountResult) { public: DeleteAccountRequest(const std::string& code, CodeCategory category); };
-ZT_REQUEST(PostRevokeDeleteAccountRequest, TolvaVoid) { public: PostRevokeDeleteAccountRequest(); };
-ZT_REQUEST(PostHeartbeatRequest, TolvaVoid) { public: PostHeartbeatRequest(); };
-ZT_REQUEST(PostConsumerServiceUrlRequest, UrlModel) { public: PostConsumerServiceUrlRequest(const std::string& appName, const std::string& nickname, const std::string& uid); };
+ZT_REQUEST(PostSendSmsCodeRequest, TolvaVoid) {
+public:
+    PostSendSmsCodeRequest(const std::string& account, CodeAction action, CodeCategory category);
+};
+ZT_REQUEST(PostVerifySmsCodeRequest, TolvaVoid) {
+public:
+    PostVerifySmsCodeRequest(const std::string& account, const std::string& code, CodeAction action,
+                             CodeCategory category);
+};
+ZT_REQUEST(PostRetrievePasswordRequest, TolvaVoid) {
+public:
+    PostRetrievePasswordRequest(const std::string& account, const std::string& newPassword, const std::string& code,
+                                CodeCategory category);
+};
+ZT_REQUEST(DeleteAccountRequest, DeleteAccountResult) {
+public:
+    DeleteAccountRequest(const std::string& code, CodeCategory category);
+};
+ZT_REQUEST(PostRevokeDeleteAccountRequest, TolvaVoid) {
+public:
+    PostRevokeDeleteAccountRequest();
+};
+ZT_REQUEST(PostHeartbeatRequest, TolvaVoid) {
+public:
+    PostHeartbeatRequest();
+};
+ZT_REQUEST(PostConsumerServiceUrlRequest, UrlModel) {
+public:
+    PostConsumerServiceUrlRequest(const std::string& appName, const std::string& nickname, const std::string& uid);
+};
 
 #undef ZT_REQUEST
 

@@ -29,10 +29,10 @@ public:
     AccountProviders GetProvider() const override { return kProvider; }
 };
 
-#define ZT_LOGIN_OPTION(Class, id, name, provider)                        \
-    class Class final : public FixedLoginOption<id, provider> {           \
-    public:                                                                \
-        std::string Name() const override { return name; }                \
+#define ZT_LOGIN_OPTION(Class, id, name, provider)              \
+    class Class final : public FixedLoginOption<id, provider> { \
+    public:                                                     \
+        std::string Name() const override { return name; }      \
     };
 
 ZT_LOGIN_OPTION(OptionFacebookLogin, 1, "Facebook", AccountProviders::Facebook)

@@ -34,17 +34,18 @@ void DeleteAccountService::DeleteAccountAPI(const ApiDeleteAccountWithCode& api,
         MainThreadContext::Post([callable] { callable.InvokeDeleteFailure(ToDeleteAccountError(kNoNetwork)); });
         return;
     }
-    _Network->Send(std::make_shared<DeleteAccountRequest>(api.Code, CurrentCodeCategory()), ResultCallable<DeleteAccountResult>(
-        [this, callable](const DeleteAccountResult& result) {
-            AccountLogger::Info("注销申请发起成功");
-            callable.InvokeDeleteSuccess(result.Deadline);
-            if (LogoutAction) LogoutAction();
-        },
-        [callable](const ServiceError& error) {
-            AccountLogger::Warning(runtime::Format("注销申请发起失败 - {0}, {1}, {2}", error.Code(), error.Message(),
-                                                   error.TraceID().value_or("")));
-            callable.InvokeDeleteFailure(ToDeleteAccountError(error));
-        }));
+    _Network->Send(std::make_shared<DeleteAccountRequest>(api.Code, CurrentCodeCategory()),
+                   ResultCallable<DeleteAccountResult>(
+                       [this, callable](const DeleteAccountResult& result) {
+                           AccountLogger::Info("注销申请发起成功");
+                           callable.InvokeDeleteSuccess(result.Deadline);
+                           if (LogoutAction) LogoutAction();
+                       },
+                       [callable](const ServiceError& error) {
+                           AccountLogger::Warning(runtime::Format("注销申请发起失败 - {0}, {1}, {2}", error.Code(),
+                                                                  error.Message(), error.TraceID().value_or("")));
+                           callable.InvokeDeleteFailure(ToDeleteAccountError(error));
+                       }));
 }
 
 void RegisterService::Initialize() { _Network = NetworkModule(); }
@@ -54,12 +55,13 @@ void RegisterService::RegisterAccountAPI(const ApiRegisterWithPassword& api, Reg
         MainThreadContext::Post([callable] { callable.InvokeRegisterFailure(ToRegisterAccountError(kNoNetwork)); });
         return;
     }
-    _Network->Send(std::make_shared<PostRegisterAccountRequest>(api.Account, api.Password, api.Code), ResultCallable<LoginResult>(
-        [callable](const LoginResult&) { callable.InvokeRegisterSuccess(); },
-        [callable](const ServiceError& error) {
-            AccountLogger::Warning(runtime::Format("注册失败 - {0}, {1}", error.Code(), error.Message()));
-            callable.InvokeRegisterFailure(ToRegisterAccountError(error));
-        }));
+    _Network->Send(std::make_shared<PostRegisterAccountRequest>(api.Account, api.Password, api.Code),
+                   ResultCallable<LoginResult>([callable](const LoginResult&) { callable.InvokeRegisterSuccess(); },
+                                               [callable](const ServiceError& error) {
+                                                   AccountLogger::Warning(runtime::Format(
+                                                       "注册失败 - {0}, {1}", error.Code(), error.Message()));
+                                                   callable.InvokeRegisterFailure(ToRegisterAccountError(error));
+                                               }));
 }
 
 void RetrieveService::Initialize() {
@@ -72,16 +74,17 @@ void RetrieveService::RetrieveAccountAPI(const ApiRetrieveWithCode& api, Retriev
         MainThreadContext::Post([callable] { callable.InvokeRetrieveFailure(ToRetrieveAccountError(kNoNetwork)); });
         return;
     }
-    _Network->Send(std::make_shared<PostRetrievePasswordRequest>(api.Account, api.NewPassword, api.Code, CurrentCodeCategory()),
-                   ResultCallable<>(
-                       [callable] {
-                           AccountLogger::Info("密码重置成功");
-                           callable.InvokeRetrieveSuccess();
-                       },
-                       [callable](const ServiceError& error) {
-                           AccountLogger::Warning(runtime::Format("密码重置失败 - {0}, {1}", error.Code(), error.Message()));
-                           callable.InvokeRetrieveFailure(ToRetrieveAccountError(error));
-                       }));
+    _Network->Send(
+        std::make_shared<PostRetrievePasswordRequest>(api.Account, api.NewPassword, api.Code, CurrentCodeCategory()),
+        ResultCallable<>(
+            [callable] {
+                AccountLogger::Info("密码重置成功");
+                callable.InvokeRetrieveSuccess();
+            },
+            [callable](const ServiceError& error) {
+                AccountLogger::Warning(runtime::Format("密码重置失败 - {0}, {1}", error.Code(), error.Message()));
+                callable.InvokeRetrieveFailure(ToRetrieveAccountError(error));
+            }));
 }
 
 void LogoutService::Execute() {

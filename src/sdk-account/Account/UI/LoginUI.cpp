@@ -20,10 +20,14 @@ Screens& S() {
 
 const char* StyleName(ToastStyle style) {
     switch (style) {
-        case ToastStyle::Normal: return "normal";
-        case ToastStyle::Success: return "success";
-        case ToastStyle::Warning: return "warning";
-        case ToastStyle::Failure: return "failure";
+        case ToastStyle::Normal:
+            return "normal";
+        case ToastStyle::Success:
+            return "success";
+        case ToastStyle::Warning:
+            return "warning";
+        case ToastStyle::Failure:
+            return "failure";
     }
     return "";
 }
@@ -40,16 +44,26 @@ bool Load(std::shared_ptr<View>& view, const Maker& maker, Handler* handler, con
 
 std::string to_string(UILoginPageState state) {
     switch (state) {
-        case UILoginPageState::UnknownPage: return "UnknownPage";
-        case UILoginPageState::LoginSelectPage: return "LoginSelectPage";
-        case UILoginPageState::PwdLoginPage: return "PwdLoginPage";
-        case UILoginPageState::CodeLoginPage: return "CodeLoginPage";
-        case UILoginPageState::RegisterPage: return "RegisterPage";
-        case UILoginPageState::RetrievePage: return "RetrievePage";
-        case UILoginPageState::LoginLimitPage: return "LoginLimitPage";
-        case UILoginPageState::AntiAddictionPage: return "AntiAddictionPage";
-        case UILoginPageState::CoolDownTipsPage: return "CoolDownTipsPage";
-        case UILoginPageState::MiniGameSyncPage: return "MiniGameSyncPage";
+        case UILoginPageState::UnknownPage:
+            return "UnknownPage";
+        case UILoginPageState::LoginSelectPage:
+            return "LoginSelectPage";
+        case UILoginPageState::PwdLoginPage:
+            return "PwdLoginPage";
+        case UILoginPageState::CodeLoginPage:
+            return "CodeLoginPage";
+        case UILoginPageState::RegisterPage:
+            return "RegisterPage";
+        case UILoginPageState::RetrievePage:
+            return "RetrievePage";
+        case UILoginPageState::LoginLimitPage:
+            return "LoginLimitPage";
+        case UILoginPageState::AntiAddictionPage:
+            return "AntiAddictionPage";
+        case UILoginPageState::CoolDownTipsPage:
+            return "CoolDownTipsPage";
+        case UILoginPageState::MiniGameSyncPage:
+            return "MiniGameSyncPage";
     }
     return std::to_string(static_cast<int>(state));
 }
@@ -112,12 +126,16 @@ void ToastUI::Show(const std::string& message, float seconds, ToastStyle style) 
 
 void Loader::SetPresenter(Presenter presenter) { S().loader = std::move(presenter); }
 void Loader::Show() const {
-    if (S().loader) S().loader(true);
-    else AccountLogger::Info("Loading: show");
+    if (S().loader)
+        S().loader(true);
+    else
+        AccountLogger::Info("Loading: show");
 }
 void Loader::Hide() const {
-    if (S().loader) S().loader(false);
-    else AccountLogger::Info("Loading: hide");
+    if (S().loader)
+        S().loader(false);
+    else
+        AccountLogger::Info("Loading: hide");
 }
 
 void ResetAccountScreens() { S() = Screens(); }

@@ -100,9 +100,15 @@ public:
     static void SetPresenter(Presenter presenter);
 
     void Show(const std::string& message, float seconds, ToastStyle style) const;
-    void Failure(const std::string& message, float seconds = 1.0f) const { Show(message, seconds, ToastStyle::Failure); }
-    void Success(const std::string& message, float seconds = 1.0f) const { Show(message, seconds, ToastStyle::Success); }
-    void Warning(const std::string& message, float seconds = 1.0f) const { Show(message, seconds, ToastStyle::Warning); }
+    void Failure(const std::string& message, float seconds = 1.0f) const {
+        Show(message, seconds, ToastStyle::Failure);
+    }
+    void Success(const std::string& message, float seconds = 1.0f) const {
+        Show(message, seconds, ToastStyle::Success);
+    }
+    void Warning(const std::string& message, float seconds = 1.0f) const {
+        Show(message, seconds, ToastStyle::Warning);
+    }
     void Normal(const std::string& message, float seconds = 1.0f) const { Show(message, seconds, ToastStyle::Normal); }
 };
 

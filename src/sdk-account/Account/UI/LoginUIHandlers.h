@@ -46,7 +46,8 @@ public:
     virtual void ForedBindAccountWithPhone(const std::string& phoneNumber, const std::string& code) = 0;
     virtual void NewForedBindAccountWithPhone(const std::string& phoneNumber, const std::string& code,
                                               std::function<void(const ServiceError&)> onFailureAction) = 0;
-    virtual void BindAccountWithPhone(const InnerToken& token, const std::string& phoneNumber, const std::string& code) = 0;
+    virtual void BindAccountWithPhone(const InnerToken& token, const std::string& phoneNumber,
+                                      const std::string& code) = 0;
     virtual void BindAccountWithEmail(const InnerToken& token, const std::string& email, const std::string& password,
                                       const std::string& code) = 0;
     virtual void SendVerificationCode(const std::string& account, CodeCategory codeCategory, CodeAction codeAction,

@@ -32,10 +32,16 @@ struct LoginUIPage {
     static LoginUIPage CodeLoginPage() { return {UILoginPageState::CodeLoginPage, ""}; }
     static LoginUIPage RegisterPage() { return {UILoginPageState::RegisterPage, ""}; }
     static LoginUIPage RetrievePage() { return {UILoginPageState::RetrievePage, ""}; }
-    static LoginUIPage LoginLimitPage(std::string content) { return {UILoginPageState::LoginLimitPage, std::move(content)}; }
+    static LoginUIPage LoginLimitPage(std::string content) {
+        return {UILoginPageState::LoginLimitPage, std::move(content)};
+    }
     static LoginUIPage AntiAddictionPage() { return {UILoginPageState::AntiAddictionPage, ""}; }
-    static LoginUIPage CoolDownTipsPage(std::string content) { return {UILoginPageState::CoolDownTipsPage, std::move(content)}; }
-    static LoginUIPage MiniGameSyncPage(const ILoginOptions& options) { return {UILoginPageState::MiniGameSyncPage, options.Name()}; }
+    static LoginUIPage CoolDownTipsPage(std::string content) {
+        return {UILoginPageState::CoolDownTipsPage, std::move(content)};
+    }
+    static LoginUIPage MiniGameSyncPage(const ILoginOptions& options) {
+        return {UILoginPageState::MiniGameSyncPage, options.Name()};
+    }
     static LoginUIPage UnknownPage() { return {UILoginPageState::UnknownPage, ""}; }
 };
 

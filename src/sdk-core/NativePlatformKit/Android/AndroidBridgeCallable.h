@@ -40,28 +40,31 @@ public:
 
     void InvokeSuccessHandler(const std::string& json) override {
         if (!Claim()) return;
-        MainThreadContext::Post([success = OnSuccessCallable, failure = OnFailureCallable, finish = OnFinallyCallable, json] {
-            AndroidBridgeCallableSupport::LogSuccess();
-            std::function<void()> deliver;
-            try {
-                auto value = std::make_shared<Value>(ReadJsonPayload<Value>(json));
-                deliver = [success, value] {
-                    if (!success) return;
-                    if constexpr (std::is_void_v<T>) success();
-                    else success(*value);
-                };
-            } catch (const std::exception& e) {
-                AndroidBridgeCallableSupport::LogParseError(e.what());
-                const ServiceError error(-1, e.what());
-                AndroidBridgeCallableSupport::Guarded([&] {
-                    if (failure) failure(error);
-                });
+        MainThreadContext::Post(
+            [success = OnSuccessCallable, failure = OnFailureCallable, finish = OnFinallyCallable, json] {
+                AndroidBridgeCallableSupport::LogSuccess();
+                std::function<void()> deliver;
+                try {
+                    auto value = std::make_shared<Value>(ReadJsonPayload<Value>(json));
+                    deliver = [success, value] {
+                        if (!success) return;
+                        if constexpr (std::is_void_v<T>)
+                            success();
+                        else
+                            success(*value);
+                    };
+                } catch (const std::exception& e) {
+                    AndroidBridgeCallableSupport::LogParseError(e.what());
+                    const ServiceError error(-1, e.what());
+                    AndroidBridgeCallableSupport::Guarded([&] {
+                        if (failure) failure(error);
+                    });
+                    AndroidBridgeCallableSupport::Guarded(finish);
+                    return;
+                }
+                AndroidBridgeCallableSupport::Guarded(deliver);
                 AndroidBridgeCallableSupport::Guarded(finish);
-                return;
-            }
-            AndroidBridgeCallableSupport::Guarded(deliver);
-            AndroidBridgeCallableSupport::Guarded(finish);
-        });
+            });
     }
 
     void InvokeFailureHandler(std::int32_t code, const std::string& message) override {

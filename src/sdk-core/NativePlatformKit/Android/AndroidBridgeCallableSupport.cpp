@@ -16,9 +16,7 @@ void AndroidBridgeCallableSupport::LogFailure(std::int32_t code, const std::stri
     Logger::Error(fmt::format("AndroidBridgeCallable - Failure - [code = {}, message = {}]", code, message));
 }
 
-void AndroidBridgeCallableSupport::LogSecondAnswer() {
-    Logger::Error("AndroidBridgeCallable - 平台重复回调，已忽略");
-}
+void AndroidBridgeCallableSupport::LogSecondAnswer() { Logger::Error("AndroidBridgeCallable - 平台重复回调，已忽略"); }
 
 void AndroidBridgeCallableSupport::Guarded(const std::function<void()>& action) {
     try {

@@ -9,12 +9,15 @@
 namespace zantrel {
 
 AndroidPlatformInfo::AndroidPlatformInfo()
-    : PlatformInfo(android::NativeClassFactory::Instance().Create<android::NativeSdkWrapper>(android::NativeSdkWrapper::kClassName)) {
+    : PlatformInfo(android::NativeClassFactory::Instance().Create<android::NativeSdkWrapper>(
+          android::NativeSdkWrapper::kClassName)) {
     if (!PlatformInfo) return;
     try {
         auto parsed = runtime::ParseJson(PlatformInfo->DeviceInfos());
-        if (parsed && parsed->is_object()) DeviceInfo = std::move(*parsed);
-        else Logger::Error("AndroidPlatformInfo - DeviceInfos 不是 JSON 对象");
+        if (parsed && parsed->is_object())
+            DeviceInfo = std::move(*parsed);
+        else
+            Logger::Error("AndroidPlatformInfo - DeviceInfos 不是 JSON 对象");
     } catch (const std::exception& e) {
         Logger::Error(std::string("AndroidPlatformInfo - DeviceInfos 读取失败 - ") + e.what());
     }

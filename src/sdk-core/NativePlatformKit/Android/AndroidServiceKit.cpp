@@ -11,8 +11,10 @@
 namespace zantrel {
 
 AndroidServiceKit::AndroidServiceKit()
-    : LogService(android::NativeClassFactory::Instance().Create<android::NativeLogBridge>(android::NativeLogBridge::kClassName)),
-      BasicService(android::NativeClassFactory::Instance().Create<android::NativeSdkWrapper>(android::NativeSdkWrapper::kClassName)),
+    : LogService(android::NativeClassFactory::Instance().Create<android::NativeLogBridge>(
+          android::NativeLogBridge::kClassName)),
+      BasicService(android::NativeClassFactory::Instance().Create<android::NativeSdkWrapper>(
+          android::NativeSdkWrapper::kClassName)),
       NotificationHelper(std::make_shared<AndroidNotificationHelper>("NativeNotificationListener")) {
     // No core logging in here: the kit is being made under the kit's lock.
     if (!BasicService) return;
@@ -28,18 +30,24 @@ void AndroidServiceKit::EnableLog(bool enable) {
 }
 
 void AndroidServiceKit::LogInfo(const std::string& tag, const std::string& content) {
-    if (LogService) LogService->LogInfo(tag, content);
-    else engine::Debug::Log(tag + " " + content);
+    if (LogService)
+        LogService->LogInfo(tag, content);
+    else
+        engine::Debug::Log(tag + " " + content);
 }
 
 void AndroidServiceKit::LogWarning(const std::string& tag, const std::string& content) {
-    if (LogService) LogService->LogWarning(tag, content);
-    else engine::Debug::LogWarning(tag + " " + content);
+    if (LogService)
+        LogService->LogWarning(tag, content);
+    else
+        engine::Debug::LogWarning(tag + " " + content);
 }
 
 void AndroidServiceKit::LogError(const std::string& tag, const std::string& content) {
-    if (LogService) LogService->LogError(tag, content);
-    else engine::Debug::LogError(tag + " " + content);
+    if (LogService)
+        LogService->LogError(tag, content);
+    else
+        engine::Debug::LogError(tag + " " + content);
 }
 
 std::shared_ptr<IRegisterNativePlatformInfo> AndroidServiceKit::GetNativeInfo() {
@@ -53,7 +61,8 @@ void AndroidServiceKit::StorageSet(const std::string& key, const std::string& va
     BasicService->StorageSet(key, value);
 }
 
-std::optional<std::string> AndroidServiceKit::StorageGet(const std::string& key, std::optional<std::string> defaultValue) {
+std::optional<std::string> AndroidServiceKit::StorageGet(const std::string& key,
+                                                         std::optional<std::string> defaultValue) {
     if (!BasicService) return IPlatformServiceKit::StorageGet(key, std::move(defaultValue));
     try {
         return BasicService->StorageGet(key);

@@ -53,8 +53,10 @@ void AnalysisReport::Send(const std::string& eventName, const runtime::Json& pro
         std::lock_guard lock(holder.mutex);
         reporter = holder.reporter;
     }
-    if (reporter) reporter(eventName, properties);
-    else InnerAnalysisReporter::Report(eventName, properties);
+    if (reporter)
+        reporter(eventName, properties);
+    else
+        InnerAnalysisReporter::Report(eventName, properties);
 }
 
 void AnalysisReport::ChargeStart(const IAPOrder& order) { Send("charge_start", StartProperties(order)); }
@@ -68,23 +70,32 @@ void AnalysisReport::ChargeComplete(const IAPOrder& order, const TolvaIAPError* 
         properties["return_code"] = error->Code();
         properties["return_message"] = error->Message();
     } else {
-        if (order.Status == OrderStatus::Waiting || order.Status == OrderStatus::Success) properties["order_status"] = 1;
-        else if (order.Status == OrderStatus::Failure) properties["order_status"] = 2;
+        if (order.Status == OrderStatus::Waiting || order.Status == OrderStatus::Success)
+            properties["order_status"] = 1;
+        else if (order.Status == OrderStatus::Failure)
+            properties["order_status"] = 2;
         properties["return_code"] = 200;
         properties["return_message"] = "支付成功";
     }
     Send("charge_complete", properties);
 }
 
-void AnalysisReport::PageShow(const std::string& pageName) { Send("page_show", runtime::Json{{"curr_page", pageName}}); }
+void AnalysisReport::PageShow(const std::string& pageName) {
+    Send("page_show", runtime::Json{{"curr_page", pageName}});
+}
 
 std::string AnalysisReport::GetPaymentMethodName(PaymentType paymentType) {
     switch (paymentType) {
-        case PaymentType::AppleInAppPurchase: return "苹果内购";
-        case PaymentType::GooglePay: return "谷歌支付";
-        case PaymentType::AliPay: return "支付宝";
-        case PaymentType::WeChatPay: return "微信支付";
-        default: return "";
+        case PaymentType::AppleInAppPurchase:
+            return "苹果内购";
+        case PaymentType::GooglePay:
+            return "谷歌支付";
+        case PaymentType::AliPay:
+            return "支付宝";
+        case PaymentType::WeChatPay:
+            return "微信支付";
+        default:
+            return "";
     }
 }
 

@@ -8,7 +8,8 @@ namespace zantrel::iap {
 class DefaultBridge final : public IBridgeMethods {
 public:
     void Setup() override;
-    void FetchProductList(const std::vector<std::string>& productIdArray, ResultCallable<std::vector<IAPProduct>> callable) override;
+    void FetchProductList(const std::vector<std::string>& productIdArray,
+                          ResultCallable<std::vector<IAPProduct>> callable) override;
     void CheckMissReceiptQueue() override {}
     void ExecutePay(const IAPOrder& order) override;
     void UpdatePaymentOptions(const PaymentOptionList&) override {}

@@ -23,7 +23,9 @@ public:
     static TolvaIAPError NoAnyPayment() { return {-2004, "无任何服务可供支付"}; }
     static TolvaIAPError LineOfLimit() { return {-2005, "支付额度限制"}; }
     static TolvaIAPError NetworkConnectFailed() { return {-2100, "网络连接失败"}; }
-    static TolvaIAPError PackageNameInvalid() { return {31000, "当前应用包名配置不正确，请检查后台与本地配置是否一致"}; }
+    static TolvaIAPError PackageNameInvalid() {
+        return {31000, "当前应用包名配置不正确，请检查后台与本地配置是否一致"};
+    }
     // The core's time-out, for a pay library that does not answer in time.
     static TolvaIAPError TimedOut() { return {-1001, "支付请求超时"}; }
 };

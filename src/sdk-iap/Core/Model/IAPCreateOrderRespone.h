@@ -11,14 +11,14 @@ namespace zantrel {
 // left out of the written form when it has no value.
 class IAPCreateOrderRespone final {
 public:
-    std::string OrderId;                      // "order_id"
-    std::optional<std::string> PrepayId;      // "prepare_id"
-    std::optional<std::string> UUID;          // "uuid"
-    std::optional<runtime::Json> Extra;       // "wechat_params"
+    std::string OrderId;                        // "order_id"
+    std::optional<std::string> PrepayId;        // "prepare_id"
+    std::optional<std::string> UUID;            // "uuid"
+    std::optional<runtime::Json> Extra;         // "wechat_params"
     std::optional<runtime::Json> ExtendWechat;  // "extend_wechat"
-    std::optional<std::string> PayMethod;     // "pay_method"
-    std::optional<std::string> Message;       // "message"
-    std::optional<std::string> AliPayMethod;  // "alipay_method"
+    std::optional<std::string> PayMethod;       // "pay_method"
+    std::optional<std::string> Message;         // "message"
+    std::optional<std::string> AliPayMethod;    // "alipay_method"
 
     runtime::Json ToJson() const;
 };

@@ -5,9 +5,12 @@ namespace zantrel {
 IAPOrder::IAPOrder(const IAPProduct& product, const IAPPayer& payer)
     : product_(product.Clone()), payer_(payer.Clone()) {}
 
-IAPOrder::IAPOrder(const std::shared_ptr<IProductIdentifier>& identifier, const IAPPayer& payer) : payer_(payer.Clone()) {
-    if (auto product = std::dynamic_pointer_cast<IAPProduct>(identifier)) product_ = product->Clone();
-    else product_ = IAPProduct::ProviderProduct(identifier ? identifier->IdentifierValue() : std::string());
+IAPOrder::IAPOrder(const std::shared_ptr<IProductIdentifier>& identifier, const IAPPayer& payer)
+    : payer_(payer.Clone()) {
+    if (auto product = std::dynamic_pointer_cast<IAPProduct>(identifier))
+        product_ = product->Clone();
+    else
+        product_ = IAPProduct::ProviderProduct(identifier ? identifier->IdentifierValue() : std::string());
 }
 
 runtime::Json IAPOrder::ToJson() const {

@@ -21,8 +21,8 @@ public:
     // An IAPProduct identifier is copied; any other becomes a provider product of its value.
     IAPOrder(const std::shared_ptr<IProductIdentifier>& identifier, const IAPPayer& payer);
 
-    std::string ID;                              // internal write; "order_id"
-    OrderStatus Status = OrderStatus::Waiting;   // internal write; "status"
+    std::string ID;                             // internal write; "order_id"
+    OrderStatus Status = OrderStatus::Waiting;  // internal write; "status"
     const std::shared_ptr<IAPProduct>& Product() const { return product_; }
     const std::shared_ptr<IAPPayer>& Payer() const { return payer_; }
     PaymentType Payment() const { return static_cast<PaymentType>(paymentValue_); }

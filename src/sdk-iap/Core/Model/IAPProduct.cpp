@@ -7,9 +7,14 @@
 namespace zantrel {
 
 IAPProduct::IAPProduct(std::string id, std::string name, std::int64_t price)
-    : id_(std::move(id)), name_(std::move(name)), price_(price < 0 ? "0" : std::to_string(price)), currencyCode_("CNY") {}
+    : id_(std::move(id)),
+      name_(std::move(name)),
+      price_(price < 0 ? "0" : std::to_string(price)),
+      currencyCode_("CNY") {}
 
-std::shared_ptr<IProductIdentifier> IAPProduct::FromProductId(std::string value) { return ProviderProduct(std::move(value)); }
+std::shared_ptr<IProductIdentifier> IAPProduct::FromProductId(std::string value) {
+    return ProviderProduct(std::move(value));
+}
 
 std::shared_ptr<IAPProduct> IAPProduct::ProviderProduct(std::string identifier) {
     std::shared_ptr<IAPProduct> product(new IAPProduct());
@@ -48,7 +53,8 @@ std::string IAPProduct::DisplayPrice() const {
     if (!displayPrice_.empty()) return displayPrice_;
     // From the integer itself: exact for every amount (a float would lose cents).
     const std::int64_t price = Price();
-    const std::uint64_t magnitude = price < 0 ? 0 - static_cast<std::uint64_t>(price) : static_cast<std::uint64_t>(price);
+    const std::uint64_t magnitude =
+        price < 0 ? 0 - static_cast<std::uint64_t>(price) : static_cast<std::uint64_t>(price);
     std::string cents = std::to_string(magnitude % 100);
     if (cents.size() < 2) cents.insert(0, "0");
     return std::string("￥") + (price < 0 ? "-" : "") + std::to_string(magnitude / 100) + "." + cents;

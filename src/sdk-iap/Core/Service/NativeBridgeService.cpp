@@ -28,10 +28,11 @@ void NativeBridgeService::Teardown() {
 void NativeBridgeService::Setup() {
     CoreConfig = ModuleRegister::Service().Get<IRegisterConfiguration>(ServiceIdentifier::Configuration);
     std::weak_ptr<NativeBridgeService> weak = weak_from_this();
-    NotificationCenter::Default().AddObserver<AppServerConfig>(
-        this, NotificationSdkKeys::ServerConfigUpdated, [weak](std::shared_ptr<const AppServerConfig> config) {
-            if (auto self = weak.lock()) self->OnServerInfoUpdated(config);
-        });
+    NotificationCenter::Default().AddObserver<AppServerConfig>(this, NotificationSdkKeys::ServerConfigUpdated,
+                                                               [weak](std::shared_ptr<const AppServerConfig> config) {
+                                                                   if (auto self = weak.lock())
+                                                                       self->OnServerInfoUpdated(config);
+                                                               });
     InnerSetup(IAPConfig(CoreConfig ? CoreConfig->AppID() : std::string()));
     IAPLogManager::Manager()->Log("初始化成功");
 }
@@ -46,12 +47,14 @@ void NativeBridgeService::InnerSetup(const IAPConfig& config) {
                                                   if (auto self = weak.lock()) self->_paying = false;
                                               }));
     bridge->Setup();
-    if (CoreConfig && CoreConfig->Environment() == ServiceEnvironment::Invitation) SandboxPaymentService::Instance().Setup();
+    if (CoreConfig && CoreConfig->Environment() == ServiceEnvironment::Invitation)
+        SandboxPaymentService::Instance().Setup();
     _setup = true;
 }
 
 void NativeBridgeService::OnServerInfoUpdated(const std::shared_ptr<const AppServerConfig>& config) {
-    const PaymentOptionList options = PaymentOptions::ToPaymentOptions(config ? config->PayItems : std::vector<AppPayItem>{});
+    const PaymentOptionList options =
+        PaymentOptions::ToPaymentOptions(config ? config->PayItems : std::vector<AppPayItem>{});
     if (_initBridge) _initBridge->UpdatePaymentOptions(options);
     IAPLogManager::Manager()->Log("当前开启了 [" + PaymentOptions::Names(options) + "]");
 }
@@ -66,7 +69,9 @@ MissReceiptToken NativeBridgeService::AddMissReceiptHandler(MissReceiptHandler h
 
 void NativeBridgeService::RemoveMissReceiptHandler(MissReceiptToken token) { OnMissReceiptHandlerEvents.Remove(token); }
 
-void NativeBridgeService::PostMissReceiptData(const std::vector<IAPReceipt>& receipts) { InvokeMissReceiptHandlers(receipts); }
+void NativeBridgeService::PostMissReceiptData(const std::vector<IAPReceipt>& receipts) {
+    InvokeMissReceiptHandlers(receipts);
+}
 
 void NativeBridgeService::InvokeMissReceiptHandlers(const std::vector<IAPReceipt>& receipts) {
     if (OnMissReceiptHandlerEvents.Empty()) return;
@@ -109,8 +114,10 @@ void NativeBridgeService::Execute(const IAPOrder& order) {
         return;
     }
     _paying = true;
-    if (CoreConfig && CoreConfig->Environment() == ServiceEnvironment::Invitation) SandboxPaymentService::Instance().ExecutePay(order);
-    else _initBridge->ExecutePay(order);
+    if (CoreConfig && CoreConfig->Environment() == ServiceEnvironment::Invitation)
+        SandboxPaymentService::Instance().ExecutePay(order);
+    else
+        _initBridge->ExecutePay(order);
 }
 
 void NativeBridgeService::CheckMissReceiptQueue() {

@@ -51,48 +51,51 @@ void SandboxPaymentService::ExecutePay(const IAPOrder& order) {
         auto profile = AccountService->Profile();
         copy->UserID = profile ? profile->UserID() : "";
     }
-    Log()->Log("发起创建沙盒订单 - " + (copy->Product() ? copy->Product()->Id() : std::string()) + ", uid = " + copy->UserID);
+    Log()->Log("发起创建沙盒订单 - " + (copy->Product() ? copy->Product()->Id() : std::string()) +
+               ", uid = " + copy->UserID);
     if (!Network) {
         Failed(*copy, ServiceError(-1, "核心包缺少网络模块"));
         return;
     }
     auto network = Network;
-    network->Send(std::make_shared<PostCreateSandboxOrder>(copy->Clone()),
-                  ResultCallable<IAPCreateOrderRespone>(
-                      [copy, network](const IAPCreateOrderRespone& answer) {
-                          IAPCreateOrderRespone shown = answer;
-                          shown.PrepayId.reset();
-                          shown.Extra.reset();
-                          shown.AliPayMethod.reset();
-                          shown.ExtendWechat.reset();
-                          Log()->Log(runtime::Format("创建沙盒订单成功 - {0}", shown.ToJson().dump()));
-                          copy->ID = answer.OrderId;
-                          TolvaIAP::NotifyPayObserver(*copy, OrderFlow::Create);
-                          Log()->Log("发起支付沙盒订单 - " + copy->ID);
-                          TolvaIAP::NotifyPayObserver(*copy, OrderFlow::Paying);
-                          Log()->Log("发起验证沙盒订单 - " + copy->ID);
-                          network->Send(std::make_shared<PostVerifySandboxOrderRequest>(copy->Clone()),
-                                        ResultCallable<IAPCreateOrderRespone>(
-                                            [copy](const IAPCreateOrderRespone& verified) {
-                                                copy->Status = OrderStatus::Success;
-                                                IAPCreateOrderRespone shown = verified;
-                                                shown.PrepayId.reset();
-                                                shown.Extra.reset();
-                                                shown.AliPayMethod.reset();
-                                                shown.ExtendWechat.reset();
-                                                Log()->Log(runtime::Format("验证沙盒订单成功 - {0}", shown.ToJson().dump()));
-                                                TolvaIAP::NotifyPayObserver(*copy, OrderFlow::Completed);
-                                            },
-                                            [copy](const ServiceError& error) {
-                                                Log()->Log(runtime::Format("验证沙盒订单失败 - {0}, {1}", error.Code(), error.Message()));
-                                                copy->Status = OrderStatus::Waiting;
-                                                Failed(*copy, error);
-                                            }));
-                      },
-                      [copy](const ServiceError& error) {
-                          Log()->Log(runtime::Format("创建沙盒订单失败 - {0}, {1}", error.Code(), error.Message()));
-                          Failed(*copy, error);
-                      }));
+    network->Send(
+        std::make_shared<PostCreateSandboxOrder>(copy->Clone()),
+        ResultCallable<IAPCreateOrderRespone>(
+            [copy, network](const IAPCreateOrderRespone& answer) {
+                IAPCreateOrderRespone shown = answer;
+                shown.PrepayId.reset();
+                shown.Extra.reset();
+                shown.AliPayMethod.reset();
+                shown.ExtendWechat.reset();
+                Log()->Log(runtime::Format("创建沙盒订单成功 - {0}", shown.ToJson().dump()));
+                copy->ID = answer.OrderId;
+                TolvaIAP::NotifyPayObserver(*copy, OrderFlow::Create);
+                Log()->Log("发起支付沙盒订单 - " + copy->ID);
+                TolvaIAP::NotifyPayObserver(*copy, OrderFlow::Paying);
+                Log()->Log("发起验证沙盒订单 - " + copy->ID);
+                network->Send(
+                    std::make_shared<PostVerifySandboxOrderRequest>(copy->Clone()),
+                    ResultCallable<IAPCreateOrderRespone>(
+                        [copy](const IAPCreateOrderRespone& verified) {
+                            copy->Status = OrderStatus::Success;
+                            IAPCreateOrderRespone shown = verified;
+                            shown.PrepayId.reset();
+                            shown.Extra.reset();
+                            shown.AliPayMethod.reset();
+                            shown.ExtendWechat.reset();
+                            Log()->Log(runtime::Format("验证沙盒订单成功 - {0}", shown.ToJson().dump()));
+                            TolvaIAP::NotifyPayObserver(*copy, OrderFlow::Completed);
+                        },
+                        [copy](const ServiceError& error) {
+                            Log()->Log(runtime::Format("验证沙盒订单失败 - {0}, {1}", error.Code(), error.Message()));
+                            copy->Status = OrderStatus::Waiting;
+                            Failed(*copy, error);
+                        }));
+            },
+            [copy](const ServiceError& error) {
+                Log()->Log(runtime::Format("创建沙盒订单失败 - {0}, {1}", error.Code(), error.Message()));
+                Failed(*copy, error);
+            }));
 }
 
 }  // namespace zantrel

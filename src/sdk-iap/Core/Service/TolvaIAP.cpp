@@ -61,7 +61,8 @@ std::size_t TolvaIAP::ObserverCount() { return TheState().observers.size(); }
 
 void TolvaIAP::NotifyPayObserver(const IAPOrder& order, OrderFlow flow, const TolvaIAPError* error) {
     const auto copy = order.Clone();
-    if (flow == OrderFlow::Completed || flow == OrderFlow::Failed) NotificationCenter::Default().Post(kPaymentProcessFinished);
+    if (flow == OrderFlow::Completed || flow == OrderFlow::Failed)
+        NotificationCenter::Default().Post(kPaymentProcessFinished);
     // A snapshot: observers may add or remove observers from their callbacks.
     const auto observers = TheState().observers;
     const TolvaIAPError fallback = error ? *error : TolvaIAPError(-1, "");

@@ -54,7 +54,8 @@ std::optional<std::int64_t> ParseInteger(const std::string& text) {
     if (*begin == '+') ++begin;
     std::int64_t value = 0;
     const auto [end, error] = std::from_chars(begin, text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || begin == text.data() + text.size()) return std::nullopt;
+    if (error != std::errc() || end != text.data() + text.size() || begin == text.data() + text.size())
+        return std::nullopt;
     return value;
 }
 
@@ -63,7 +64,8 @@ std::optional<std::int64_t> IntegerOrText(const runtime::Json& json, const char*
     if (!value) return std::nullopt;
     if (value->is_string()) {
         auto parsed = ParseInteger(value->get<std::string>());
-        if (!parsed) throw std::invalid_argument(std::string("\"") + key + "\" is not a whole number: " + value->dump());
+        if (!parsed)
+            throw std::invalid_argument(std::string("\"") + key + "\" is not a whole number: " + value->dump());
         return parsed;
     }
     return WholeNumber(*value, key);

@@ -39,7 +39,6 @@ std::shared_ptr<engine::GameObject> FindActive(const std::shared_ptr<engine::Tra
     return nullptr;
 }
 
-
 }  // namespace
 
 bool AgreementDialogAutoAnswer::IsShowing() { return ShownDialog() != nullptr; }

@@ -47,7 +47,8 @@ void DialogSupport::ReadObjects(const runtime::Json& fields, std::string_view ke
                                 std::vector<std::shared_ptr<engine::GameObject>>& out) {
     const runtime::Json* value = Member(fields, key);
     if (!value) return;
-    if (!value->is_array()) throw std::invalid_argument(std::string(key) + ": an array of object references is expected");
+    if (!value->is_array())
+        throw std::invalid_argument(std::string(key) + ": an array of object references is expected");
     out.clear();
     for (const auto& item : *value)
         if (auto go = context.ObjectRef(item)) out.push_back(std::move(go));

@@ -15,7 +15,8 @@ void PrivacyUiTypes::RegisterAll() {
         engine::TypeRegistry::Register<SDKUIAgreementMainlandView>("SDKUIAgreementMainlandView");
     if (!engine::TypeRegistry::Contains("SDKUIAgreementView"))
         engine::TypeRegistry::Register<SDKUIAgreementView>("SDKUIAgreementView");
-    if (!engine::TypeRegistry::Contains("TolvaLinkText")) engine::TypeRegistry::Register<TolvaLinkText>("TolvaLinkText");
+    if (!engine::TypeRegistry::Contains("TolvaLinkText"))
+        engine::TypeRegistry::Register<TolvaLinkText>("TolvaLinkText");
 }
 
 }  // namespace zantrel

@@ -41,7 +41,8 @@ void SDKUIAgreementMainlandView::UpdateTitleAndContentLayout() {
 }
 
 void SDKUIAgreementMainlandView::UpdateAutoOrientation(engine::ScreenOrientation orientation) {
-    if (orientation == engine::ScreenOrientation::Portrait || orientation == engine::ScreenOrientation::PortraitUpsideDown)
+    if (orientation == engine::ScreenOrientation::Portrait ||
+        orientation == engine::ScreenOrientation::PortraitUpsideDown)
         UpdateLayoutPortrait();
     else
         UpdateLayoutLandscape();
@@ -79,11 +80,16 @@ void SDKUIAgreementMainlandView::OnBackToFirstViewAction() {
 }
 
 bool SDKUIAgreementMainlandView::InvokeEventMethod(std::string_view method, const engine::EventArgument&) {
-    if (method == "OnAgreeAction") OnAgreeAction();
-    else if (method == "OnDisagreeAcion") OnDisagreeAcion();
-    else if (method == "OnGotoSecondViewAction") OnGotoSecondViewAction();
-    else if (method == "OnBackToFirstViewAction") OnBackToFirstViewAction();
-    else return false;
+    if (method == "OnAgreeAction")
+        OnAgreeAction();
+    else if (method == "OnDisagreeAcion")
+        OnDisagreeAcion();
+    else if (method == "OnGotoSecondViewAction")
+        OnGotoSecondViewAction();
+    else if (method == "OnBackToFirstViewAction")
+        OnBackToFirstViewAction();
+    else
+        return false;
     return true;
 }
 

@@ -14,7 +14,7 @@ namespace engine {
 class GameObject;
 class LayoutGroup;
 class Text;
-}
+}  // namespace engine
 
 namespace zantrel {
 

@@ -46,7 +46,8 @@ void SDKUIAgreementView::Start() {
 
 void SDKUIAgreementView::OnDestroy() {
     auto localization = Localization();
-    if (localization && _currentLanguage != SystemLanguage::Unknown && localization->CurrentLanguage() != _currentLanguage)
+    if (localization && _currentLanguage != SystemLanguage::Unknown &&
+        localization->CurrentLanguage() != _currentLanguage)
         localization->SetLanguage(_currentLanguage);
 }
 
@@ -108,17 +109,28 @@ void SDKUIAgreementView::BackMainPage() {
 }
 
 bool SDKUIAgreementView::InvokeEventMethod(std::string_view method, const engine::EventArgument&) {
-    if (method == "AgreeAction") AgreeAction();
-    else if (method == "FirstDisagreeAction") FirstDisagreeAction();
-    else if (method == "SecondDisagreeAction") SecondDisagreeAction();
-    else if (method == "BackMainPage") BackMainPage();
-    else if (method == "GotoCheckPage") GotoCheckPage();
-    else if (method == "OnSwitchLanguageAction") OnSwitchLanguageAction();
-    else if (method == "SwitchChineseLanguage") SwitchChineseLanguage();
-    else if (method == "SwitchChineseTraditionalLanguage") SwitchChineseTraditionalLanguage();
-    else if (method == "SwitchEnglishLanguage") SwitchEnglishLanguage();
-    else if (method == "SwitchRussianLanguage") SwitchRussianLanguage();
-    else return false;
+    if (method == "AgreeAction")
+        AgreeAction();
+    else if (method == "FirstDisagreeAction")
+        FirstDisagreeAction();
+    else if (method == "SecondDisagreeAction")
+        SecondDisagreeAction();
+    else if (method == "BackMainPage")
+        BackMainPage();
+    else if (method == "GotoCheckPage")
+        GotoCheckPage();
+    else if (method == "OnSwitchLanguageAction")
+        OnSwitchLanguageAction();
+    else if (method == "SwitchChineseLanguage")
+        SwitchChineseLanguage();
+    else if (method == "SwitchChineseTraditionalLanguage")
+        SwitchChineseTraditionalLanguage();
+    else if (method == "SwitchEnglishLanguage")
+        SwitchEnglishLanguage();
+    else if (method == "SwitchRussianLanguage")
+        SwitchRussianLanguage();
+    else
+        return false;
     return true;
 }
 

@@ -13,7 +13,7 @@ namespace engine {
 class GameObject;
 class LayoutGroup;
 class Text;
-}
+}  // namespace engine
 
 namespace zantrel {
 
@@ -25,7 +25,9 @@ class IRegisterLocalization;
 // "GotoCheckPage", "OnSwitchLanguageAction", "SwitchChineseLanguage",
 // "SwitchChineseTraditionalLanguage", "SwitchEnglishLanguage", "SwitchRussianLanguage".
 // Template fields: the references below by their names. Main thread.
-class SDKUIAgreementView final : public engine::Behaviour, public engine::ISerializableComponent, public engine::IEventTarget {
+class SDKUIAgreementView final : public engine::Behaviour,
+                                 public engine::ISerializableComponent,
+                                 public engine::IEventTarget {
 public:
     static constexpr int kPortraitMargin = 44;
     static constexpr int kLandscapeMargin = 240;

@@ -216,9 +216,12 @@ void TolvaLinkText::OnPointerClick(engine::PointerEventData& eventData) {
 
 void TolvaLinkText::DefaultLinkHandler(const std::string& name) {
     auto service = AgreementService::InnerService();
-    if (name == "usage") AgreementLinkOpener::Open(service->TermsOfUseURL());
-    else if (name == "privacy") AgreementLinkOpener::Open(service->PrivacyProtocolURL());
-    else if (name == "child") AgreementLinkOpener::Open(service->ChildProtocolURL());
+    if (name == "usage")
+        AgreementLinkOpener::Open(service->TermsOfUseURL());
+    else if (name == "privacy")
+        AgreementLinkOpener::Open(service->PrivacyProtocolURL());
+    else if (name == "child")
+        AgreementLinkOpener::Open(service->ChildProtocolURL());
 }
 
 void TolvaLinkText::Awake() {

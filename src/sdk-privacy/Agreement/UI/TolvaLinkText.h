@@ -15,7 +15,7 @@
 namespace engine {
 class RectTransform;
 class VertexHelper;
-}
+}  // namespace engine
 
 namespace zantrel {
 

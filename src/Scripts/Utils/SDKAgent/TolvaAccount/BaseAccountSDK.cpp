@@ -5,7 +5,6 @@
 #include "Debug.h"
 #include "TolvaSDKInitializeAgent.h"
 
-
 namespace zantrel {
 
 void BaseAccountSDK::InitSDK(bool isRelease) { TolvaSDKInitializeAgent::Instance().InitSDK(isRelease); }
@@ -18,7 +17,7 @@ void BaseAccountSDK::FetchAnnouncement(AnnouncementCallback callback) {
             };
             if (error) {
                 engine::Debug::LogError(runtime::Format("Announcement=> FetchData - errorCode: {0}, errorMessage: {1}",
-                                                    error->Code(), error->Message()));
+                                                        error->Code(), error->Message()));
                 answer(std::nullopt, std::nullopt);
                 return;
             }

@@ -29,7 +29,8 @@ void NativeAccountSDK::Login(LoginCallback loginCallback) {
 
 AccountLoginResult NativeAccountSDK::FailureResult(std::int32_t code, const std::string& message) {
     AccountLoginResult result;
-    result.status = code == AccountSdkError::LoginCancelled().Code() ? AccountLoginStatus::Cancelled : AccountLoginStatus::Failed;
+    result.status =
+        code == AccountSdkError::LoginCancelled().Code() ? AccountLoginStatus::Cancelled : AccountLoginStatus::Failed;
     result.errorCode = code;
     result.errorMsg = message;
     return result;

@@ -26,7 +26,8 @@ public:
     void Logout();
     void RevokeFreezeTime();
     void FetchAnnouncement(IAccountSDK::AnnouncementCallback callback);
-    void OpenWechatMiniGame(const std::string& miniGameName, const std::string& originID, const std::string& miniGamePath);
+    void OpenWechatMiniGame(const std::string& miniGameName, const std::string& originID,
+                            const std::string& miniGamePath);
 
     // What Init makes instead of the native back-end (tests); none: the native one.
     static void SetBackEndMaker(std::function<std::shared_ptr<BaseAccountSDK>()> maker);

@@ -30,8 +30,10 @@ void BaseIAPSDK::SetSdkStarter(SdkStarter starter) { Starter() = std::move(start
 void BaseIAPSDK::InitSDK(bool isRelease) {
     if (!isRelease) TolvaIAP::SetDebugLog(true);
     orderContextDict.clear();
-    if (Starter()) Starter()(isRelease);
-    else TolvaSDKInitializeAgent::Instance().InitSDK(isRelease);
+    if (Starter())
+        Starter()(isRelease);
+    else
+        TolvaSDKInitializeAgent::Instance().InitSDK(isRelease);
     observer_ = std::make_shared<IAPObserver>();
     std::weak_ptr<BaseIAPSDK> weak = std::static_pointer_cast<BaseIAPSDK>(shared_from_this());
     observer_->OnPaymentCreatedOrderAction = [weak](std::shared_ptr<IAPOrder> order) {
@@ -68,7 +70,8 @@ void BaseIAPSDK::PurchaseProduct(const std::shared_ptr<OrderContext>& context, c
     TolvaIAP::Service()->Execute(order);
 }
 
-void BaseIAPSDK::GetPurchaseList(const std::vector<std::string>&, ProductListSuccess, ProductListFailure fetchProductFailed) {
+void BaseIAPSDK::GetPurchaseList(const std::vector<std::string>&, ProductListSuccess,
+                                 ProductListFailure fetchProductFailed) {
     if (fetchProductFailed) fetchProductFailed({-1, "暂不支持。"});
 }
 
@@ -151,11 +154,12 @@ void BaseIAPSDK::OnMissOrder(const std::shared_ptr<IAPOrderTemp>& temp) {
     OnMissOrderCheckSuccess.Invoke(temp->ID, temp->Price);
 }
 
-void NativeStoreIAPSDK::GetPurchaseList(const std::vector<std::string>& productIdArr, ProductListSuccess fetchProductSuccess,
-                                        ProductListFailure fetchProductFailed) {
+void NativeStoreIAPSDK::GetPurchaseList(const std::vector<std::string>& productIdArr,
+                                        ProductListSuccess fetchProductSuccess, ProductListFailure fetchProductFailed) {
     TolvaIAP::Service()->FetchProductList(productIdArr, std::move(fetchProductSuccess),
                                           [fetchProductFailed](const TolvaIAPError& error) {
-                                              if (fetchProductFailed) fetchProductFailed({error.Code(), error.Message()});
+                                              if (fetchProductFailed)
+                                                  fetchProductFailed({error.Code(), error.Message()});
                                           });
 }
 
@@ -163,7 +167,8 @@ BaseIAPSDK::MissOrderToken NativeStoreIAPSDK::RegisterMissOrderCheckSuccessEvent
     UnregisterMissOrderCheckSuccessEvent(0);
     receiptHandler_ = TolvaIAP::Service()->AddMissReceiptHandler([callback](const std::vector<IAPReceipt>& receipts) {
         for (const auto& receipt : receipts) {
-            engine::Debug::Log(runtime::Format("遗留订单检查(Mobile) - 订单编号: {0}, 金额(分): {1}", receipt.Id, receipt.ProductPrice));
+            engine::Debug::Log(runtime::Format("遗留订单检查(Mobile) - 订单编号: {0}, 金额(分): {1}", receipt.Id,
+                                               receipt.ProductPrice));
             if (callback) callback(receipt.Id, static_cast<std::int32_t>(receipt.ProductPrice));
         }
     });

@@ -58,10 +58,11 @@ void PaymentHandler::StartPayment(const std::shared_ptr<OrderContext>& context) 
         engine::Debug::Log("PurchaseProductInternal OnPaymentTrigger: " + info.ToString());
         analytics.ReportPaymentTriggerEvent(playerId, info.productId, info.productPrice);
     });
-    context->OnPaymentCreatedOrder = Wrap(std::move(context->OnPaymentCreatedOrder), [this, &analytics](OrderInfo& info) {
-        engine::Debug::Log("PurchaseProductInternal OnPaymentCreatedOrder: " + info.ToString());
-        analytics.ReportPaymentCreatedEvent(playerId, info.productId, info.productPrice, info.orderId);
-    });
+    context->OnPaymentCreatedOrder =
+        Wrap(std::move(context->OnPaymentCreatedOrder), [this, &analytics](OrderInfo& info) {
+            engine::Debug::Log("PurchaseProductInternal OnPaymentCreatedOrder: " + info.ToString());
+            analytics.ReportPaymentCreatedEvent(playerId, info.productId, info.productPrice, info.orderId);
+        });
     context->OnPaymentProcessing = Wrap(std::move(context->OnPaymentProcessing), [this, &analytics](OrderInfo& info) {
         engine::Debug::Log("PurchaseProductInternal OnPaymentProcessing: " + info.ToString());
         analytics.ReportPaymentProcessingEvent(playerId, info.productId, info.productPrice, info.orderId);
@@ -98,7 +99,8 @@ bool PaymentHandler::Purchase(const std::shared_ptr<OrderContext>& context) {
     return true;
 }
 
-bool PaymentHandler::PurchaseStore(const std::shared_ptr<OrderContext>& context, const std::shared_ptr<IAPProduct>& product) {
+bool PaymentHandler::PurchaseStore(const std::shared_ptr<OrderContext>& context,
+                                   const std::shared_ptr<IAPProduct>& product) {
     if (!Check(context)) return false;
     orderContext = context;
     StartPayment(context);

@@ -26,7 +26,8 @@ public:
     bool Purchase(const std::shared_ptr<OrderContext>& context);
     bool PurchaseStore(const std::shared_ptr<OrderContext>& context, const std::shared_ptr<IAPProduct>& product);
 
-    void GetPurchaseList(const std::vector<std::string>& productIdArr, ProductListSuccess success, ProductListFailure failed);
+    void GetPurchaseList(const std::vector<std::string>& productIdArr, ProductListSuccess success,
+                         ProductListFailure failed);
     BaseIAPSDK::MissOrderToken RegisterMissOrderCheckSuccessEvent(MissOrderCallback callback);
     void UnregisterMissOrderCheckSuccessEvent(BaseIAPSDK::MissOrderToken token);
 

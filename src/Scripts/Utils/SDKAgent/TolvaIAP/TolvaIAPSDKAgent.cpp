@@ -94,7 +94,8 @@ bool TolvaIAPSDKAgent::PurchaseProduct(const std::shared_ptr<OrderContext>& cont
     return true;
 }
 
-bool TolvaIAPSDKAgent::PurchaseStoreProduct(const std::shared_ptr<OrderContext>& context, const std::shared_ptr<IAPProduct>& product) {
+bool TolvaIAPSDKAgent::PurchaseStoreProduct(const std::shared_ptr<OrderContext>& context,
+                                            const std::shared_ptr<IAPProduct>& product) {
     if (!CheckInitialized() || !Validate(context)) return false;
     if (!product) {
         engine::Debug::LogError("PurchaseStoreProduct 中 product 不能为空");

@@ -19,7 +19,8 @@ public:
     bool IsInitialized() const { return isInitialized; }
 
     void SetOpenId(const std::string& openId);
-    void GetPurchaseList(const std::vector<std::string>& productIdArr, ProductListSuccess success, ProductListFailure failed);
+    void GetPurchaseList(const std::vector<std::string>& productIdArr, ProductListSuccess success,
+                         ProductListFailure failed);
     BaseIAPSDK::MissOrderToken RegisterMissOrderCheckSuccessEvent(MissOrderCallback callback);
     void UnregisterMissOrderCheckSuccessEvent(BaseIAPSDK::MissOrderToken token);
 

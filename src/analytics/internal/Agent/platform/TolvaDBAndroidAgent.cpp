@@ -31,8 +31,7 @@ template <class F>
 void Swallow(F&& call) {
     try {
         call();
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 std::string CompactText(runtime::Json& jsonObject) {
@@ -44,12 +43,12 @@ std::string CompactText(runtime::Json& jsonObject) {
 
 TolvaDBAndroidAgent::TolvaDBAndroidAgent() {
     TolvaBridge().RegisterNotification(std::make_shared<AndroidNotificationMessage>());
-    TolvaDBNotificationCenter::Default().AddObserver(
-        this, Constants::NOTICE_INIT_COMPLETE, [](const TolvaDBNotificationValue& value) {
-            const auto code = value.TryGetValue<int32_t>("code");
-            const auto message = value.TryGetValue<std::string>("message");
-            TolvaDBSDK::AttackInitEvent(code == 0, message);
-        });
+    TolvaDBNotificationCenter::Default().AddObserver(this, Constants::NOTICE_INIT_COMPLETE,
+                                                     [](const TolvaDBNotificationValue& value) {
+                                                         const auto code = value.TryGetValue<int32_t>("code");
+                                                         const auto message = value.TryGetValue<std::string>("message");
+                                                         TolvaDBSDK::AttackInitEvent(code == 0, message);
+                                                     });
 }
 
 TolvaDBAndroidAgent::~TolvaDBAndroidAgent() { TolvaDBNotificationCenter::Default().RemoveObserver(this); }

@@ -84,8 +84,10 @@ void AccountScreens::RegisterTypes() {
 
 void AccountScreens::Register() {
     RegisterTypes();
-    LoginUI::SetMaker([](ILoginUIHandler* handler) -> std::shared_ptr<ILoginUIView> { return LoginScreen::Load(handler); });
-    BindViewUI::SetMaker([](IBindViewUIHandler* handler) -> std::shared_ptr<IBindView> { return BindScreen::Load(handler); });
+    LoginUI::SetMaker(
+        [](ILoginUIHandler* handler) -> std::shared_ptr<ILoginUIView> { return LoginScreen::Load(handler); });
+    BindViewUI::SetMaker(
+        [](IBindViewUIHandler* handler) -> std::shared_ptr<IBindView> { return BindScreen::Load(handler); });
     LoginUIInnerAccount::SetMaker([](ILoginInnerAccountHandler* handler) -> std::shared_ptr<IInnerAccountView> {
         return InnerAccountScreen::Load(handler);
     });
@@ -102,10 +104,18 @@ void AccountScreens::ShowToast(const std::string& message, float seconds, ToastS
         return;
     }
     switch (style) {
-        case ToastStyle::Warning: toast->InitNew(message, seconds); break;
-        case ToastStyle::Success: toast->Init(message, seconds, engine::TextAnchor::MiddleCenter, SDKToastStyle::Success); break;
-        case ToastStyle::Failure: toast->Init(message, seconds, engine::TextAnchor::MiddleCenter, SDKToastStyle::Fail); break;
-        case ToastStyle::Normal: toast->Init(message, seconds, engine::TextAnchor::MiddleCenter, SDKToastStyle::Normal); break;
+        case ToastStyle::Warning:
+            toast->InitNew(message, seconds);
+            break;
+        case ToastStyle::Success:
+            toast->Init(message, seconds, engine::TextAnchor::MiddleCenter, SDKToastStyle::Success);
+            break;
+        case ToastStyle::Failure:
+            toast->Init(message, seconds, engine::TextAnchor::MiddleCenter, SDKToastStyle::Fail);
+            break;
+        case ToastStyle::Normal:
+            toast->Init(message, seconds, engine::TextAnchor::MiddleCenter, SDKToastStyle::Normal);
+            break;
     }
 }
 
@@ -149,7 +159,8 @@ std::shared_ptr<LoginScreen> LoginScreen::Load(ILoginUIHandler* handler) {
 
 std::shared_ptr<SDKUILoginController> LoginScreen::Controller() const {
     auto controller = controller_.lock();
-    if (!controller || !engine::IsAlive(controller->gameObject()) || controller->gameObject()->destroyPending()) return nullptr;
+    if (!controller || !engine::IsAlive(controller->gameObject()) || controller->gameObject()->destroyPending())
+        return nullptr;
     return controller;
 }
 

@@ -50,7 +50,9 @@ std::function<void()> OpenPage(View& view, LoginUIPage page) {
 template <class View>
 std::function<void()> Member(View& view, void (View::*member)()) {
     auto weak = WeakOf(view);
-    return [weak, member] { if (auto self = weak.lock()) ((*self).*member)(); };
+    return [weak, member] {
+        if (auto self = weak.lock()) ((*self).*member)();
+    };
 }
 
 std::shared_ptr<const AppServerConfig> ServerConfig() {
@@ -102,10 +104,12 @@ void SDKUILoginSelectView::Init() {
     wiring_.Wire(closeButton, OnHandler(*this, [](ILoginUIHandler& h) { h.CloseUI(); }));
     wiring_.Wire(zantrelLoginButton, OpenPage(*this, LoginUIPage::PwdLoginPage("")));
     wiring_.Wire(guestLoginButton, OnHandler(*this, [](ILoginUIHandler& h) {
-        h.LoginWithProviderOptions(std::make_shared<OptionGuestLogin>(), true);
-    }));
+                     h.LoginWithProviderOptions(std::make_shared<OptionGuestLogin>(), true);
+                 }));
     for (std::int32_t id : {1, 2, 3, 4, 7, 8, 10})
-        wiring_.Wire(ButtonOf(id), OnHandler(*this, [id](ILoginUIHandler& h) { h.LoginWithProviderOptions(LoginOptions::From(id), true); }));
+        wiring_.Wire(ButtonOf(id), OnHandler(*this, [id](ILoginUIHandler& h) {
+                         h.LoginWithProviderOptions(LoginOptions::From(id), true);
+                     }));
     wiring_.Wire(agreementButton, OnHandler(*this, [](ILoginUIHandler& h) { h.OpenTermsOfUse(); }));
     wiring_.Wire(privacyProtocolButton, OnHandler(*this, [](ILoginUIHandler& h) { h.OpenPrivacyPolicy(); }));
 }
@@ -138,7 +142,8 @@ std::shared_ptr<engine::InputField> SDKUIEmailOrPhonePwdView::AccountField() con
 
 void SDKUIEmailOrPhonePwdView::HideHistoryButtons() {
     if (auto go = gameObject())
-        for (const auto& extension : go->GetComponentsInChildren<ZTInputFieldExtension>(true)) extension->UpdateMeunItemRecord(false);
+        for (const auto& extension : go->GetComponentsInChildren<ZTInputFieldExtension>(true))
+            extension->UpdateMeunItemRecord(false);
 }
 
 void SDKUIEmailOrPhonePwdView::Init() {
@@ -178,11 +183,15 @@ void SDKUIEmailOrPhonePwdView::FirstShow() {
     ILoginUIHandler* handler = Handler();
     if (recordScrollView) recordScrollView->Handler = handler;
     const auto accounts = handler ? handler->GetAccounts() : std::vector<std::string>();
-    if (accounts.empty()) HideHistoryButtons();
-    else if (auto field = AccountField()) field->setText(accounts.front());
+    if (accounts.empty())
+        HideHistoryButtons();
+    else if (auto field = AccountField())
+        field->setText(accounts.front());
 }
 
-void SDKUIEmailOrPhonePwdView::ApplyPage(const LoginUIPage& page) { isPwd = page.PageState != UILoginPageState::CodeLoginPage; }
+void SDKUIEmailOrPhonePwdView::ApplyPage(const LoginUIPage& page) {
+    isPwd = page.PageState != UILoginPageState::CodeLoginPage;
+}
 
 void SDKUIEmailOrPhonePwdView::Show(bool pwd, const std::string&) {
     isPwd = pwd;
@@ -216,7 +225,8 @@ void SDKUIEmailOrPhonePwdView::OnLogin() {
     const std::string account = ScreenSupport::Trimmed(AccountField());
     const std::string password = ScreenSupport::Trimmed(pwdInputField);
     const std::string code = ScreenSupport::Trimmed(smsInputField);
-    if (auto error = ScreenSupport::AccountError(account, ScreenSupport::IsOverseas())) return ScreenSupport::FailKey(*error);
+    if (auto error = ScreenSupport::AccountError(account, ScreenSupport::IsOverseas()))
+        return ScreenSupport::FailKey(*error);
     ILoginUIHandler* handler = Handler();
     if (isPwd) {
         if (auto error = ScreenSupport::PasswordError(password)) return ScreenSupport::FailKey(*error);
@@ -309,15 +319,18 @@ void SDKUIRegisterAndRetrieveView::Hide() {
 
 void SDKUIRegisterAndRetrieveView::Update() {
     if (!ReturnPressed(*this)) return;
-    if (isRegister) OnRegister();
-    else OnRetrieve();
+    if (isRegister)
+        OnRegister();
+    else
+        OnRetrieve();
 }
 
 void SDKUIRegisterAndRetrieveView::OnRegister() {
     const std::string account = ScreenSupport::Trimmed(AccountField());
     const std::string password = ScreenSupport::Trimmed(pwdInputField);
     const std::string code = ScreenSupport::Trimmed(smsInputField);
-    if (auto error = ScreenSupport::AccountError(account, ScreenSupport::IsOverseas())) return ScreenSupport::FailKey(*error);
+    if (auto error = ScreenSupport::AccountError(account, ScreenSupport::IsOverseas()))
+        return ScreenSupport::FailKey(*error);
     if (auto error = ScreenSupport::PasswordError(password)) return ScreenSupport::FailKey(*error);
     if (code.empty()) return ScreenSupport::FailKey("account.page.login.code.title");
     if (ILoginUIHandler* handler = Handler()) handler->RegisterAndLogin(account, password, code);

@@ -55,8 +55,12 @@ void SDKUIBindView::Awake() {
     wiring_.Wire(closeButton, [weak] {
         if (auto self = weak.lock(); self && self->Handler) self->Handler->CloseUI();
     });
-    wiring_.Wire(bindButton, [weak] { if (auto self = weak.lock()) self->OnBind(); });
-    wiring_.Wire(sendCodeButton, [weak] { if (auto self = weak.lock()) self->OnSendCode(); });
+    wiring_.Wire(bindButton, [weak] {
+        if (auto self = weak.lock()) self->OnBind();
+    });
+    wiring_.Wire(sendCodeButton, [weak] {
+        if (auto self = weak.lock()) self->OnSendCode();
+    });
     DialogSupport::SetShown(phoneBindTitle, false);
     DialogSupport::SetShown(emailBindTitle, false);
     DialogSupport::SetShown(closeButton, false);
@@ -156,8 +160,10 @@ void SDKUIBindView::OnBind() {
         return;
     }
     const InnerToken token(current->Value(), current->RefreshValue(), 0);
-    if (overseas) Handler->BindAccountWithEmail(token, account, password, code);
-    else Handler->BindAccountWithPhone(token, account, code);
+    if (overseas)
+        Handler->BindAccountWithEmail(token, account, password, code);
+    else
+        Handler->BindAccountWithPhone(token, account, code);
 }
 
 void SDKUIBindView::Deserialize(const runtime::Json& fields, engine::TemplateContext& context) {
@@ -187,7 +193,9 @@ void SDKUINewBindPhoneView::Awake() {
 
 void SDKUINewBindPhoneView::Start() {
     auto weak = WeakOf(*this);
-    wiring_.Wire(nextButton, [weak] { if (auto self = weak.lock()) self->OnNext(); });
+    wiring_.Wire(nextButton, [weak] {
+        if (auto self = weak.lock()) self->OnNext();
+    });
 }
 
 void SDKUINewBindPhoneView::OnDestroy() { wiring_.Clear(); }
@@ -219,7 +227,11 @@ void SDKUINewPhoneView::Awake() {
     }
     auto weak = WeakOf(*this);
     timer_ = engine::TimerService::Register(
-        1.0, [weak] { if (auto self = weak.lock()) self->Tick(); }, true, true, gameObject());
+        1.0,
+        [weak] {
+            if (auto self = weak.lock()) self->Tick();
+        },
+        true, true, gameObject());
     timer_->Pause();
 }
 
@@ -231,13 +243,18 @@ void SDKUINewPhoneView::Start() {
         mainInputField->onValueChanged().AddListener([weak](const std::string& value) {
             if (auto self = weak.lock()) self->OnCodeChanged(value);
         });
-    wiring_.Wire(sendCodeBtn, [weak] { if (auto self = weak.lock()) self->OnSendCode(); });
-    wiring_.Wire(backButton, [weak] { if (auto self = weak.lock()) self->OnBack(); });
+    wiring_.Wire(sendCodeBtn, [weak] {
+        if (auto self = weak.lock()) self->OnSendCode();
+    });
+    wiring_.Wire(backButton, [weak] {
+        if (auto self = weak.lock()) self->OnBack();
+    });
     for (const auto& box : numberBtn)
         wiring_.Wire(box, [weak] {
             auto self = weak.lock();
             if (!self || !self->mainInputField) return;
-            if (auto* events = engine::EventSystem::current()) events->SetSelectedGameObject(self->mainInputField->gameObject());
+            if (auto* events = engine::EventSystem::current())
+                events->SetSelectedGameObject(self->mainInputField->gameObject());
             self->mainInputField->ActivateInputField();
         });
 }
@@ -269,19 +286,24 @@ void SDKUINewPhoneView::OnSendCode() {
     IBindViewUIHandler* handler = host ? host->GetHandler() : nullptr;
     if (!handler) return;
     auto weak = WeakOf(*this);
-    handler->SendVerificationCode(phoneNumber, CodeCategory::Phone, CodeAction::LoginBindAccount, [weak](SendCodeStatus status) {
-        auto self = weak.lock();
-        if (!self || !engine::IsAlive(self->gameObject()) || self->gameObject()->destroyPending()) return;
-        switch (status) {
-            case SendCodeStatus::Sending: self->SetSendButton(false, self->disableTextColor, "发送中..."); break;
-            case SendCodeStatus::Finished:
-                self->SetSendButton(false, self->disableTextColor,
-                                    runtime::Format("{0} 秒后可重新发送验证码", self->currentSeconds));
-                if (self->timer_) self->timer_->Resume();
-                break;
-            case SendCodeStatus::Failure: self->ResetTimer(); break;
-        }
-    });
+    handler->SendVerificationCode(
+        phoneNumber, CodeCategory::Phone, CodeAction::LoginBindAccount, [weak](SendCodeStatus status) {
+            auto self = weak.lock();
+            if (!self || !engine::IsAlive(self->gameObject()) || self->gameObject()->destroyPending()) return;
+            switch (status) {
+                case SendCodeStatus::Sending:
+                    self->SetSendButton(false, self->disableTextColor, "发送中...");
+                    break;
+                case SendCodeStatus::Finished:
+                    self->SetSendButton(false, self->disableTextColor,
+                                        runtime::Format("{0} 秒后可重新发送验证码", self->currentSeconds));
+                    if (self->timer_) self->timer_->Resume();
+                    break;
+                case SendCodeStatus::Failure:
+                    self->ResetTimer();
+                    break;
+            }
+        });
 }
 
 void SDKUINewPhoneView::Tick() {
@@ -306,8 +328,10 @@ void SDKUINewPhoneView::OnApplicationFocus(bool hasFocus) {
     if (lostFocusAt_ < 0) return;
     const double away = now - lostFocusAt_;
     lostFocusAt_ = -1.0;
-    if (away >= currentSeconds) ResetTimer();
-    else currentSeconds = static_cast<int>(std::trunc(currentSeconds - away));
+    if (away >= currentSeconds)
+        ResetTimer();
+    else
+        currentSeconds = static_cast<int>(std::trunc(currentSeconds - away));
 }
 
 void SDKUINewPhoneView::OnCodeChanged(const std::string& value) {
@@ -316,8 +340,10 @@ void SDKUINewPhoneView::OnCodeChanged(const std::string& value) {
     const size_t length = runtime::Utf16Length(value);
     for (size_t i = 0; i < length && i < numberBtn.size(); ++i)
         if (auto label = LabelOf(numberBtn[i])) label->setText(runtime::Utf16Substring(value, i, 1));
-    if (length > kCodeLength - 1) BindNow();
-    else DialogSupport::SetShown(warnText, false);
+    if (length > kCodeLength - 1)
+        BindNow();
+    else
+        DialogSupport::SetShown(warnText, false);
 }
 
 void SDKUINewPhoneView::BindNow() {
@@ -326,12 +352,13 @@ void SDKUINewPhoneView::BindNow() {
     if (!handler) return;
     if (sendCodeBtn) sendCodeBtn->setInteractable(false);
     auto weak = WeakOf(*this);
-    handler->NewForedBindAccountWithPhone(phoneNumber, ScreenSupport::Trimmed(mainInputField), [weak](const ServiceError&) {
-        auto self = weak.lock();
-        if (!self || !engine::IsAlive(self->gameObject()) || self->gameObject()->destroyPending()) return;
-        DialogSupport::SetShown(self->warnText, true);
-        if (self->sendCodeBtn) self->sendCodeBtn->setInteractable(true);
-    });
+    handler->NewForedBindAccountWithPhone(
+        phoneNumber, ScreenSupport::Trimmed(mainInputField), [weak](const ServiceError&) {
+            auto self = weak.lock();
+            if (!self || !engine::IsAlive(self->gameObject()) || self->gameObject()->destroyPending()) return;
+            DialogSupport::SetShown(self->warnText, true);
+            if (self->sendCodeBtn) self->sendCodeBtn->setInteractable(true);
+        });
 }
 
 void SDKUINewPhoneView::OnBack() {

@@ -23,7 +23,8 @@ std::weak_ptr<T> WeakOf(T& self) {
     return std::static_pointer_cast<T>(self.shared_from_this());
 }
 
-void ReadCalls(const runtime::Json& fields, std::string_view key, engine::TemplateContext& context, engine::UIEvent<>& event) {
+void ReadCalls(const runtime::Json& fields, std::string_view key, engine::TemplateContext& context,
+               engine::UIEvent<>& event) {
     auto it = fields.find(std::string(key));
     if (it == fields.end() || it->is_null()) return;
     event.SetPersistentCalls(engine::PersistentCall::ListFromJson(*it, context));
@@ -47,11 +48,17 @@ void ZTInputFieldExtension::Awake() {
             if (auto self = weak.lock()) self->UpdateClear();
         });
     DialogSupport::SetShown(recordButton, enableRecord);
-    wiring_.Wire(recordButton, [weak] { if (auto self = weak.lock()) self->onRecordButtonClick.Invoke(); });
+    wiring_.Wire(recordButton, [weak] {
+        if (auto self = weak.lock()) self->onRecordButtonClick.Invoke();
+    });
     if (enableEye) {
         ShowEyes(inputField && inputField->contentType() == engine::InputField::ContentType::Password);
-        wiring_.Wire(openEyeButton, [weak] { if (auto self = weak.lock()) self->OnOpenEye(); });
-        wiring_.Wire(closeEyeButton, [weak] { if (auto self = weak.lock()) self->OnCloseEye(); });
+        wiring_.Wire(openEyeButton, [weak] {
+            if (auto self = weak.lock()) self->OnOpenEye();
+        });
+        wiring_.Wire(closeEyeButton, [weak] {
+            if (auto self = weak.lock()) self->OnCloseEye();
+        });
     } else {
         DialogSupport::SetShown(openEyeButton, false);
         DialogSupport::SetShown(closeEyeButton, false);
@@ -112,12 +119,18 @@ void ZTInputFieldExtension::Deserialize(const runtime::Json& fields, engine::Tem
     if (auto it = fields.find("contentType"); it != fields.end() && it->is_string()) {
         using CT = engine::InputField::ContentType;
         const std::string name = it->get<std::string>();
-        if (name == "Standard") contentType = CT::Standard;
-        else if (name == "IntegerNumber") contentType = CT::IntegerNumber;
-        else if (name == "EmailAddress") contentType = CT::EmailAddress;
-        else if (name == "Alphanumeric") contentType = CT::Alphanumeric;
-        else if (name == "Password") contentType = CT::Password;
-        else throw std::invalid_argument("contentType: unknown content type " + name);
+        if (name == "Standard")
+            contentType = CT::Standard;
+        else if (name == "IntegerNumber")
+            contentType = CT::IntegerNumber;
+        else if (name == "EmailAddress")
+            contentType = CT::EmailAddress;
+        else if (name == "Alphanumeric")
+            contentType = CT::Alphanumeric;
+        else if (name == "Password")
+            contentType = CT::Password;
+        else
+            throw std::invalid_argument("contentType: unknown content type " + name);
     }
     ReadCalls(fields, "onRecordButtonClick", context, onRecordButtonClick);
 }
@@ -159,7 +172,9 @@ void ZTInputRecordScrollView::Awake() {
     if (auto go = gameObject())
         if (auto bg = go->GetComponent<ZTUIBackgroundHandler>()) {
             auto weak = WeakOf(*this);
-            bg->onClick.AddListener([weak] { if (auto self = weak.lock()) self->Hide(); });
+            bg->onClick.AddListener([weak] {
+                if (auto self = weak.lock()) self->Hide();
+            });
         }
 }
 
@@ -225,9 +240,12 @@ void ZTInputRecordScrollView::Hide() {
 }
 
 bool ZTInputRecordScrollView::InvokeEventMethod(std::string_view method, const engine::EventArgument&) {
-    if (method == "Show") Show();
-    else if (method == "Hide") Hide();
-    else return false;
+    if (method == "Show")
+        Show();
+    else if (method == "Hide")
+        Hide();
+    else
+        return false;
     return true;
 }
 

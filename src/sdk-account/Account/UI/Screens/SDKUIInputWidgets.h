@@ -81,7 +81,8 @@ class SDKUIRecordItem;
 // one raises onSelectRecord and hides the list; removing the last raises onRemoveAllItem. Methods
 // for template calls: "Show", "Hide". Template fields: scrollContent, itemPerfab (the entry
 // template's path), background (a ZTUIBackgroundHandler whose click hides the list).
-class ZTInputRecordScrollView final : public engine::Behaviour, public engine::ISerializableComponent,
+class ZTInputRecordScrollView final : public engine::Behaviour,
+                                      public engine::ISerializableComponent,
                                       public engine::IEventTarget {
 public:
     void Show();
@@ -131,7 +132,8 @@ private:
 };
 
 // A pointer click on its object raises onClick.
-class ZTUIBackgroundHandler final : public engine::Behaviour, public engine::ISerializableComponent,
+class ZTUIBackgroundHandler final : public engine::Behaviour,
+                                    public engine::ISerializableComponent,
                                     public engine::IPointerClickHandler {
 public:
     void OnPointerClick(engine::PointerEventData& eventData) override;

@@ -9,7 +9,8 @@
 
 namespace zantrel {
 
-const NotificationKey<AuthProviderOption> SDKUILoginController::NotificationKey_AuthProvider("SDKUILoginController_AuthProvider");
+const NotificationKey<AuthProviderOption> SDKUILoginController::NotificationKey_AuthProvider(
+    "SDKUILoginController_AuthProvider");
 
 void from_json(const runtime::Json& json, AuthProviderOption& payload) {
     payload.Option = LoginOptions::From(json.at("id").get<std::int32_t>());
@@ -60,14 +61,21 @@ std::shared_ptr<SDKUILoginBase> SDKUILoginController::ViewOf(UILoginPageState st
             return overseas ? loginSelectView : newLoginView;
         }
         case UILoginPageState::PwdLoginPage:
-        case UILoginPageState::CodeLoginPage: return emailOrPhonePwdView;
+        case UILoginPageState::CodeLoginPage:
+            return emailOrPhonePwdView;
         case UILoginPageState::RegisterPage:
-        case UILoginPageState::RetrievePage: return registerAndRetrieveView;
-        case UILoginPageState::LoginLimitPage: return loginLimitView;
-        case UILoginPageState::AntiAddictionPage: return antiAddictionView;
-        case UILoginPageState::CoolDownTipsPage: return coolDownTipsView;
-        case UILoginPageState::MiniGameSyncPage: return miniGameSyncView;
-        case UILoginPageState::UnknownPage: break;
+        case UILoginPageState::RetrievePage:
+            return registerAndRetrieveView;
+        case UILoginPageState::LoginLimitPage:
+            return loginLimitView;
+        case UILoginPageState::AntiAddictionPage:
+            return antiAddictionView;
+        case UILoginPageState::CoolDownTipsPage:
+            return coolDownTipsView;
+        case UILoginPageState::MiniGameSyncPage:
+            return miniGameSyncView;
+        case UILoginPageState::UnknownPage:
+            break;
     }
     return nullptr;
 }
@@ -91,8 +99,10 @@ static bool KnownPage(UILoginPageState state) {
         case UILoginPageState::LoginLimitPage:
         case UILoginPageState::AntiAddictionPage:
         case UILoginPageState::CoolDownTipsPage:
-        case UILoginPageState::MiniGameSyncPage: return true;
-        case UILoginPageState::UnknownPage: break;
+        case UILoginPageState::MiniGameSyncPage:
+            return true;
+        case UILoginPageState::UnknownPage:
+            break;
     }
     return false;
 }

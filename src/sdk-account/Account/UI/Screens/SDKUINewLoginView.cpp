@@ -48,9 +48,14 @@ void SetPlaceholder(const std::shared_ptr<engine::InputField>& field, const std:
 void ZTSmsCodeButtonTimerHandler::Awake() {
     seconds_ = timerSeconds;
     if (smsText) smsTextValue_ = smsText->text();
-    std::weak_ptr<ZTSmsCodeButtonTimerHandler> weak = std::static_pointer_cast<ZTSmsCodeButtonTimerHandler>(shared_from_this());
+    std::weak_ptr<ZTSmsCodeButtonTimerHandler> weak =
+        std::static_pointer_cast<ZTSmsCodeButtonTimerHandler>(shared_from_this());
     timer_ = engine::TimerService::Register(
-        1.0, [weak] { if (auto self = weak.lock()) self->Tick(); }, true, true, gameObject());
+        1.0,
+        [weak] {
+            if (auto self = weak.lock()) self->Tick();
+        },
+        true, true, gameObject());
     timer_->Pause();
 }
 
@@ -102,8 +107,10 @@ void ZTSmsCodeButtonTimerHandler::OnApplicationFocus(bool hasFocus) {
     if (lostFocusAt_ < 0) return;
     const double away = now - lostFocusAt_;
     lostFocusAt_ = -1.0;
-    if (away >= seconds_) ResetTimer();
-    else seconds_ = static_cast<int>(std::trunc(seconds_ - away));
+    if (away >= seconds_)
+        ResetTimer();
+    else
+        seconds_ = static_cast<int>(std::trunc(seconds_ - away));
 }
 
 void ZTSmsCodeButtonTimerHandler::Deserialize(const runtime::Json& fields, engine::TemplateContext& context) {
@@ -120,7 +127,9 @@ void SDKUINewLoginButton::Update() {
     const auto filled = [](const std::shared_ptr<engine::InputField>& f) { return f && !f->text().empty(); };
     const bool ready = filled(phoneInputField) && filled(IsPasswordLogin ? passwordInputField : codeInputField);
     if (button) button->setInteractable(ready);
-    if (buttonText) buttonText->setColor(ready ? engine::Color(1, 1, 1, 1) : engine::Color(0xAA / 255.0f, 0xAA / 255.0f, 0xAA / 255.0f, 1));
+    if (buttonText)
+        buttonText->setColor(ready ? engine::Color(1, 1, 1, 1)
+                                   : engine::Color(0xAA / 255.0f, 0xAA / 255.0f, 0xAA / 255.0f, 1));
 }
 
 void SDKUINewLoginButton::Deserialize(const runtime::Json& fields, engine::TemplateContext& context) {
@@ -145,7 +154,9 @@ bool SDKUINewLoginView::IsPasswordPage() const {
 void SDKUINewLoginView::Init() {
     std::weak_ptr<SDKUINewLoginView> weak = std::static_pointer_cast<SDKUINewLoginView>(shared_from_this());
     auto bind = [weak](void (SDKUINewLoginView::*member)()) {
-        return [weak, member] { if (auto self = weak.lock()) ((*self).*member)(); };
+        return [weak, member] {
+            if (auto self = weak.lock()) ((*self).*member)();
+        };
     };
     if (phoneInputField) {
         phoneInputField->setCharacterLimit(11);
@@ -163,8 +174,11 @@ void SDKUINewLoginView::Init() {
     wiring_.Wire(agreeButton, bind(&SDKUINewLoginView::OnAgreeAccept));
     wiring_.Wire(cancelAgreeButton, bind(&SDKUINewLoginView::OnAgreeCancel));
     const std::pair<std::shared_ptr<engine::Button>, std::pair<std::int32_t, const char*>> providers[] = {
-        {appleLoginButton, {4, "Apple登录"}}, {wechatLoginButton, {7, "微信登录"}}, {qqLoginButton, {8, "QQ登录"}},
-        {quorlaLoginButton, {10, "Quorla登录"}}, {douyinLoginButton, {14, "抖音登录"}}};
+        {appleLoginButton, {4, "Apple登录"}},
+        {wechatLoginButton, {7, "微信登录"}},
+        {qqLoginButton, {8, "QQ登录"}},
+        {quorlaLoginButton, {10, "Quorla登录"}},
+        {douyinLoginButton, {14, "抖音登录"}}};
     for (const auto& [button, provider] : providers) {
         const std::int32_t id = provider.first;
         const std::string name = provider.second;
@@ -194,13 +208,14 @@ void SDKUINewLoginView::Init() {
         center.AddObserver(this, std::string(back), std::function<void()>([weak] {
                                if (auto self = weak.lock()) self->ShowIfSelectPage();
                            }));
-    center.AddObserver<AuthProviderOption>(
-        this, SDKUILoginController::NotificationKey_AuthProvider,
-        std::function<void(std::shared_ptr<const AuthProviderOption>)>([weak](std::shared_ptr<const AuthProviderOption> payload) {
-            auto self = weak.lock();
-            ILoginUIHandler* handler = self ? self->Handler() : nullptr;
-            if (handler && payload && payload->Option) handler->LoginWithProviderOptions(payload->Option, true);
-        }));
+    center.AddObserver<AuthProviderOption>(this, SDKUILoginController::NotificationKey_AuthProvider,
+                                           std::function<void(std::shared_ptr<const AuthProviderOption>)>(
+                                               [weak](std::shared_ptr<const AuthProviderOption> payload) {
+                                                   auto self = weak.lock();
+                                                   ILoginUIHandler* handler = self ? self->Handler() : nullptr;
+                                                   if (handler && payload && payload->Option)
+                                                       handler->LoginWithProviderOptions(payload->Option, true);
+                                               }));
     DialogSupport::SetShown(agreeAlertView, false);
     ResetOtherLoginButtons();
 }
@@ -247,20 +262,29 @@ void SDKUINewLoginView::WatchField(const std::shared_ptr<engine::InputField>& fi
 
 std::shared_ptr<engine::Button> SDKUINewLoginView::ButtonOf(std::int32_t id) const {
     switch (id) {
-        case 4: return appleLoginButton;
-        case 7: return wechatLoginButton;
-        case 8: return qqLoginButton;
-        case 10: return quorlaLoginButton;
-        case 14: return douyinLoginButton;
-        case kCarrierOption: return mobileCarrierButton;
-        case kPasswordOption: return passwordSwitchButton;
-        default: return nullptr;
+        case 4:
+            return appleLoginButton;
+        case 7:
+            return wechatLoginButton;
+        case 8:
+            return qqLoginButton;
+        case 10:
+            return quorlaLoginButton;
+        case 14:
+            return douyinLoginButton;
+        case kCarrierOption:
+            return mobileCarrierButton;
+        case kPasswordOption:
+            return passwordSwitchButton;
+        default:
+            return nullptr;
     }
 }
 
 void SDKUINewLoginView::ResetOtherLoginButtons() {
     DialogSupport::SetShown(otherLoginContaniner, false);
-    for (std::int32_t id : {4, 7, 8, 10, 14, kCarrierOption, kPasswordOption}) DialogSupport::SetShown(ButtonOf(id), false);
+    for (std::int32_t id : {4, 7, 8, 10, 14, kCarrierOption, kPasswordOption})
+        DialogSupport::SetShown(ButtonOf(id), false);
     auto config = ModuleRegister::Service().Get<IRegisterConfiguration>(ServiceIdentifier::Configuration);
     auto server = config ? config->ServerConfig() : nullptr;
     if (!server) return;
@@ -285,13 +309,15 @@ void SDKUINewLoginView::FirstShow() {
         center.AddObserver(this, LoginService::NotificationWillInnerLoginKey, std::function<void()>([weak] {
                                if (auto self = weak.lock()) self->SDKUILoginBase::Hide();
                            }));
-        for (const auto* key : {&LoginService::NotificationInnerLoginFailureKey, &LoginService::NotificationUserLoginFailureKey})
+        for (const auto* key :
+             {&LoginService::NotificationInnerLoginFailureKey, &LoginService::NotificationUserLoginFailureKey})
             center.AddObserver(this, *key, std::function<void()>([weak] {
                                    if (auto self = weak.lock()) self->ShowIfSelectPage();
                                }));
         InnerAnalysis::SaveReportButtonClick(PageName, "手机号一键登录", Compact({{"type", "手机号一键登录"}}));
         SDKUILoginBase::Hide();
-        if (ILoginUIHandler* handler = Handler()) handler->LoginWithProviderOptions(LoginOptions::From(kCarrierOption), false);
+        if (ILoginUIHandler* handler = Handler())
+            handler->LoginWithProviderOptions(LoginOptions::From(kCarrierOption), false);
     }
 }
 
@@ -310,8 +336,10 @@ void SDKUINewLoginView::SetPasswordMode(bool password) {
 
 void SDKUINewLoginView::OnSwitchMode() {
     const bool password = IsPasswordPage();
-    if (password) InnerAnalysis::ReportButtonClick(PageName, "切换为验证码登录", Compact({{"type", "密码登录"}}), false);
-    else InnerAnalysis::ReportButtonClick(PageName, "切换为密码登录", Compact({{"type", "验证码登录"}}), false);
+    if (password)
+        InnerAnalysis::ReportButtonClick(PageName, "切换为验证码登录", Compact({{"type", "密码登录"}}), false);
+    else
+        InnerAnalysis::ReportButtonClick(PageName, "切换为密码登录", Compact({{"type", "验证码登录"}}), false);
     SetPasswordMode(!password);
 }
 
@@ -339,8 +367,10 @@ void SDKUINewLoginView::OnCommitForm() {
         auto self = weak.lock();
         ILoginUIHandler* handler = self ? self->Handler() : nullptr;
         if (!handler) return;
-        if (passwordMode) handler->LoginWithPassword(account, password);
-        else handler->LoginWithCode(account, code);
+        if (passwordMode)
+            handler->LoginWithPassword(account, password);
+        else
+            handler->LoginWithCode(account, code);
     });
 }
 
@@ -363,9 +393,15 @@ void SDKUINewLoginView::OnSendCodeButton() {
             auto t = timer.lock();
             if (!t || !engine::IsAlive(t->gameObject())) return;
             switch (status) {
-                case SendCodeStatus::Sending: t->SendingStatus(); break;
-                case SendCodeStatus::Finished: t->StartTimer(); break;
-                case SendCodeStatus::Failure: t->ResetTimer(); break;
+                case SendCodeStatus::Sending:
+                    t->SendingStatus();
+                    break;
+                case SendCodeStatus::Finished:
+                    t->StartTimer();
+                    break;
+                case SendCodeStatus::Failure:
+                    t->ResetTimer();
+                    break;
             }
         });
     });
@@ -398,7 +434,8 @@ void SDKUINewLoginView::OnAgreeCancel() {
 void SDKUINewLoginView::OnCarrierButton() {
     InnerAnalysis::SaveReportButtonClick(PageName, "手机号一键登录", Compact({{"type", "手机号一键登录"}}));
     SDKUILoginBase::Hide();
-    if (ILoginUIHandler* handler = Handler()) handler->LoginWithProviderOptions(LoginOptions::From(kCarrierOption), true);
+    if (ILoginUIHandler* handler = Handler())
+        handler->LoginWithProviderOptions(LoginOptions::From(kCarrierOption), true);
 }
 
 void SDKUINewLoginView::OnCloseButton() {
@@ -423,7 +460,8 @@ void SDKUINewLoginView::OnProviderButton(const std::shared_ptr<ILoginOptions>& o
             // behind the same agreement gate as every other way in.
             ShowAgreeAlertView([weak, option] {
                 auto self = weak.lock();
-                if (auto controller = self ? self->Controller() : nullptr) controller->OpenPage(LoginUIPage::MiniGameSyncPage(*option));
+                if (auto controller = self ? self->Controller() : nullptr)
+                    controller->OpenPage(LoginUIPage::MiniGameSyncPage(*option));
             });
             return;
         }
@@ -431,7 +469,8 @@ void SDKUINewLoginView::OnProviderButton(const std::shared_ptr<ILoginOptions>& o
     InnerAnalysis::SaveReportButtonClick(PageName, clickName, Compact({{"type", clickName}}));
     ShowAgreeAlertView([weak, option] {
         auto self = weak.lock();
-        if (ILoginUIHandler* handler = self ? self->Handler() : nullptr) handler->LoginWithProviderOptions(option, true);
+        if (ILoginUIHandler* handler = self ? self->Handler() : nullptr)
+            handler->LoginWithProviderOptions(option, true);
     });
 }
 

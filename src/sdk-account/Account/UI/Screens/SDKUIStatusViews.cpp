@@ -103,7 +103,9 @@ std::weak_ptr<T> WeakOf(T& self) {
 template <class View>
 std::function<void()> Member(View& view, void (View::*member)()) {
     auto weak = WeakOf(view);
-    return [weak, member] { if (auto self = weak.lock()) ((*self).*member)(); };
+    return [weak, member] {
+        if (auto self = weak.lock()) ((*self).*member)();
+    };
 }
 
 void SetButton(const std::shared_ptr<engine::Button>& button, bool active, const engine::Color& color) {

@@ -135,6 +135,8 @@ void ShowOldToast(const std::string& message, float duration, bool warning) {
 }  // namespace
 
 void TolvaUIToast::Show(const std::string& message, float duration) const { ShowOldToast(message, duration, false); }
-void TolvaUIToast::ShowWarning(const std::string& message, float duration) const { ShowOldToast(message, duration, true); }
+void TolvaUIToast::ShowWarning(const std::string& message, float duration) const {
+    ShowOldToast(message, duration, true);
+}
 
 }  // namespace zantrel

@@ -93,9 +93,12 @@ void SDKUIAlert::OnCancelClick() { Clicked(cancelAction); }
 void SDKUIAlert::OnOkClick() { Clicked(okAction); }
 
 bool SDKUIAlert::InvokeEventMethod(std::string_view method, const engine::EventArgument&) {
-    if (method == "OnCancelClick") OnCancelClick();
-    else if (method == "OnOkClick") OnOkClick();
-    else return false;
+    if (method == "OnCancelClick")
+        OnCancelClick();
+    else if (method == "OnOkClick")
+        OnOkClick();
+    else
+        return false;
     return true;
 }
 

@@ -66,15 +66,22 @@ std::optional<std::string> ScreenSupport::PasswordError(const std::string& passw
     return std::nullopt;
 }
 
-std::function<void(SendCodeStatus)> ScreenSupport::CountDown(const std::shared_ptr<ZTSmsCodeButtonTimerHandler>& timer) {
+std::function<void(SendCodeStatus)> ScreenSupport::CountDown(
+    const std::shared_ptr<ZTSmsCodeButtonTimerHandler>& timer) {
     std::weak_ptr<ZTSmsCodeButtonTimerHandler> weak = timer;
     return [weak](SendCodeStatus status) {
         auto t = weak.lock();
         if (!t || !engine::IsAlive(t->gameObject()) || t->gameObject()->destroyPending()) return;
         switch (status) {
-            case SendCodeStatus::Sending: t->SendingStatus(); break;
-            case SendCodeStatus::Finished: t->StartTimer(); break;
-            case SendCodeStatus::Failure: t->ResetTimer(); break;
+            case SendCodeStatus::Sending:
+                t->SendingStatus();
+                break;
+            case SendCodeStatus::Finished:
+                t->StartTimer();
+                break;
+            case SendCodeStatus::Failure:
+                t->ResetTimer();
+                break;
         }
     };
 }

@@ -35,7 +35,8 @@ void AndroidBridge::Setup() {
     _missReceipt.Load();
     std::weak_ptr<AndroidBridge> weak = weak_from_this();
     NotificationCenter::Default().AddObserver(
-        this, android::NativePayWrapper::kMissReceiptNotification, NotificationCenter::Handler([weak](const std::any& payload) {
+        this, android::NativePayWrapper::kMissReceiptNotification,
+        NotificationCenter::Handler([weak](const std::any& payload) {
             auto self = weak.lock();
             const std::string* text = std::any_cast<std::string>(&payload);
             if (!self || !text) return;
@@ -48,13 +49,14 @@ void AndroidBridge::Setup() {
             }
             if (!self->Network) return;
             for (const auto& receipt : receipts)
-                self->Network->Send(std::make_shared<PostVerifyTolvaOrder>(PaymentType::GooglePay, receipt),
-                                    ResultCallable<IAPCreateOrderRespone>([weak, receipt](const IAPCreateOrderRespone&) {
-                                        auto self = weak.lock();
-                                        if (!self) return;
-                                        self->_missReceipt.Append(receipt);
-                                        self->SdkService.FinishOrderStatus(receipt.ReceiptValue);
-                                    }));
+                self->Network->Send(
+                    std::make_shared<PostVerifyTolvaOrder>(PaymentType::GooglePay, receipt),
+                    ResultCallable<IAPCreateOrderRespone>([weak, receipt](const IAPCreateOrderRespone&) {
+                        auto self = weak.lock();
+                        if (!self) return;
+                        self->_missReceipt.Append(receipt);
+                        self->SdkService.FinishOrderStatus(receipt.ReceiptValue);
+                    }));
         }));
     SdkService.Setup();
 }
@@ -64,7 +66,8 @@ void AndroidBridge::UpdatePaymentOptions(const PaymentOptionList& paymentOptions
         paymentOptions, CoreConfiguration ? CoreConfiguration->SdkServiceTarget() : static_cast<ServiceTarget>(-1));
 }
 
-void AndroidBridge::FetchProductList(const std::vector<std::string>& productIdArray, ResultCallable<std::vector<IAPProduct>> callable) {
+void AndroidBridge::FetchProductList(const std::vector<std::string>& productIdArray,
+                                     ResultCallable<std::vector<IAPProduct>> callable) {
     std::weak_ptr<AndroidBridge> weak = weak_from_this();
     ResultCallable<std::vector<IAPProduct>> caching(
         [weak, callable](const std::vector<IAPProduct>& products) {
@@ -122,8 +125,8 @@ void AndroidBridge::OnCancelledFromUI() { Fail(TolvaIAPError::Cancelled()); }
 void AndroidBridge::CreateTolvaOrder(bool afterPage) {
     auto order = innerOrder;
     auto product = order->Product();
-    if (!product || product->Id().empty() || (!product->IsProviderProduct() && product->CheckedPrice().value_or(0) <= 0) ||
-        order->Quantity() < 1) {
+    if (!product || product->Id().empty() ||
+        (!product->IsProviderProduct() && product->CheckedPrice().value_or(0) <= 0) || order->Quantity() < 1) {
         Fail(TolvaIAPError::ProductDataInvalid());
         return;
     }
@@ -140,30 +143,34 @@ void AndroidBridge::CreateTolvaOrder(bool afterPage) {
         return;
     }
     std::weak_ptr<AndroidBridge> weak = weak_from_this();
-    Network->Send(std::make_shared<PostCreateTolvaOrder>(order->Clone()),
-                  ResultCallable<IAPCreateOrderRespone>(
-                      [weak, order](const IAPCreateOrderRespone& answer) {
-                          auto self = weak.lock();
-                          if (!self || self->innerOrder != order) return;
-                          order->ID = answer.OrderId;
-                          TolvaIAP::NotifyPayObserver(*order, OrderFlow::Create);
-                          self->ExecutePayment(answer);
-                      },
-                      [weak, order, afterPage](const ServiceError& error) {
-                          auto self = weak.lock();
-                          if (!self || self->innerOrder != order) return;
-                          const bool mainland = self->CoreConfiguration && self->CoreConfiguration->SdkServiceTarget() == ServiceTarget::Mainland;
-                          if (error.Code() == 40021 && afterPage && self->Compliance && mainland) {
-                              auto compliance = ModuleRegister::Service().Get<IRegisterCompliance>(ServiceIdentifier::ComplianceService);
-                              const bool shown = compliance && compliance->OpenAlert("健康系统提示", error.Message(), "我知道了", [weak, order] {
-                                  auto self = weak.lock();
-                                  if (self && self->innerOrder == order) self->Fail(TolvaIAPError::LineOfLimit());
-                              });
-                              if (!shown) self->Fail(TolvaIAPError::LineOfLimit());
-                              return;
-                          }
-                          self->Fail(WarpperServiceError::ToIAPError(error));
-                      }));
+    Network->Send(
+        std::make_shared<PostCreateTolvaOrder>(order->Clone()),
+        ResultCallable<IAPCreateOrderRespone>(
+            [weak, order](const IAPCreateOrderRespone& answer) {
+                auto self = weak.lock();
+                if (!self || self->innerOrder != order) return;
+                order->ID = answer.OrderId;
+                TolvaIAP::NotifyPayObserver(*order, OrderFlow::Create);
+                self->ExecutePayment(answer);
+            },
+            [weak, order, afterPage](const ServiceError& error) {
+                auto self = weak.lock();
+                if (!self || self->innerOrder != order) return;
+                const bool mainland =
+                    self->CoreConfiguration && self->CoreConfiguration->SdkServiceTarget() == ServiceTarget::Mainland;
+                if (error.Code() == 40021 && afterPage && self->Compliance && mainland) {
+                    auto compliance =
+                        ModuleRegister::Service().Get<IRegisterCompliance>(ServiceIdentifier::ComplianceService);
+                    const bool shown =
+                        compliance && compliance->OpenAlert("健康系统提示", error.Message(), "我知道了", [weak, order] {
+                            auto self = weak.lock();
+                            if (self && self->innerOrder == order) self->Fail(TolvaIAPError::LineOfLimit());
+                        });
+                    if (!shown) self->Fail(TolvaIAPError::LineOfLimit());
+                    return;
+                }
+                self->Fail(WarpperServiceError::ToIAPError(error));
+            }));
 }
 
 void AndroidBridge::ExecutePayment(const IAPCreateOrderRespone& answer) {

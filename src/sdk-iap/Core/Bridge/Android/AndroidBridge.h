@@ -20,13 +20,16 @@ namespace zantrel::iap {
 // configuration fetch and no "charge_start"; only -2003 is a cancellation; the pay-limit alert
 // only after the selection page; cancelling at the page leaves it open; the pay-finish
 // notification is not observed. The time limits and the log rules of AndroidBridgeV2 hold.
-class AndroidBridge final : public IBridgeMethods, public IPaymentUIHandler, public std::enable_shared_from_this<AndroidBridge> {
+class AndroidBridge final : public IBridgeMethods,
+                            public IPaymentUIHandler,
+                            public std::enable_shared_from_this<AndroidBridge> {
 public:
     ~AndroidBridge() override;
 
     void Setup() override;
     void Teardown() override;
-    void FetchProductList(const std::vector<std::string>& productIdArray, ResultCallable<std::vector<IAPProduct>> callable) override;
+    void FetchProductList(const std::vector<std::string>& productIdArray,
+                          ResultCallable<std::vector<IAPProduct>> callable) override;
     void CheckMissReceiptQueue() override;
     void ExecutePay(const IAPOrder& order) override;
     void UpdatePaymentOptions(const PaymentOptionList& paymentOptions) override;

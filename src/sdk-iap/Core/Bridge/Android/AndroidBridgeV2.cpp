@@ -54,13 +54,13 @@ void AndroidBridgeV2::Setup() {
     NotificationCenter::Default().AddObserver(this, TolvaIAP::kPaymentProcessFinished, std::function<void()>([weak] {
                                                   if (auto self = weak.lock()) self->OnPayFinished();
                                               }));
-    NotificationCenter::Default().AddObserver(
-        this, android::NativePayWrapper::kMissReceiptNotification, NotificationCenter::Handler([weak](const std::any& payload) {
-            auto self = weak.lock();
-            if (!self) return;
-            const std::string* text = std::any_cast<std::string>(&payload);
-            self->OnMissReceipt(text ? *text : std::string());
-        }));
+    NotificationCenter::Default().AddObserver(this, android::NativePayWrapper::kMissReceiptNotification,
+                                              NotificationCenter::Handler([weak](const std::any& payload) {
+                                                  auto self = weak.lock();
+                                                  if (!self) return;
+                                                  const std::string* text = std::any_cast<std::string>(&payload);
+                                                  self->OnMissReceipt(text ? *text : std::string());
+                                              }));
     SdkService.Setup();
 }
 
@@ -89,13 +89,13 @@ void AndroidBridgeV2::UpdatePaymentOptions(const PaymentOptionList& paymentOptio
 
 std::shared_ptr<IAPProduct> AndroidBridgeV2::SelectProduct() { return innerOrder ? innerOrder->Product() : nullptr; }
 
-void AndroidBridgeV2::BridgeFetch(const std::vector<std::string>& ids, ResultCallable<std::vector<IAPProduct>> callable) {
+void AndroidBridgeV2::BridgeFetch(const std::vector<std::string>& ids,
+                                  ResultCallable<std::vector<IAPProduct>> callable) {
     std::weak_ptr<AndroidBridgeV2> weak = weak_from_this();
     ResultCallable<std::vector<IAPProduct>> caching(
         [weak, callable](const std::vector<IAPProduct>& products) {
             if (auto self = weak.lock())
-                for (const auto& product : products)
-                    self->_CacheProductIds.try_emplace(product.Id(), product.Clone());
+                for (const auto& product : products) self->_CacheProductIds.try_emplace(product.Id(), product.Clone());
             callable.InvokeSuccess(products);
         },
         [callable](const ServiceError& error) { callable.InvokeFailure(error); });
@@ -121,7 +121,8 @@ void AndroidBridgeV2::ExecutePay(const IAPOrder& order) {
         },
         [copy](const ServiceError& error) {
             TolvaIAPError converted = WarpperServiceError::ToIAPError(error);
-            if (converted.Code() == TolvaIAPError::PackageNameInvalid().Code()) converted = TolvaIAPError::PackageNameInvalid();
+            if (converted.Code() == TolvaIAPError::PackageNameInvalid().Code())
+                converted = TolvaIAPError::PackageNameInvalid();
             TolvaIAP::NotifyPayObserver(*copy, OrderFlow::Failed, &converted);
         }));
 }
@@ -242,8 +243,10 @@ void AndroidBridgeV2::CheckProductInfo(std::uint64_t purchase, std::function<voi
                                              next();
                                          },
                                          [weak, purchase](const ServiceError& error) {
-                                             Log()->LogWarning(runtime::Format("获取商品数据失败 - {0}, {1}", error.Code(), error.Message()));
-                                             if (auto self = weak.lock()) self->Fail(purchase, WarpperServiceError::ToIAPError(error));
+                                             Log()->LogWarning(runtime::Format("获取商品数据失败 - {0}, {1}",
+                                                                               error.Code(), error.Message()));
+                                             if (auto self = weak.lock())
+                                                 self->Fail(purchase, WarpperServiceError::ToIAPError(error));
                                          }));
         return;
     }
@@ -364,12 +367,14 @@ void AndroidBridgeV2::OnMissReceipt(const std::string& payload) {
                               if (!self) return;
                               // Kept before the library forgets it, so a crash in between loses nothing.
                               bool known = false;
-                              for (const auto& kept : self->_missReceipt.Receipts()) known = known || kept.Id == receipt.Id;
+                              for (const auto& kept : self->_missReceipt.Receipts())
+                                  known = known || kept.Id == receipt.Id;
                               if (!known) self->_missReceipt.Append(receipt);
                               self->SdkService.FinishOrderStatus(receipt.ReceiptValue);
                           },
                           [receipt](const ServiceError& error) {
-                              Log()->Log(runtime::Format("验证收据 {0} 失败 - {1}, {2}", receipt.Id, error.Code(), error.Message()));
+                              Log()->Log(runtime::Format("验证收据 {0} 失败 - {1}, {2}", receipt.Id, error.Code(),
+                                                         error.Message()));
                           }));
     }
 }

@@ -37,7 +37,8 @@ public:
     void Setup() override;
     // Takes its notification handlers back (before a new bridge is made).
     void Teardown() override;
-    void FetchProductList(const std::vector<std::string>& productIdArray, ResultCallable<std::vector<IAPProduct>> callable) override;
+    void FetchProductList(const std::vector<std::string>& productIdArray,
+                          ResultCallable<std::vector<IAPProduct>> callable) override;
     void CheckMissReceiptQueue() override;
     void ExecutePay(const IAPOrder& order) override;
     // Android offers no Apple payment; overseas only Google Pay, on the mainland Alipay and WeChat Pay.

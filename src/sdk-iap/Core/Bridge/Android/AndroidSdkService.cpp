@@ -19,15 +19,19 @@ void NoLibrary(const ResultCallable<T>& callable) {
 }  // namespace
 
 AndroidSdkService::AndroidSdkService()
-    : Sdk(android::NativeClassFactory::Instance().Create<android::NativePayWrapper>(android::NativePayWrapper::kClassName)) {}
+    : Sdk(android::NativeClassFactory::Instance().Create<android::NativePayWrapper>(
+          android::NativePayWrapper::kClassName)) {}
 
 void AndroidSdkService::Setup() {
     IAPLogManager::Manager()->Log("触发 Android 端初始化");
-    if (Sdk) Sdk->InitSdk();
-    else IAPLogManager::Manager()->LogError("支付库不可用");
+    if (Sdk)
+        Sdk->InitSdk();
+    else
+        IAPLogManager::Manager()->LogError("支付库不可用");
 }
 
-void AndroidSdkService::FetchProductList(const std::vector<std::string>& skuArray, ResultCallable<std::vector<IAPProduct>> callable) {
+void AndroidSdkService::FetchProductList(const std::vector<std::string>& skuArray,
+                                         ResultCallable<std::vector<IAPProduct>> callable) {
     runtime::Json ids = runtime::Json::array();
     for (const auto& id : skuArray) ids.push_back(id);
     IAPLogManager::Manager()->Log(runtime::Format("发起 Android 拉取商品信息 - {0}", ids.dump(2)));
@@ -44,7 +48,8 @@ std::string AndroidSdkService::PaymentText(const IAPOrder& order, const IAPCreat
 void AndroidSdkService::ExecutePayment(const IAPOrder& order, const IAPCreateOrderRespone& orderData,
                                        ResultCallable<AndroidPaymentDetails> callable) {
     // The payment text carries the provider's payment data: it is not logged.
-    IAPLogManager::Manager()->Log(runtime::Format("发起 Android SDK 支付：{0} - 订单 {1}", to_string(order.Payment()), order.ID));
+    IAPLogManager::Manager()->Log(
+        runtime::Format("发起 Android SDK 支付：{0} - 订单 {1}", to_string(order.Payment()), order.ID));
     if (!Sdk) return NoLibrary(callable);
     Sdk->ExecutePayment(static_cast<std::int32_t>(order.Payment()), PaymentText(order, orderData),
                         std::make_shared<AndroidBridgeCallable<AndroidPaymentDetails>>(callable));

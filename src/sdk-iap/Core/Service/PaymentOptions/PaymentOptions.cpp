@@ -20,7 +20,8 @@ PaymentOptionList PaymentOptions::ToPaymentOptions(const std::vector<AppPayItem>
 PaymentOptionList PaymentOptions::FilterForAndroid(const PaymentOptionList& options, ServiceTarget target) {
     PaymentOptionList kept = options;
     auto drop = [&](std::int32_t id) {
-        kept.erase(std::remove_if(kept.begin(), kept.end(), [id](const auto& o) { return !o || o->Id() == id; }), kept.end());
+        kept.erase(std::remove_if(kept.begin(), kept.end(), [id](const auto& o) { return !o || o->Id() == id; }),
+                   kept.end());
     };
     drop(1);
     if (target == ServiceTarget::Overseas) {

@@ -20,7 +20,8 @@ std::unique_ptr<PaymentSelectUI>& Slot() {
 void RegisterTypes() {
     engine::UiTypes::RegisterAll();
     // Checked each time: tests may clear the registry between runs.
-    if (!engine::TypeRegistry::Contains("UIPayController")) engine::TypeRegistry::Register<UIPayController>("UIPayController");
+    if (!engine::TypeRegistry::Contains("UIPayController"))
+        engine::TypeRegistry::Register<UIPayController>("UIPayController");
 }
 
 }  // namespace

@@ -79,8 +79,10 @@ void UIPayController::ReLoadUI() {
     auto handler = Handler.lock();
     const PaymentOptionList options = handler ? handler->LoadUIPaymentOptions() : PaymentOptionList{};
     for (const auto& option : options) {
-        if (std::dynamic_pointer_cast<WeChatPaymentOption>(option)) SetShown(wechatToggle, true);
-        else if (std::dynamic_pointer_cast<AliPaymentOption>(option)) SetShown(alipayToggle, true);
+        if (std::dynamic_pointer_cast<WeChatPaymentOption>(option))
+            SetShown(wechatToggle, true);
+        else if (std::dynamic_pointer_cast<AliPaymentOption>(option))
+            SetShown(alipayToggle, true);
     }
     // A remembered method that is not offered gives way to the first one shown: committing
     // must pay with a method the player can see.
@@ -106,8 +108,10 @@ void UIPayController::Start() { AnalysisReport::PageShow(kPageName); }
 void UIPayController::OnCommotAction() {
     auto handler = Handler.lock();
     if (!handler) return;
-    if (wechatToggle && wechatToggle->isOn()) handler->OnPaymentExecuted(std::make_shared<WeChatPaymentOption>());
-    else if (alipayToggle && alipayToggle->isOn()) handler->OnPaymentExecuted(std::make_shared<AliPaymentOption>());
+    if (wechatToggle && wechatToggle->isOn())
+        handler->OnPaymentExecuted(std::make_shared<WeChatPaymentOption>());
+    else if (alipayToggle && alipayToggle->isOn())
+        handler->OnPaymentExecuted(std::make_shared<AliPaymentOption>());
 }
 
 void UIPayController::OnClosePageAction() {

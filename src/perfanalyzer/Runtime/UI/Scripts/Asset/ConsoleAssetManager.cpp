@@ -13,6 +13,8 @@ std::shared_ptr<engine::AssetRequest> ConsoleAssetManager::LoadUI(const std::str
     return LoadAssetAsync(AssetURI::ViewPath(functionSign));
 }
 
-std::shared_ptr<engine::Template> ConsoleAssetManager::LoadUIRoot() { return LoadAsset<engine::Template>(AssetURI::Root); }
+std::shared_ptr<engine::Template> ConsoleAssetManager::LoadUIRoot() {
+    return LoadAsset<engine::Template>(AssetURI::Root);
+}
 
 }  // namespace zantrel::perfanalyzer

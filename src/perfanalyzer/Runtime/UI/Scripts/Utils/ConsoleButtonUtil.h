@@ -22,8 +22,8 @@ public:
 
     // Appends one entry for the event type (adding the trigger when there is none) and makes the
     // object's graphic a ray-cast target. Nothing for a null or destroyed object.
-    static void AddTriggerListener(const std::shared_ptr<engine::GameObject>& object, engine::EventTriggerType eventType,
-                                   Action action);
+    static void AddTriggerListener(const std::shared_ptr<engine::GameObject>& object,
+                                   engine::EventTriggerType eventType, Action action);
     // Empties the trigger's entries and stops the graphic catching pointer events.
     static void RemoveTriggerListener(const std::shared_ptr<engine::GameObject>& object);
 };

@@ -18,15 +18,19 @@ namespace ConsoleFields {
 
 inline void Object(const runtime::Json& fields, std::string_view key, engine::TemplateContext& context,
                    std::shared_ptr<engine::GameObject>& out) {
-    if (const auto* v = engine::UiJson::Member(fields, key)) out = context.ObjectRef(*v);
-    else if (fields.is_object() && fields.contains(std::string(key))) out.reset();
+    if (const auto* v = engine::UiJson::Member(fields, key))
+        out = context.ObjectRef(*v);
+    else if (fields.is_object() && fields.contains(std::string(key)))
+        out.reset();
 }
 
 template <class T>
 void Component(const runtime::Json& fields, std::string_view key, engine::TemplateContext& context,
                std::shared_ptr<T>& out) {
-    if (const auto* v = engine::UiJson::Member(fields, key)) out = context.ComponentRef<T>(*v);
-    else if (fields.is_object() && fields.contains(std::string(key))) out.reset();
+    if (const auto* v = engine::UiJson::Member(fields, key))
+        out = context.ComponentRef<T>(*v);
+    else if (fields.is_object() && fields.contains(std::string(key)))
+        out.reset();
 }
 
 template <class T>

@@ -82,9 +82,12 @@ void ViewManager::InitLayerInfo() {
 std::shared_ptr<engine::Transform> ViewManager::GetUILayer(UIRootEnum layer) const {
     if (!uiRoot_) return nullptr;
     switch (layer) {
-        case UIRootEnum::Base: return uiRoot_->BaseLayer();
-        case UIRootEnum::Tip: return uiRoot_->TipLayer();
-        case UIRootEnum::None: break;
+        case UIRootEnum::Base:
+            return uiRoot_->BaseLayer();
+        case UIRootEnum::Tip:
+            return uiRoot_->TipLayer();
+        case UIRootEnum::None:
+            break;
     }
     return nullptr;
 }

@@ -20,7 +20,8 @@ PostVerifyTolvaOrder::PostVerifyTolvaOrder(PaymentType payment, const IAPReceipt
     body_["user_id"] = receipt.UserId;
 }
 
-PostVerifyTolvaOrder::PostVerifyTolvaOrder(PaymentType payment, const std::string& orderId, const AndroidPaymentDetails& details) {
+PostVerifyTolvaOrder::PostVerifyTolvaOrder(PaymentType payment, const std::string& orderId,
+                                           const AndroidPaymentDetails& details) {
     body_["order_id"] = orderId;
     body_["pay_category"] = static_cast<std::int32_t>(payment);
     body_["product_id"] = details.ProductId;

@@ -29,16 +29,26 @@ using Msg = Message_DebugConsole;
 
 const char* to_string(UIDebugConsole::ShowState state) {
     switch (state) {
-        case UIDebugConsole::ShowState::Hide: return "Hide";
-        case UIDebugConsole::ShowState::Fps: return "Fps";
-        case UIDebugConsole::ShowState::Self: return "Self";
-        case UIDebugConsole::ShowState::Memory: return "Memory";
-        case UIDebugConsole::ShowState::Render: return "Render";
-        case UIDebugConsole::ShowState::Log: return "Log";
-        case UIDebugConsole::ShowState::Network: return "Network";
-        case UIDebugConsole::ShowState::SaveReport: return "SaveReport";
-        case UIDebugConsole::ShowState::ClosePerfAnalyzer: return "ClosePerfAnalyzer";
-        case UIDebugConsole::ShowState::Information: return "Information";
+        case UIDebugConsole::ShowState::Hide:
+            return "Hide";
+        case UIDebugConsole::ShowState::Fps:
+            return "Fps";
+        case UIDebugConsole::ShowState::Self:
+            return "Self";
+        case UIDebugConsole::ShowState::Memory:
+            return "Memory";
+        case UIDebugConsole::ShowState::Render:
+            return "Render";
+        case UIDebugConsole::ShowState::Log:
+            return "Log";
+        case UIDebugConsole::ShowState::Network:
+            return "Network";
+        case UIDebugConsole::ShowState::SaveReport:
+            return "SaveReport";
+        case UIDebugConsole::ShowState::ClosePerfAnalyzer:
+            return "ClosePerfAnalyzer";
+        case UIDebugConsole::ShowState::Information:
+            return "Information";
     }
     return "?";
 }
@@ -238,10 +248,17 @@ void UIDebugConsole::ConsoleUpdate() {
         case ShowState::Memory:
         case ShowState::Log:
         case ShowState::Network:
-        case ShowState::SaveReport: break;
-        case ShowState::Render: text = RenderConsole(); break;
-        case ShowState::ClosePerfAnalyzer: text = ClosePerfAnalyzerConsole(); break;
-        case ShowState::Information: text = RenderInformation(); break;
+        case ShowState::SaveReport:
+            break;
+        case ShowState::Render:
+            text = RenderConsole();
+            break;
+        case ShowState::ClosePerfAnalyzer:
+            text = ClosePerfAnalyzerConsole();
+            break;
+        case ShowState::Information:
+            text = RenderInformation();
+            break;
         default:
             text = "暂无";
             lock = false;

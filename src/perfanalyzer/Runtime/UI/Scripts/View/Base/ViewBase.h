@@ -44,7 +44,6 @@ protected:
     virtual void OnClose() {}
 
 private:
-
     std::string functionSign_;
     OpenStateEnum openState_ = OpenStateEnum::Close;
     std::shared_ptr<UIBase> ui_;

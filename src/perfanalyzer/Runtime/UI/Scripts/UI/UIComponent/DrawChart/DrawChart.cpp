@@ -81,9 +81,9 @@ void DrawChart::RenderChartBox() {
         auto column = CopyOf(chartBox);
         if (!column) break;
         column->Init(id, static_cast<float>(drawHeight));
-        column->transform()->setLocalPosition(
-            engine::Vector3(static_cast<float>(drawWidth) * 0.5f - chartWidth * 0.5f - chartWidth * static_cast<float>(id),
-                            0.0f, 0.0f));
+        column->transform()->setLocalPosition(engine::Vector3(
+            static_cast<float>(drawWidth) * 0.5f - chartWidth * 0.5f - chartWidth * static_cast<float>(id), 0.0f,
+            0.0f));
         chartBoxList_.push_back(std::move(column));
     }
     SetTemplateActive(chartBox, false);
@@ -127,8 +127,8 @@ void DrawChart::SetTitle(const std::vector<TitleData>& titleList) {
             titleBoxList_.push_back(entry);
         }
         SetTemplateActive(entry, true);
-        entry->transform()->setLocalPosition(
-            engine::Vector3(-static_cast<float>(count) * 200.0f * 0.5f + 100.0f + static_cast<float>(index) * 200.0f, 0.0f, 0.0f));
+        entry->transform()->setLocalPosition(engine::Vector3(
+            -static_cast<float>(count) * 200.0f * 0.5f + 100.0f + static_cast<float>(index) * 200.0f, 0.0f, 0.0f));
         const auto& title = titleList[static_cast<std::size_t>(index)];
         entry->SetInfo(title.titleName, title.color);
         if (title.values) SetValueList(index, *title.values, title.color);

@@ -62,8 +62,8 @@ void DrawChartBox::SetValue(int index, float nowValue, float maxValue, float min
         point_ = engine::Vector3(0.0f, 0.0f, 0.0f);
     } else {
         const float clamped = std::clamp(nowValue, minValue, maxValue);
-        point_ = engine::Vector3(0.0f, (1.0f - (maxValue - clamped) / (maxValue - minValue)) * drawHeight_ - drawHeight_ * 0.5f,
-                                 0.0f);
+        point_ = engine::Vector3(
+            0.0f, (1.0f - (maxValue - clamped) / (maxValue - minValue)) * drawHeight_ - drawHeight_ * 0.5f, 0.0f);
     }
     if (const auto& t = pointTrans_.at(static_cast<std::size_t>(index))) t->setLocalPosition(point_);
     const engine::Color current = points[index]->color();

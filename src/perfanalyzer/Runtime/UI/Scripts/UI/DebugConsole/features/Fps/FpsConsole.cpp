@@ -37,10 +37,12 @@ void FpsConsole::OnInit() {
     customDataList_.reserve(kMaxCustomBtn);
     fpsUI_ = std::dynamic_pointer_cast<FpsConsoleUI>(UI);
     if (fpsUI_ && fpsUI_->DrawChart) fpsUI_->DrawChart->SetTitle({{"FPS", kGreen, std::nullopt}});
-    if (fpsUI_ && fpsUI_->BtnCustom && fpsUI_->BtnCustom->gameObject()) fpsUI_->BtnCustom->gameObject()->SetActive(false);
+    if (fpsUI_ && fpsUI_->BtnCustom && fpsUI_->BtnCustom->gameObject())
+        fpsUI_->BtnCustom->gameObject()->SetActive(false);
     MessageManager::AddListener(Msg::FpsData::kId, MessageManager::Listener(this, &FpsConsole::FpsDataCallBack));
     MessageManager::AddListener(Msg::GCData::kId, MessageManager::Listener(this, &FpsConsole::GCDataCallBack));
-    MessageManager::AddListener(Msg::FpsCustomBtn::kId, MessageManager::Listener(this, &FpsConsole::FpsCustomBtnCallBack));
+    MessageManager::AddListener(Msg::FpsCustomBtn::kId,
+                                MessageManager::Listener(this, &FpsConsole::FpsCustomBtnCallBack));
     MessageManager::AddListener(Msg::ChangeFpsCustomBtnName::kId,
                                 MessageManager::Listener(this, &FpsConsole::ChangeFpsCustomBtnNameCallBack));
     listening_ = true;

@@ -84,30 +84,44 @@ std::size_t LogConsole::Pool::Count() {
 
 LogConsole::LogState LogConsole::LogTypeToKey(engine::LogType type) {
     switch (type) {
-        case engine::LogType::Error: return LogState::Error;
-        case engine::LogType::Assert: return LogState::Custom;
-        case engine::LogType::Warning: return LogState::Warning;
-        case engine::LogType::Log: return LogState::Log;
-        default: return LogState::Custom;
+        case engine::LogType::Error:
+            return LogState::Error;
+        case engine::LogType::Assert:
+            return LogState::Custom;
+        case engine::LogType::Warning:
+            return LogState::Warning;
+        case engine::LogType::Log:
+            return LogState::Log;
+        default:
+            return LogState::Custom;
     }
 }
 
 const char* LogConsole::GetColor(LogState state) {
     switch (state) {
-        case LogState::Log: return "FFFFFF";
-        case LogState::Warning: return "FFCF00";
-        case LogState::Error: return "FF0000";
-        default: return "0AFF00";
+        case LogState::Log:
+            return "FFFFFF";
+        case LogState::Warning:
+            return "FFCF00";
+        case LogState::Error:
+            return "FF0000";
+        default:
+            return "0AFF00";
     }
 }
 
 const char* LogConsole::KindName(LogState state) {
     switch (state) {
-        case LogState::Log: return "Log";
-        case LogState::Warning: return "Warning";
-        case LogState::Error: return "Error";
-        case LogState::Custom: return "Custom";
-        case LogState::Empty: break;
+        case LogState::Log:
+            return "Log";
+        case LogState::Warning:
+            return "Warning";
+        case LogState::Error:
+            return "Error";
+        case LogState::Custom:
+            return "Custom";
+        case LogState::Empty:
+            break;
     }
     return "Empty";
 }
@@ -142,7 +156,8 @@ void LogConsole::StopListening() {
     if (!listening_) return;
     listening_ = false;
     engine::Application::logMessageReceived().Remove(logToken_);
-    MessageManager::RemoveListener(Msg::KeyEventData::kId, MessageManager::Listener(this, &LogConsole::KeyEventCallBack));
+    MessageManager::RemoveListener(Msg::KeyEventData::kId,
+                                   MessageManager::Listener(this, &LogConsole::KeyEventCallBack));
 }
 
 void LogConsole::AddBtnEvent() {
@@ -172,7 +187,8 @@ void LogConsole::AddBtnEvent() {
 
 // --- lines -------------------------------------------------------------------------------------
 
-void LogConsole::OnLogCallbackHandler(const std::string& condition, const std::string& stackTrace, engine::LogType type) {
+void LogConsole::OnLogCallbackHandler(const std::string& condition, const std::string& stackTrace,
+                                      engine::LogType type) {
     SetLogHandler(condition, stackTrace, LogTypeToKey(type));
 }
 
@@ -229,11 +245,16 @@ void LogConsole::RenderTitle() {
 std::shared_ptr<BtnCheck> LogConsole::GetBtnCheck(LogState state) const {
     if (!logUI_) return nullptr;
     switch (state) {
-        case LogState::Log: return logUI_->BtnLogCheck;
-        case LogState::Warning: return logUI_->BtnWarningCheck;
-        case LogState::Error: return logUI_->BtnErrorCheck;
-        case LogState::Custom: return logUI_->BtnCustomCheck;
-        case LogState::Empty: break;
+        case LogState::Log:
+            return logUI_->BtnLogCheck;
+        case LogState::Warning:
+            return logUI_->BtnWarningCheck;
+        case LogState::Error:
+            return logUI_->BtnErrorCheck;
+        case LogState::Custom:
+            return logUI_->BtnCustomCheck;
+        case LogState::Empty:
+            break;
     }
     return nullptr;
 }
@@ -246,8 +267,10 @@ void LogConsole::ShowState(LogState state) {
     if (nowShowCheck_ && nowShowCheck_ != check) nowShowCheck_->SetCheckState(false);
     nowShowCheck_ = check;
     auto& list = ListOf(state);
-    if (state == previous && isLock_) RenderLogList(list);
-    else JumpToLastPage(list);
+    if (state == previous && isLock_)
+        RenderLogList(list);
+    else
+        JumpToLastPage(list);
 }
 
 void LogConsole::JumpToLastPage(const std::vector<std::shared_ptr<LogInfo>>& list) {
@@ -336,8 +359,8 @@ void LogConsole::OnEnabled(bool isTrue) {
 void LogConsole::OnClear() {
     StopListening();
     if (logUI_) {
-        for (const auto& check : {logUI_->BtnLogCheck, logUI_->BtnWarningCheck, logUI_->BtnErrorCheck,
-                                  logUI_->BtnCustomCheck})
+        for (const auto& check :
+             {logUI_->BtnLogCheck, logUI_->BtnWarningCheck, logUI_->BtnErrorCheck, logUI_->BtnCustomCheck})
             if (check) check->Clear();
     }
     logUI_.reset();

@@ -36,13 +36,20 @@ void MemoryConsoleUI::Deserialize(const runtime::Json& fields, engine::TemplateC
 
 engine::Color MemoryConsole::GetColor(int state) {
     switch (static_cast<MemoryState>(state)) {
-        case MemoryState::App: return {0.0f, 1.0f, 0.0f, 1.0f};
-        case MemoryState::Engine: return {0.0f, 1.0f, 1.0f, 1.0f};
-        case MemoryState::ReservedEngine: return {0.0f, 0.0f, 1.0f, 1.0f};
-        case MemoryState::ManagedUsed: return {1.0f, 0.0f, 0.0f, 1.0f};
-        case MemoryState::ManagedHeap: return {1.0f, 0.0f, 1.0f, 1.0f};
-        case MemoryState::GFX: return {1.0f, 0.92156863f, 0.015686275f, 1.0f};
-        case MemoryState::HeapAlloc: return kOrange;
+        case MemoryState::App:
+            return {0.0f, 1.0f, 0.0f, 1.0f};
+        case MemoryState::Engine:
+            return {0.0f, 1.0f, 1.0f, 1.0f};
+        case MemoryState::ReservedEngine:
+            return {0.0f, 0.0f, 1.0f, 1.0f};
+        case MemoryState::ManagedUsed:
+            return {1.0f, 0.0f, 0.0f, 1.0f};
+        case MemoryState::ManagedHeap:
+            return {1.0f, 0.0f, 1.0f, 1.0f};
+        case MemoryState::GFX:
+            return {1.0f, 0.92156863f, 0.015686275f, 1.0f};
+        case MemoryState::HeapAlloc:
+            return kOrange;
     }
     return {1.0f, 1.0f, 1.0f, 1.0f};
 }
@@ -53,7 +60,8 @@ void MemoryConsole::OnInit() {
     memoryUI_ = std::dynamic_pointer_cast<MemoryConsoleUI>(UI);
     if (!memoryUI_) return;
     if (memoryUI_->MemoryDrawChart) memoryUI_->MemoryDrawChart->Init();
-    if (memoryUI_->HeapAllocDrawChart) memoryUI_->HeapAllocDrawChart->SetTitle({{"HeapAlloc(KB)", kOrange, std::nullopt}});
+    if (memoryUI_->HeapAllocDrawChart)
+        memoryUI_->HeapAllocDrawChart->SetTitle({{"HeapAlloc(KB)", kOrange, std::nullopt}});
     InitList();
     AddBtnEvent();
     MessageManager::AddListener(Msg::HeapAllocData::kId,
@@ -72,7 +80,8 @@ void MemoryConsole::StopListening() {
 }
 
 void MemoryConsole::InitList() {
-    listCapacity_ = memoryUI_->HeapAllocDrawChart ? static_cast<std::size_t>(memoryUI_->HeapAllocDrawChart->GetMaxCount()) : 0;
+    listCapacity_ =
+        memoryUI_->HeapAllocDrawChart ? static_cast<std::size_t>(memoryUI_->HeapAllocDrawChart->GetMaxCount()) : 0;
     for (auto* list : {&appMemoryList_, &engineMemoryList_, &reservedEngineMemoryList_, &managedUsedList_,
                        &managedHeapList_, &gfxList_}) {
         list->clear();
@@ -101,8 +110,8 @@ void MemoryConsole::AddBtnEvent() {
 }
 
 void MemoryConsole::ClearBtnEvent() {
-    for (const auto& check : {memoryUI_->BtnAppMemory, memoryUI_->BtnEngineMemory, memoryUI_->BtnManagedMemory,
-                              memoryUI_->BtnGFXMemory})
+    for (const auto& check :
+         {memoryUI_->BtnAppMemory, memoryUI_->BtnEngineMemory, memoryUI_->BtnManagedMemory, memoryUI_->BtnGFXMemory})
         if (check) check->Clear();
     if (memoryUI_->BtnUnload) memoryUI_->BtnUnload->Clear();
     if (memoryUI_->BtnGC) memoryUI_->BtnGC->Clear();
@@ -111,11 +120,16 @@ void MemoryConsole::ClearBtnEvent() {
 std::shared_ptr<BtnCheck> MemoryConsole::GetBtnCheck(MemoryShowState state) const {
     if (!memoryUI_) return nullptr;
     switch (state) {
-        case MemoryShowState::App: return memoryUI_->BtnAppMemory;
-        case MemoryShowState::Engine: return memoryUI_->BtnEngineMemory;
-        case MemoryShowState::Managed: return memoryUI_->BtnManagedMemory;
-        case MemoryShowState::GFX: return memoryUI_->BtnGFXMemory;
-        case MemoryShowState::Empty: break;
+        case MemoryShowState::App:
+            return memoryUI_->BtnAppMemory;
+        case MemoryShowState::Engine:
+            return memoryUI_->BtnEngineMemory;
+        case MemoryShowState::Managed:
+            return memoryUI_->BtnManagedMemory;
+        case MemoryShowState::GFX:
+            return memoryUI_->BtnGFXMemory;
+        case MemoryShowState::Empty:
+            break;
     }
     return nullptr;
 }
@@ -134,8 +148,9 @@ void MemoryConsole::ShowState(MemoryShowState state) {
                     chart->SetTitle({Title{"AppMemory(MB)", c(MemoryState::App), appMemoryList_}});
                     break;
                 case MemoryShowState::Engine:
-                    chart->SetTitle({Title{"TotalAllocated(MB)", c(MemoryState::Engine), engineMemoryList_},
-                                     Title{"TotalReserved(MB)", c(MemoryState::ReservedEngine), reservedEngineMemoryList_}});
+                    chart->SetTitle(
+                        {Title{"TotalAllocated(MB)", c(MemoryState::Engine), engineMemoryList_},
+                         Title{"TotalReserved(MB)", c(MemoryState::ReservedEngine), reservedEngineMemoryList_}});
                     break;
                 case MemoryShowState::Managed:
                     chart->SetTitle({Title{"ManagedUsed(MB)", c(MemoryState::ManagedUsed), managedUsedList_},
@@ -144,7 +159,8 @@ void MemoryConsole::ShowState(MemoryShowState state) {
                 case MemoryShowState::GFX:
                     chart->SetTitle({Title{"GraphicsDriver", c(MemoryState::GFX), gfxList_}});
                     break;
-                case MemoryShowState::Empty: break;
+                case MemoryShowState::Empty:
+                    break;
             }
         }
     }
@@ -161,7 +177,8 @@ void MemoryConsole::CheckListLimit(std::vector<int>& list) const {
 void MemoryConsole::Append(std::vector<int>& list, int value, MemoryShowState view, int series) {
     CheckListLimit(list);
     list.push_back(value);
-    if (showState_ == view && memoryUI_->MemoryDrawChart) memoryUI_->MemoryDrawChart->SetValue(series, static_cast<float>(value));
+    if (showState_ == view && memoryUI_->MemoryDrawChart)
+        memoryUI_->MemoryDrawChart->SetValue(series, static_cast<float>(value));
 }
 
 void MemoryConsole::HeapAllocDataCallBack(const IAbsMessageDoc& message) {

@@ -42,7 +42,15 @@ class MemoryConsole final : public UIDebugConsole::AbsConsole {
 public:
     static constexpr const char* kClassName = "MemoryConsole";
 
-    enum class MemoryState { App = 0, Engine = 1, ReservedEngine = 2, ManagedUsed = 3, ManagedHeap = 4, GFX = 5, HeapAlloc = 6 };
+    enum class MemoryState {
+        App = 0,
+        Engine = 1,
+        ReservedEngine = 2,
+        ManagedUsed = 3,
+        ManagedHeap = 4,
+        GFX = 5,
+        HeapAlloc = 6
+    };
     enum class MemoryShowState { Empty = 0, App = 1, Engine = 2, Managed = 3, GFX = 4 };
 
     ~MemoryConsole() override;

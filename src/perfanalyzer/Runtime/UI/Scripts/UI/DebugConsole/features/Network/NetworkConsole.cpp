@@ -160,7 +160,8 @@ void NetworkConsole::RenderFrameList(const std::shared_ptr<MessageList>& message
         if (!boxes[i]) continue;
         if (i < ranked.size()) {
             const auto& m = *ranked[i];
-            boxes[i]->SetInfo(m.sign, m.count, static_cast<float>(m.totalByteCount), static_cast<float>(m.maxByteCount));
+            boxes[i]->SetInfo(m.sign, m.count, static_cast<float>(m.totalByteCount),
+                              static_cast<float>(m.maxByteCount));
         } else {
             boxes[i]->Clear();
         }
@@ -169,14 +170,16 @@ void NetworkConsole::RenderFrameList(const std::shared_ptr<MessageList>& message
 
 std::string NetworkConsole::RenderNetworkInfo(const IAbsMessageDoc& message) {
     const auto& data = static_cast<const Msg::NetworkData&>(message);
-    std::string text = runtime::Format("当前 0.5 秒内流量 In：<color=#00ff11>{0}KB</color>  Out：<color=#00ff11>{1}KB</color>",
-                                       static_cast<float>(data.inByte) / 1024.0f, static_cast<float>(data.outByte) / 1024.0f);
+    std::string text =
+        runtime::Format("当前 0.5 秒内流量 In：<color=#00ff11>{0}KB</color>  Out：<color=#00ff11>{1}KB</color>",
+                        static_cast<float>(data.inByte) / 1024.0f, static_cast<float>(data.outByte) / 1024.0f);
     text = runtime::Format("{0}  当前总流量 In：<color=#00ff11>{1}KB</color>  Out：<color=#00ff11>{2}KB</color>", text,
                            static_cast<float>(data.allInByte) / 1024.0f, static_cast<float>(data.allOutByte) / 1024.0f);
-    text = runtime::Format("{0}\n当前网络延迟 ping：<color=#00ff11>{1}</color>  physicsPing：<color=#00ff11>{2}</color>", text,
-                           data.ping, data.physicsPing);
-    return runtime::Format("{0}  平均网络延迟 ping：<color=#00ff11>{1}</color> physicsPing：<color=#00ff11>{2}</color>", text,
-                           data.avgPing, data.avgPhysicsPing);
+    text =
+        runtime::Format("{0}\n当前网络延迟 ping：<color=#00ff11>{1}</color>  physicsPing：<color=#00ff11>{2}</color>",
+                        text, data.ping, data.physicsPing);
+    return runtime::Format("{0}  平均网络延迟 ping：<color=#00ff11>{1}</color> physicsPing：<color=#00ff11>{2}</color>",
+                           text, data.avgPing, data.avgPhysicsPing);
 }
 
 std::shared_ptr<NetworkConsole::MessageList> NetworkConsole::PrevFrameList(

@@ -53,8 +53,9 @@ void SaveReportConsole::StopListening() {
     listening_ = false;
     MessageManager::RemoveListener(Msg::SaveReportState::kId,
                                    MessageManager::Listener(this, &SaveReportConsole::SaveReportSuccessCallBack));
-    MessageManager::RemoveListener(Msg::SaveReportStateList::kId,
-                                   MessageManager::Listener(this, &SaveReportConsole::SaveReportStateListSuccessCallBack));
+    MessageManager::RemoveListener(
+        Msg::SaveReportStateList::kId,
+        MessageManager::Listener(this, &SaveReportConsole::SaveReportStateListSuccessCallBack));
 }
 
 void SaveReportConsole::GetUIDCallBack(const std::string& uid) {
@@ -87,7 +88,8 @@ void SaveReportConsole::InitBtn() {
             });
         });
     }
-    if (saveReportUI_->BtnStartLiveLink) saveReportUI_->BtnStartLiveLink->AddOnClick([] { Msg::StartLiveLink::Send(); });
+    if (saveReportUI_->BtnStartLiveLink)
+        saveReportUI_->BtnStartLiveLink->AddOnClick([] { Msg::StartLiveLink::Send(); });
 }
 
 void SaveReportConsole::SaveReportSuccessCallBack(const IAbsMessageDoc& message) {

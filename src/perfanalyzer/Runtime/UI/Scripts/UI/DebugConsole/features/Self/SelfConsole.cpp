@@ -59,8 +59,9 @@ void SelfConsole::RenderLevelTxtCallBack(int level) {
 
 void SelfConsole::GUILogCallBack(const IAbsMessageDoc& message) {
     if (!isEnabled() || !selfUI_ || !selfUI_->TxtInfo) return;
-    selfUI_->TxtInfo->setText(runtime::Format("监控 perf-analyzer 本身在各个监控上所带来的性能消耗 0.5 秒统计一次\n\n{0}",
-                                              static_cast<const Msg::SelfLog&>(message).info));
+    selfUI_->TxtInfo->setText(
+        runtime::Format("监控 perf-analyzer 本身在各个监控上所带来的性能消耗 0.5 秒统计一次\n\n{0}",
+                        static_cast<const Msg::SelfLog&>(message).info));
 }
 
 void SelfConsole::OnClear() {
