@@ -26,3 +26,7 @@ zt_gcc12_false_positive(WARNING maybe-uninitialized TARGET client_services_game_
 zt_gcc12_false_positive(WARNING maybe-uninitialized TARGET sdk_iap_tests FILES tests/sdk-iap/PurchaseFlowTest.cpp)
 # The same for the table of page-switch steps (structs holding std::string) in the login screen tests.
 zt_gcc12_false_positive(WARNING maybe-uninitialized TARGET sdk_account_tests FILES tests/sdk-account/ScreensTest.cpp)
+# -Warray-bounds and -Wstringop-overread: a vector's range insert of a short string's bytes, inlined into the test's table
+# writer, is reported as copying past a two-byte buffer.
+zt_gcc12_false_positive(WARNING array-bounds TARGET content_tests FILES tests/content/BundleReaderTest.cpp)
+zt_gcc12_false_positive(WARNING stringop-overread TARGET content_tests FILES tests/content/BundleReaderTest.cpp)
