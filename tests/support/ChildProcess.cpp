@@ -26,12 +26,12 @@ ChildProcess::ChildProcess(std::vector<std::string> argv, ChildOutput options) {
     std::vector<char*> args;
     for (auto& arg : argv) args.push_back(arg.data());
     args.push_back(nullptr);
+    int pipeFds[2] = {-1, -1};
+    if (options.outputFile.empty() && ::pipe2(pipeFds, O_CLOEXEC) != 0)
+        throw std::runtime_error(std::string("ChildProcess: pipe: ") + std::strerror(errno));
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    int pipeFds[2] = {-1, -1};
     if (options.outputFile.empty()) {
-        if (::pipe2(pipeFds, O_CLOEXEC) != 0)
-            throw std::runtime_error(std::string("ChildProcess: pipe: ") + std::strerror(errno));
         posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
     } else {
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, options.outputFile.c_str(),
@@ -59,14 +59,6 @@ std::string ChildProcess::ReadLine() {
     if (!out_) return line;
     for (int c; (c = std::fgetc(out_)) != EOF && c != '\n';) line.push_back(static_cast<char>(c));
     return line;
-}
-
-std::string ChildProcess::ReadAll() {
-    std::string all;
-    if (!out_) return all;
-    char buffer[4096];
-    while (const size_t n = std::fread(buffer, 1, sizeof buffer, out_)) all.append(buffer, n);
-    return all;
 }
 
 std::string ChildProcess::ReadAllFor(std::chrono::milliseconds limit, bool* timedOut) {

@@ -13,7 +13,7 @@ namespace testsupport {
 
 // Where a child program's output goes.
 struct ChildOutput {
-    // Empty: a pipe, read with ReadLine / ReadAll.
+    // Empty: a pipe, read with ReadLine / ReadAllFor.
     std::filesystem::path outputFile;
     // False: the error output stays the test's own, so the output holds standard output only.
     bool withErrors = true;
@@ -33,8 +33,6 @@ public:
     pid_t pid() const { return pid_; }
     // One line without its line break; empty at the end of the output (pipe mode only).
     std::string ReadLine();
-    // Everything up to the end of the output (pipe mode only).
-    std::string ReadAll();
     // Everything up to the end of the output or until `limit` has passed (then *timedOut is set);
     // pipe mode, and not after ReadLine.
     std::string ReadAllFor(std::chrono::milliseconds limit, bool* timedOut);
