@@ -14,7 +14,8 @@ set(launcher_dir ${CMAKE_CURRENT_LIST_DIR}/Scripts/Lanuch)
 add_library(launcher STATIC
   ${launcher_dir}/Launch.cpp ${launcher_dir}/Launch.h
   ${launcher_dir}/GameLaunchInfo.cpp ${launcher_dir}/GameLaunchInfo.h
-  ${launcher_dir}/LaunchSeams.cpp ${launcher_dir}/LaunchSeams.h
+  ${launcher_dir}/LaunchServices.cpp ${launcher_dir}/LaunchServices.h
+  ${launcher_dir}/ILaunchAgents.h ${launcher_dir}/ILaunchAnalyzer.h ${launcher_dir}/ILaunchAssets.h
   ${launcher_dir}/LaunchWiring.cpp ${launcher_dir}/LaunchWiring.h
   ${launcher_dir}/LanuchDownloadText.cpp ${launcher_dir}/LanuchDownloadText.h
   ${launcher_dir}/ILanuchDownloadStatus.h

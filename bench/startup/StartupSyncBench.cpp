@@ -27,7 +27,7 @@
 #include "HotUpdateSeams.h"
 #include "HotUpdateTasks.h"
 #include "Launch.h"
-#include "LaunchSeams.h"
+#include "LaunchServices.h"
 #include "PackageUtil.h"
 #include "PlayerPrefs.h"
 #include "RealClock.h"
@@ -66,10 +66,20 @@ std::string PublicKey(const fs::path& content) {
     return build.substr(open + 1, build.find('"', open + 1) - open - 1);
 }
 
+class QuietAgents : public zantrel::LaunchAgents {
+public:
+    void ReportLoginLog(const std::string&, int) override {}
+};
+
+class QuietAnalyzer : public zantrel::LaunchAnalyzer {
+public:
+    void SetLog(const std::string&) override {}
+    void SaveReport() override {}
+};
+
 void ResetLauncher() {
     zantrel::PackageUtil::Reset();
     zantrel::GameServerUtil::Reset();
-    zantrel::LaunchSeams::Reset();
     zantrel::HotUpdateSeams::Reset();
     zantrel::GameLaunchInfo::ClearTaskHandlers();
     zantrel::GameLaunchInfo::Task::ResetIdCounter();
@@ -96,12 +106,9 @@ Result RunLauncher(devserver::Server& server, const fs::path& work, const std::s
     zantrel::PackageUtil::SetChannelSettingsFile(work / "settings.json");
     zantrel::AssetSettings::SetCdnUrlProvider([] { return zantrel::PackageUtil::GetCdnUrl(); });
     zantrel::AssetSettings::SetContentPublicKey(publicKey);
-    auto& seams = zantrel::LaunchSeams::Current();
-    seams.reportLoginLog = [](const std::string&, int) {};
-    seams.perfSetLog = [](const std::string&) {};
-    seams.perfSaveReport = [] {};
-    seams.saveLocalManifest = [] { zantrel::AssetManager::SaveLocalManifest(); };
-    seams.initSaveLocalPath = [](std::function<void()> done) { zantrel::AssetManager::InitSaveLocalPath(done); };
+    // The real asset layer; no analytics or analyzer in this run.
+    const zantrel::LaunchServices services = {std::make_shared<QuietAgents>(), std::make_shared<QuietAnalyzer>(),
+                                              std::make_shared<zantrel::LaunchAssets>()};
     zantrel::HotUpdateTasks::Install();
     for (Kind k : {Kind::GetServerList, Kind::AOTDll, Kind::HotDll, Kind::UnloadDllBundle, Kind::DownBaseAsset}) {
         zantrel::GameLaunchInfo::SetTaskHandler(k, [](zantrel::GameLaunchInfo& s) { s.SetNextTask(); });
@@ -116,6 +123,7 @@ Result RunLauncher(devserver::Server& server, const fs::path& work, const std::s
         zantrel::Launch::RegisterComponentTypes();
         zantrel::AssetManager::ClientInit();
         auto screen = engine::GameObject::Create("UIGameLanuchInfo")->AddComponent<zantrel::GameLaunchInfo>();
+        screen->SetServices(services);
         bool ended = false;
         const auto start = Clock::now();
         screen->Init([&] { ended = true; });

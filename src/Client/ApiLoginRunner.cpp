@@ -5,7 +5,6 @@
 #include "Account/Models/AccountErrors.h"
 #include "Account/TolvaAccount.h"
 #include "Debug.h"
-#include "LaunchSeams.h"
 #include "TolvaSDKInitializeAgent.h"
 
 #include <exception>
@@ -70,16 +69,45 @@ std::shared_ptr<ILoginApiClass> MakeFlow(const ApiLoginOption& login, const std:
 
 }  // namespace
 
-void ApiLoginRunner::Install(ApiLoginOption login, std::string cooldown) {
-    auto& seams = LaunchSeams::Current();
-    auto privacy = seams.privacyInit;
-    seams.privacyInit = [privacy, login, cooldown](bool isRelease, std::function<void()> onCompleted) {
-        auto afterPrivacy = [login, cooldown, isRelease, onCompleted] { Run(login, cooldown, isRelease, onCompleted); };
-        if (privacy)
-            privacy(isRelease, afterPrivacy);
-        else
-            afterPrivacy();
-    };
+namespace {
+
+// The agents as given, but the privacy step completes only once the login has answered.
+class LoginAfterPrivacy : public ILaunchAgents {
+public:
+    LoginAfterPrivacy(std::shared_ptr<ILaunchAgents> inner, ApiLoginOption login, std::string cooldown)
+        : inner_(std::move(inner)), login_(std::move(login)), cooldown_(std::move(cooldown)) {}
+
+    void InitPrivacy(bool isRelease, std::function<void()> onCompleted) override {
+        Inner().InitPrivacy(isRelease, [login = login_, cooldown = cooldown_, isRelease, onCompleted] {
+            ApiLoginRunner::Run(login, cooldown, isRelease, onCompleted);
+        });
+    }
+    void InitCrashReport(const std::string& buildName, const std::string& gameVersion) override {
+        Inner().InitCrashReport(buildName, gameVersion);
+    }
+    void SetCrashReportUID(const std::string& uid) override { Inner().SetCrashReportUID(uid); }
+    void SetAnalyticsEnabled(bool enabled) override { Inner().SetAnalyticsEnabled(enabled); }
+    void InitAnalytics(bool isRelease) override { Inner().InitAnalytics(isRelease); }
+    void SetAnalyticsUserId(const std::string& id) override { Inner().SetAnalyticsUserId(id); }
+    void ReportLoginLog(const std::string& stepName, int stepId) override { Inner().ReportLoginLog(stepName, stepId); }
+    void ExecuteLifecycleAction(LifecycleAction action) override { Inner().ExecuteLifecycleAction(action); }
+
+private:
+    ILaunchAgents& Inner() const {
+        if (!inner_) throw MissingLaunchService("launch agents");
+        return *inner_;
+    }
+
+    std::shared_ptr<ILaunchAgents> inner_;
+    ApiLoginOption login_;
+    std::string cooldown_;
+};
+
+}  // namespace
+
+std::shared_ptr<ILaunchAgents> ApiLoginRunner::Wrap(std::shared_ptr<ILaunchAgents> agents, ApiLoginOption login,
+                                                    std::string cooldown) {
+    return std::make_shared<LoginAfterPrivacy>(std::move(agents), std::move(login), std::move(cooldown));
 }
 
 void ApiLoginRunner::Run(const ApiLoginOption& login, const std::string& cooldown, bool isRelease,

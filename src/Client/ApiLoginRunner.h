@@ -3,7 +3,10 @@
 #include "ClientOptions.h"
 
 #include <functional>
+#include <memory>
 #include <string>
+
+#include "LaunchServices.h"
 
 namespace zantrel {
 
@@ -15,8 +18,10 @@ namespace zantrel {
 // on, "break" stops the login. Main thread only.
 class ApiLoginRunner {
 public:
-    // Wraps the launcher's privacy step (LaunchWiring must have wired it).
-    static void Install(ApiLoginOption login, std::string cooldown);
+    // The launcher's agents with the login after the privacy step: `agents` runs the agreement,
+    // then the login runs, then the privacy task completes.
+    static std::shared_ptr<ILaunchAgents> Wrap(std::shared_ptr<ILaunchAgents> agents, ApiLoginOption login,
+                                               std::string cooldown);
 
     // The login itself, then done() (the privacy step's completion).
     static void Run(const ApiLoginOption& login, const std::string& cooldown, bool isRelease,

@@ -47,7 +47,7 @@
 #include "Runtime/Core/PerfAnalyzer.h"
 #include "Runtime/Core/PerfAnalyzerAgent.h"
 #include "Runtime/UI/Scripts/View/ViewManager.h"
-#include "LaunchSeams.h"
+#include "LaunchServices.h"
 #include "Time.h"
 #include "UI/EventSystem.h"
 #include "UI/ScreenTextView.h"
@@ -59,6 +59,14 @@ namespace {
 constexpr const char* kFirstScene = "Launch";
 // A fatal launch dialog in a run nobody can answer.
 constexpr int kLaunchErrorExit = 3;
+
+// The analyzer as it is, but always started with its debug console.
+class ConsoleLaunchAnalyzer : public zantrel::LaunchAnalyzer {
+public:
+    void Init(const std::string& token, int upType, const std::string& scene, bool) override {
+        LaunchAnalyzer::Init(token, upType, scene, true);
+    }
+};
 
 // Prints each boot task as it starts and the screen's text view when it changes, so a person can
 // follow the start-up in a terminal; the view is printed at most four times a second, since the
@@ -152,17 +160,17 @@ int RunClient(const zantrel::ClientOptions& options) {
             return 2;
         }
     }
+    // The boot object's neighbours: the real ones, with the run's options applied.
+    auto services = zantrel::LaunchServices::Real();
     if (options.debugConsole || options.liveLink) {
         // The analyzer starts with its console, as a build made for testers does (the live link
         // exists only with it, and --live-link starts it through the console's report page).
-        auto& seams = zantrel::LaunchSeams::Current();
-        seams.perfInit = [init = seams.perfInit](const std::string& token, int upType, const std::string& scene, bool) {
-            init(token, upType, scene, true);
-        };
+        services.analyzer = std::make_shared<ConsoleLaunchAnalyzer>();
     }
     if (!options.cameraPermission.empty())
         android::Permission::SetChoice(*android::Permission::ParseChoice(options.cameraPermission));
-    if (options.apiLogin) zantrel::ApiLoginRunner::Install(*options.apiLogin, options.apiCooldown);
+    if (options.apiLogin)
+        services.agents = zantrel::ApiLoginRunner::Wrap(services.agents, *options.apiLogin, options.apiCooldown);
     zantrel::TolvaInitializer::PreLoadRuntimeServiceModule();
     zantrel::RegisterAgreementService::OnRegisterRuntimeService();
     zantrel::AccountService::OnRegisterRuntimeService();
@@ -254,12 +262,12 @@ int RunClient(const zantrel::ClientOptions& options) {
 
     // The first scene holds the boot object, which runs the whole start-up, and the UI event system
     // through which taps reach the launch screen (kept for the game's screens after it).
-    engine::SceneManager::RegisterScene(kFirstScene, [](engine::Scene&) {
+    engine::SceneManager::RegisterScene(kFirstScene, [services](engine::Scene&) {
         auto events = engine::GameObject::Create("EventSystem");
         events->AddComponent<engine::EventSystem>();
         events->AddComponent<engine::StandaloneInputModule>();
         engine::Object::DontDestroyOnLoad(events);
-        engine::GameObject::Create("Launch")->AddComponent<zantrel::Launch>();
+        engine::GameObject::Create("Launch")->AddComponent(std::make_shared<zantrel::Launch>(services));
     });
     engine::SceneManager::LoadScene(kFirstScene);
 

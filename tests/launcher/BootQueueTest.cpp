@@ -102,10 +102,7 @@ TEST_F(BootQueueTest, EachTaskIsWrappedInASampleAndLogLine) {
 
 TEST_F(BootQueueTest, LaterPrivacyAnswerCompletesItsOwnTaskOnly) {
     privacyAnswersAtOnce = false;
-    zantrel::LaunchSeams::Current().analyticsInit = [this](bool) {
-        Note("analyticsInit");
-        throw std::runtime_error("analytics down");
-    };
+    onAnalyticsInit = [] { throw std::runtime_error("analytics down"); };
     auto launch = AddBootObject();
     player->RunFrames(3);
     EXPECT_FALSE(Called("crashReportInit"));  // waiting for the agreement
@@ -121,7 +118,7 @@ TEST_F(BootQueueTest, LaterPrivacyAnswerCompletesItsOwnTaskOnly) {
 }
 
 TEST_F(BootQueueTest, ThrowingInitTolvaDBStopsTheBoot) {
-    zantrel::LaunchSeams::Current().analyticsInit = [](bool) { throw std::runtime_error("analytics down"); };
+    onAnalyticsInit = [] { throw std::runtime_error("analytics down"); };
     launchTemplate = MakeTemplate("UIGameLanuchInfo", runtime::Json::array({{{"type", "GameLaunchInfo"}}}));
     auto launch = AddBootObject();
     player->RunFrames(10);
@@ -247,3 +244,45 @@ TEST_F(BootQueueTest, ServerBuildQueuesItsThreeTasks) {
     EXPECT_EQ(launch->tasks()[2]->taskName(), "LoadMain");
     for (const auto& t : launch->tasks()) EXPECT_TRUE(t->autoComplete());
 }
+
+namespace {
+
+// A neighbour left out of the boot object's services.
+struct Missing {
+    const char* name;
+    std::function<void(zantrel::LaunchServices&)> drop;
+    const char* error;    // the failure logged
+    const char* stuckAt;  // the boot task left incomplete; "" when no task starts
+};
+
+class MissingNeighbourTest : public LaunchTest, public ::testing::WithParamInterface<Missing> {};
+
+}  // namespace
+
+TEST_P(MissingNeighbourTest, FailsTheTaskThatNeedsItAndStopsTheBoot) {
+    GetParam().drop(services);
+    auto launch = AddBootObject();
+    player->RunFrames(8);
+    EXPECT_TRUE(logs.Contains(GetParam().error));
+    EXPECT_FALSE(Called("crashReportInit"));
+    EXPECT_FALSE(Called("loadGameLanuchInfo"));
+    if (*GetParam().stuckAt == '\0') {
+        EXPECT_EQ(launch->curTask(), nullptr);
+    } else {
+        ASSERT_NE(launch->curTask(), nullptr);
+        EXPECT_EQ(launch->curTask()->taskName(), GetParam().stuckAt);
+        EXPECT_FALSE(launch->curTask()->IsCompleted());
+        EXPECT_TRUE(logs.Contains(std::string("启动任务异常:") + GetParam().stuckAt, engine::LogType::Error));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachNeighbour, MissingNeighbourTest,
+    ::testing::Values(Missing{"Agents", [](zantrel::LaunchServices& s) { s.agents.reset(); },
+                              "launch agents not provided", "InitTolvaPrivacy"},
+                      Missing{"Analyzer", [](zantrel::LaunchServices& s) { s.analyzer.reset(); },
+                              "launch analyzer not provided", "InitTolvaPrivacy"},
+                      // The asset sources are chosen in the start sequence, before any task is queued.
+                      Missing{"Assets", [](zantrel::LaunchServices& s) { s.assets.reset(); },
+                              "launch asset layer not provided", ""}),
+    [](const ::testing::TestParamInfo<Missing>& info) { return std::string(info.param.name); });

@@ -16,7 +16,7 @@
 #include "Content/Template.h"
 #include "GameLaunchInfo.h"
 #include "Launch.h"
-#include "LaunchSeams.h"
+#include "LaunchServices.h"
 #include "LogCapture.h"
 #include "PackageUtil.h"
 #include "Player.h"
@@ -47,8 +47,8 @@ inline std::string DefaultSettings() {
 }
 
 // A Player on a manual clock, a 2400 x 1080 Android phone, scratch preferences, a fixed device
-// clock, the channel settings above and every launcher seam replaced by a recorder. `calls` gets
-// "<seam>[ args]" in call order; `frames` the frame of each call.
+// clock, the channel settings above and the launcher's neighbours (`services`) replaced by
+// recorders. `calls` gets "<call>[ args]" in call order; `frames` the frame of each call.
 class LaunchTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -69,15 +69,14 @@ protected:
         zantrel::TouchUtil::Reset();
         zantrel::GameLaunchInfo::ClearTaskHandlers();
         zantrel::GameLaunchInfo::Task::ResetIdCounter();
-        zantrel::LaunchSeams::Reset();
         zantrel::Launch::RegisterComponentTypes();
         player.emplace(engine::PlayerOptions{});
-        Record();
+        services = {std::make_shared<Agents>(*this), std::make_shared<Analyzer>(*this),
+                    std::make_shared<Assets>(*this)};
     }
 
     void TearDown() override {
         player.reset();
-        zantrel::LaunchSeams::Reset();
         zantrel::GameLaunchInfo::ClearTaskHandlers();
         zantrel::PackageUtil::Reset();
         zantrel::TimeUtil::Reset();
@@ -104,83 +103,111 @@ protected:
     }
     bool Called(const std::string& prefix) const { return FrameOf(prefix) >= 0; }
 
-    // Recording fakes: the privacy agent keeps its callback in `privacyDone` and, with
-    // privacyAnswersAtOnce, calls it inside Init as an already accepted agreement does.
-    void Record() {
-        auto& s = zantrel::LaunchSeams::Current();
-        s.privacyInit = [this](bool release, std::function<void()> done) {
-            Note(std::string("privacyInit ") + (release ? "release" : "dev"));
-            privacyDone = done;
-            if (privacyAnswersAtOnce) done();
-        };
-        s.crashReportInit = [this](const std::string& build, const std::string& version) {
-            Note("crashReportInit " + build + " " + version);
-        };
-        s.crashReportSetUid = [this](const std::string& uid) { Note("crashReportSetUid " + uid); };
-        s.analyticsSetEnabled = [this](bool on) {
-            Note(std::string("analyticsSetEnabled ") + (on ? "true" : "false"));
-        };
-        s.analyticsInit = [this](bool release) { Note(std::string("analyticsInit ") + (release ? "release" : "dev")); };
-        s.analyticsSetUserId = [this](const std::string& id) { Note("analyticsSetUserId " + id); };
-        s.reportLoginLog = [this](const std::string& name, int id) {
-            Note("reportLoginLog " + name + " " + std::to_string(id));
-        };
-        s.perfIsInit = [this] { return perfInitialised; };
-        s.perfInit = [this](const std::string& token, int upType, const std::string& scene, bool console) {
-            perfInitialised = true;
-            Note("perfInit " + token + " " + std::to_string(upType) + " " + scene + " " +
-                 (console ? "console" : "noconsole"));
-        };
-        s.perfBeginSample = [this](const std::string& key) { Note("perfBeginSample " + key); };
-        s.perfEndSample = [this](const std::string& key) { Note("perfEndSample " + key); };
-        s.perfSetLog = [this](const std::string& info) { Note("perfSetLog " + info); };
-        s.perfSaveReport = [this] { Note("perfSaveReport"); };
-        s.perfSetPlayerId = [this](const std::string& id) { Note("perfSetPlayerId " + id); };
-        s.perfSetGameVersion = [this](const std::string& v) { Note("perfSetGameVersion " + v); };
-        s.perfSetBuildPackageName = [this](const std::string& v) { Note("perfSetBuildPackageName " + v); };
-        s.perfEnabledOnlyConsoleSaveReport = [this](bool f) {
-            Note(std::string("perfEnabledOnlyConsoleSaveReport ") + (f ? "true" : "false"));
-        };
-        s.perfStartResourceAssetsCheck = [this] { Note("perfStartResourceAssetsCheck"); };
-        s.perfSetFpsCustomBtn = [this](const std::string& name, std::function<void(int)> onPress) {
-            Note("perfSetFpsCustomBtn " + name);
-            buttons.emplace_back(name, std::move(onPress));
-        };
-        s.perfSetOnStartFeatureCallBack = [this](std::function<void()> cb) {
-            Note("perfSetOnStartFeatureCallBack");
-            featuresStarted = std::move(cb);
-        };
-        s.executeLifecycleAction = [this](zantrel::LifecycleAction a) {
-            Note("executeLifecycleAction " + std::string(to_string(a)));
-        };
-        s.assetClientInit = [this] { Note("assetClientInit"); };
-        s.loadGameLanuchInfo = [this] {
-            Note("loadGameLanuchInfo");
-            return launchTemplate;
-        };
-        s.loadMain = [this](std::function<void(zantrel::LaunchSeams::TemplatePtr)> done) {
-            Note("loadMain");
-            done(mainTemplate);
-        };
-        s.initSaveLocalPath = [this](std::function<void()> done) {
-            Note("initSaveLocalPath");
-            done();
-        };
-        s.saveLocalManifest = [this] { Note("saveLocalManifest"); };
-        s.useCDNBundle = [this] { return useCdn; };
-        s.useStreamingAssetsBundle = [] { return false; };
-        s.useBuildBundle = [this] { return useBuild; };
-        s.lodInit = [this] { Note("lodInit"); };
-        s.lodAssetType = [this] { return lodType; };
-        s.setLodAssetType = [this](int t) { Note("setLodAssetType " + std::to_string(t)); };
-        s.abBase = [] { return std::string("base1"); };
-        s.abDiff = [] { return std::string("diff2"); };
-    }
+    // Recording fakes of the launcher's neighbours, writing to `calls` through Note.
+    class Agents : public zantrel::ILaunchAgents {
+    public:
+        explicit Agents(LaunchTest& t) : t_(t) {}
+        // Keeps its callback in privacyDone and, with privacyAnswersAtOnce, calls it inside Init as
+        // an already accepted agreement does.
+        void InitPrivacy(bool release, std::function<void()> done) override {
+            t_.Note(std::string("privacyInit ") + (release ? "release" : "dev"));
+            t_.privacyDone = done;
+            if (t_.privacyAnswersAtOnce) done();
+        }
+        void InitCrashReport(const std::string& build, const std::string& version) override {
+            t_.Note("crashReportInit " + build + " " + version);
+        }
+        void SetCrashReportUID(const std::string& uid) override { t_.Note("crashReportSetUid " + uid); }
+        void SetAnalyticsEnabled(bool on) override {
+            t_.Note(std::string("analyticsSetEnabled ") + (on ? "true" : "false"));
+        }
+        void InitAnalytics(bool release) override {
+            t_.Note(std::string("analyticsInit ") + (release ? "release" : "dev"));
+            if (t_.onAnalyticsInit) t_.onAnalyticsInit();
+        }
+        void SetAnalyticsUserId(const std::string& id) override { t_.Note("analyticsSetUserId " + id); }
+        void ReportLoginLog(const std::string& name, int id) override {
+            t_.Note("reportLoginLog " + name + " " + std::to_string(id));
+        }
+        void ExecuteLifecycleAction(zantrel::LifecycleAction a) override {
+            t_.Note("executeLifecycleAction " + std::string(to_string(a)));
+        }
+
+    private:
+        LaunchTest& t_;
+    };
+
+    class Analyzer : public zantrel::ILaunchAnalyzer {
+    public:
+        explicit Analyzer(LaunchTest& t) : t_(t) {}
+        bool IsInit() override { return t_.perfInitialised; }
+        void Init(const std::string& token, int upType, const std::string& scene, bool console) override {
+            t_.perfInitialised = true;
+            t_.Note("perfInit " + token + " " + std::to_string(upType) + " " + scene + " " +
+                    (console ? "console" : "noconsole"));
+        }
+        void BeginSample(const std::string& key) override { t_.Note("perfBeginSample " + key); }
+        void EndSample(const std::string& key) override { t_.Note("perfEndSample " + key); }
+        void SetLog(const std::string& info) override { t_.Note("perfSetLog " + info); }
+        void SaveReport() override { t_.Note("perfSaveReport"); }
+        void SetPlayerId(const std::string& id) override { t_.Note("perfSetPlayerId " + id); }
+        void SetGameVersion(const std::string& v) override { t_.Note("perfSetGameVersion " + v); }
+        void SetBuildPackageName(const std::string& v) override { t_.Note("perfSetBuildPackageName " + v); }
+        void EnabledOnlyConsoleSaveReport(bool f) override {
+            t_.Note(std::string("perfEnabledOnlyConsoleSaveReport ") + (f ? "true" : "false"));
+        }
+        void StartResourceAssetsCheck() override { t_.Note("perfStartResourceAssetsCheck"); }
+        void SetFpsCustomBtn(const std::string& name, std::function<void(int)> onPress) override {
+            t_.Note("perfSetFpsCustomBtn " + name);
+            t_.buttons.emplace_back(name, std::move(onPress));
+        }
+        void SetOnStartFeatureCallBack(std::function<void()> cb) override {
+            t_.Note("perfSetOnStartFeatureCallBack");
+            t_.featuresStarted = std::move(cb);
+        }
+
+    private:
+        LaunchTest& t_;
+    };
+
+    class Assets : public zantrel::ILaunchAssets {
+    public:
+        explicit Assets(LaunchTest& t) : t_(t) {}
+        void ClientInit() override { t_.Note("assetClientInit"); }
+        TemplatePtr LoadGameLanuchInfo() override {
+            t_.Note("loadGameLanuchInfo");
+            return t_.launchTemplate;
+        }
+        void LoadMain(std::function<void(TemplatePtr)> done) override {
+            t_.Note("loadMain");
+            done(t_.mainTemplate);
+        }
+        // Answers at once unless the test keeps the answer (onInitSaveLocalPath).
+        void InitSaveLocalPath(std::function<void()> done) override {
+            t_.Note("initSaveLocalPath");
+            if (t_.onInitSaveLocalPath)
+                t_.onInitSaveLocalPath(std::move(done));
+            else
+                done();
+        }
+        void SaveLocalManifest() override { t_.Note("saveLocalManifest"); }
+        bool UseCDNBundle() override { return t_.useCdn; }
+        bool UseStreamingAssetsBundle() override { return false; }
+        bool UseBuildBundle() override { return t_.useBuild; }
+        void LodInit() override { t_.Note("lodInit"); }
+        int LodAssetType() override { return t_.lodType; }
+        void SetLodAssetType(int type) override { t_.Note("setLodAssetType " + std::to_string(type)); }
+        std::string ABBase() override { return "base1"; }
+        std::string ABDiff() override { return "diff2"; }
+
+    private:
+        LaunchTest& t_;
+    };
 
     // Adds the boot object; its Start runs in the next frame.
     std::shared_ptr<zantrel::Launch> AddBootObject() {
         auto go = engine::GameObject::Create("Launch");
-        return go->AddComponent<zantrel::Launch>();
+        return std::static_pointer_cast<zantrel::Launch>(go->AddComponent(std::make_shared<zantrel::Launch>(services)));
     }
 
     TempDir dir;
@@ -189,9 +216,12 @@ protected:
     bool editor = false;
     std::optional<engine::Player> player;
 
+    zantrel::LaunchServices services;
     std::vector<std::string> calls;
     std::vector<int> frames;
     bool privacyAnswersAtOnce = true;
+    std::function<void()> onAnalyticsInit;
+    std::function<void(std::function<void()>)> onInitSaveLocalPath;
     std::function<void()> privacyDone;
     bool perfInitialised = false;
     std::function<void()> featuresStarted;

@@ -31,6 +31,7 @@ protected:
     std::shared_ptr<GameLaunchInfo> MakeScreen() {
         auto go = engine::GameObject::Create("UIGameLanuchInfo");
         screen = go->AddComponent<GameLaunchInfo>();
+        screen->SetServices(services);
         screen->Init([this] { ++components; });
         return screen;
     }
@@ -265,6 +266,36 @@ TEST_F(LaunchQueueTest, EndedTasksReportTheirLoginSteps) {
     EXPECT_EQ(CountOf("perfSetLog 【Lanuch Task】：End"), 1);
 }
 
+TEST_F(LaunchQueueTest, ScreenWithoutANeighbourQueuesNothingAndShowsTheTaskError) {
+    struct Case {
+        const char* missing;
+        void (*drop)(zantrel::LaunchServices&);
+    };
+    const Case cases[] = {
+        {"agents", [](zantrel::LaunchServices& s) { s.agents.reset(); }},
+        {"analyzer", [](zantrel::LaunchServices& s) { s.analyzer.reset(); }},
+        {"assets", [](zantrel::LaunchServices& s) { s.assets.reset(); }},
+    };
+    EndAllBut(std::nullopt);
+    const auto full = services;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.missing);
+        services = full;
+        c.drop(services);
+        shown.clear();
+        MakeScreen();
+        Steps(3);
+        EXPECT_TRUE(screen->tasks().empty());
+        EXPECT_EQ(screen->currentTask(), nullptr);
+        EXPECT_EQ(screen->lastErrorType(), Error::TaskError);
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].second, "启动任务异常，请重新启动游戏");
+        EXPECT_EQ(screen->loadShowName(), c.missing);
+        EXPECT_TRUE(logs.Contains(std::string("[Lanuch] 启动服务缺失: ") + c.missing, engine::LogType::Error));
+        EXPECT_EQ(components, 0);
+    }
+}
+
 TEST_F(LaunchQueueTest, UnwiredKindIsPassedOverWithAWarning) {
     MakeScreen();
     Steps(3);
@@ -376,9 +407,7 @@ TEST_F(LaunchQueueTest, ClearDropsThePickerAndOnGuiForwardsToIt) {
 TEST_F(LaunchQueueTest, InitSaveLocalAssetEndsWhenTheCacheManifestsAreLoaded) {
     EndAllBut(Kind::ABBaseInfo);
     std::function<void()> loaded;
-    zantrel::LaunchSeams::Current().initSaveLocalPath = [&loaded](std::function<void()> done) {
-        loaded = std::move(done);
-    };
+    onInitSaveLocalPath = [&loaded](std::function<void()> done) { loaded = std::move(done); };
     MakeScreen();
     StepUntil(Kind::InitSaveLocalAsset);
     Steps(3);
@@ -398,6 +427,7 @@ TEST_F(LaunchQueueTest, ShippedTemplateBindsTheScreenWidgets) {
     ASSERT_NE(root, nullptr);
     screen = root->GetComponent<GameLaunchInfo>();
     ASSERT_NE(screen, nullptr);
+    screen->SetServices(services);
     auto bar = root->transform()->Find("LoadingBar/ImgLoading");
     ASSERT_NE(bar, nullptr);
     EndAllBut(Kind::GameInfo);

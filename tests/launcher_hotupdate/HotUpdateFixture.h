@@ -24,7 +24,7 @@
 #include "HotUpdateSeams.h"
 #include "HotUpdateTasks.h"
 #include "Launch.h"
-#include "LaunchSeams.h"
+#include "LaunchServices.h"
 #include "LogCapture.h"
 #include "PackageUtil.h"
 #include "PlayerPrefs.h"
@@ -64,9 +64,30 @@ public:
 // A Player on a manual clock, a 1920 x 1080 Android phone with a scratch data folder, the local
 // servers (game info, server list and, with `content`, a copy of a built CDN tree) and the channel
 // settings pointing at them, every launch task passed over except the ones a test installs, and
-// the launcher's dialogs and login-step reports recorded.
+// the launcher's dialogs and login-step reports recorded (the analyzer quiet, the cache manifests
+// loaded at once; the rest of the asset layer real).
 class HotUpdateTest : public ::testing::Test {
 protected:
+    class Agents : public zantrel::LaunchAgents {
+    public:
+        explicit Agents(std::vector<std::string>& reports) : reports_(reports) {}
+        void ReportLoginLog(const std::string& name, int id) override {
+            reports_.push_back(name + " " + std::to_string(id));
+        }
+
+    private:
+        std::vector<std::string>& reports_;
+    };
+    class QuietAnalyzer : public zantrel::LaunchAnalyzer {
+    public:
+        void SetLog(const std::string&) override {}
+        void SaveReport() override {}
+    };
+    class Assets : public zantrel::LaunchAssets {
+    public:
+        void InitSaveLocalPath(std::function<void()> done) override { done(); }
+    };
+
     void SetUp() override {
         engine::ApplicationSettings settings;
         settings.platform = engine::RuntimePlatform::Android;
@@ -97,13 +118,7 @@ protected:
         zantrel::TimeUtil::SetDeviceClock([] { return int64_t{1'700'000'000'000}; });
         zantrel::Launch::RegisterComponentTypes();
         for (int k : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12}) PassOver(static_cast<Kind>(k));
-        auto& seams = zantrel::LaunchSeams::Current();
-        seams.reportLoginLog = [this](const std::string& name, int id) {
-            reports.push_back(name + " " + std::to_string(id));
-        };
-        seams.perfSaveReport = [] {};
-        seams.perfSetLog = [](const std::string&) {};
-        seams.initSaveLocalPath = [](std::function<void()> done) { done(); };
+        services = {std::make_shared<Agents>(reports), std::make_shared<QuietAnalyzer>(), std::make_shared<Assets>()};
         dialogToken = zantrel::GameLaunchInfo::dialogShown().Add(
             [this](Error error, const std::string& text) { dialogs.emplace_back(error, text); });
         player.emplace(engine::PlayerOptions{});
@@ -124,7 +139,6 @@ protected:
         zantrel::PackageUtil::Reset();
         zantrel::GameServerUtil::Reset();
         zantrel::TimeUtil::Reset();
-        zantrel::LaunchSeams::Reset();
         zantrel::HotUpdateSeams::Reset();
         zantrel::GameLaunchInfo::ClearTaskHandlers();
         zantrel::GameLaunchInfo::Task::ResetIdCounter();
@@ -162,6 +176,7 @@ protected:
     void StartScreen() {
         auto go = engine::GameObject::Create("UIGameLanuchInfo");
         screen = go->AddComponent<zantrel::GameLaunchInfo>();
+        screen->SetServices(services);
         screen->Init([this] { ended = true; });
     }
 
@@ -229,6 +244,7 @@ protected:
     bool ended = false;
     std::vector<std::pair<Error, std::string>> dialogs;
     std::vector<std::string> reports;
+    zantrel::LaunchServices services;
     engine::Signal<Error, const std::string&>::Token dialogToken = 0;
 };
 

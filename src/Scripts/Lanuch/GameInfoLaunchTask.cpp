@@ -5,7 +5,6 @@
 #include <memory>
 
 #include "GameLaunchInfo.h"
-#include "LaunchSeams.h"
 #include "Scripts/Utils/GameInfoConnect.h"
 #include "Scripts/Utils/GameServerUtil.h"
 #include "Scripts/Utils/PackageUtil.h"
@@ -13,8 +12,8 @@
 namespace zantrel {
 
 void GameInfoLaunchTask::Run(GameLaunchInfo& screen) {
-    auto connect =
-        std::make_shared<GameInfoConnect>([] { LaunchSeams::Current().reportLoginLog("ConnectGameInfo", 12); });
+    auto connect = std::make_shared<GameInfoConnect>(
+        [services = screen.services()] { services.Agents().ReportLoginLog("ConnectGameInfo", 12); });
     std::weak_ptr<GameLaunchInfo> weak = std::static_pointer_cast<GameLaunchInfo>(screen.shared_from_this());
     screen.StartRoutine(GameInfoConnect::LoginGameInfo(connect, [weak](bool ok) {
         auto screen = weak.lock();

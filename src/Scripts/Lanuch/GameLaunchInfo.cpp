@@ -7,7 +7,6 @@
 #include "Application.h"
 #include "Debug.h"
 #include "Format.h"
-#include "LaunchSeams.h"
 #include "PackageUtil.h"
 #include "PlayerPrefs.h"
 #include "Time.h"
@@ -140,13 +139,15 @@ std::string_view to_string(ErrorKind error) {
 
 // Task ------------------------------------------------------------------------------------------
 
-GameLaunchInfo::Task::Task(LanuchTaskEnum taskEnum, std::function<void()> action)
-    : taskEnum_(taskEnum), action_(std::move(action)), id_(TaskIdCounter()++) {}
+GameLaunchInfo::Task::Task(LanuchTaskEnum taskEnum, std::function<void()> action,
+                           std::shared_ptr<ILaunchAnalyzer> analyzer)
+    : taskEnum_(taskEnum), action_(std::move(action)), analyzer_(std::move(analyzer)), id_(TaskIdCounter()++) {}
 
 void GameLaunchInfo::Task::OnStart() {
     const std::string info = "【Lanuch Task】：" + std::string(to_string(taskEnum_));
-    LaunchSeams::Current().perfSetLog(info);
     try {
+        if (!analyzer_) throw MissingLaunchService("launch analyzer");
+        analyzer_->SetLog(info);
         if (action_) action_();
     } catch (const std::exception& e) {
         engine::Debug::LogError(
@@ -220,23 +221,36 @@ std::string_view GameLaunchInfo::MessageOf(LanuchErrorEnum errorType, bool webMi
 
 // Set-up ------------------------------------------------------------------------------------------
 
+GameLaunchInfo::GameLaunchInfo() : services_(LaunchServices::Real()) {}
+
 void GameLaunchInfo::Init(std::function<void()> onComponent) {
     onComponent_ = std::move(onComponent);
     maxWidth_ = MeasureBarWidth();
     UpdateTipTxt();
+    // Every task reports through the agents and logs through the analyzer, and the queue itself
+    // depends on the asset layer: without all three no task can run, so none is queued.
+    const char* missing = !services_.agents     ? "agents"
+                          : !services_.analyzer ? "analyzer"
+                          : !services_.assets   ? "assets"
+                                                : nullptr;
     ShowDialog(false);
     HookDialogButton(true);
     SetBarWidth(0.0f);
+    if (missing) {
+        engine::Debug::LogError(std::string("[Lanuch] 启动服务缺失: ") + missing);
+        ShowDialogBox(ErrorKind::TaskError, missing);
+        return;
+    }
     AddTask();
 }
 
 void GameLaunchInfo::AddTask() {
-    auto& seams = LaunchSeams::Current();
+    auto& assets = services_.Assets();
     Enqueue(TaskKind::BaseFont);
     Enqueue(TaskKind::GetServerList);
     Enqueue(TaskKind::GameInfo);
     Enqueue(TaskKind::InitSaveLocalAsset);
-    if (seams.useCDNBundle() || seams.useStreamingAssetsBundle()) {
+    if (assets.UseCDNBundle() || assets.UseStreamingAssetsBundle()) {
         Enqueue(TaskKind::ABBaseInfo);
         Enqueue(TaskKind::ABDiffInfo);
         Enqueue(TaskKind::DeleteLocalFile);
@@ -250,14 +264,15 @@ void GameLaunchInfo::AddTask() {
     } else {
         Enqueue(TaskKind::LodAssetManifest);
     }
-    if (seams.useBuildBundle()) Enqueue(TaskKind::LocalManifest);
+    if (assets.UseBuildBundle()) Enqueue(TaskKind::LocalManifest);
     Enqueue(TaskKind::DownBaseAsset);
     Enqueue(TaskKind::End);
     maxTaskCount_ = static_cast<int>(tasks_.size());
 }
 
 void GameLaunchInfo::Enqueue(LanuchTaskEnum kind) {
-    tasks_.push_back(std::make_shared<Task>(kind, [this, kind] { RunHandler(kind); }));
+    tasks_.push_back(std::make_shared<Task>(
+        kind, [this, kind] { RunHandler(kind); }, services_.analyzer));
 }
 
 void GameLaunchInfo::RunHandler(LanuchTaskEnum kind) {
@@ -269,7 +284,7 @@ void GameLaunchInfo::RunHandler(LanuchTaskEnum kind) {
         case TaskKind::InitSaveLocalAsset: {
             std::weak_ptr<GameLaunchInfo> self = std::static_pointer_cast<GameLaunchInfo>(shared_from_this());
             std::weak_ptr<Task> task = currentTask_;
-            LaunchSeams::Current().initSaveLocalPath([self, task] {
+            services_.Assets().InitSaveLocalPath([self, task] {
                 engine::Debug::Log("InitLocalManifestCache: 本地和包体资源清单加载完成");
                 // Ends the task that asked, never a later one.
                 auto screen = self.lock();
@@ -337,7 +352,7 @@ void GameLaunchInfo::SetNextTask() {
 }
 
 void GameLaunchInfo::TaskReport(LanuchTaskEnum kind) {
-    if (const auto* report = ReportOf(kind)) LaunchSeams::Current().reportLoginLog(report->name, report->id);
+    if (const auto* report = ReportOf(kind)) services_.Agents().ReportLoginLog(report->name, report->id);
 }
 
 // Dialog ------------------------------------------------------------------------------------------
@@ -364,11 +379,16 @@ void GameLaunchInfo::ShowDialogBox(LanuchErrorEnum errorType, const std::string&
     SetText(txtDialogBoxInfo_, dialogText_, message);
     ShowDialog(true);
     loadShowName_ = info;
-    LaunchSeams::Current().perfSaveReport();
+    // The dialog shows even when the report cannot be saved.
+    try {
+        services_.Analyzer().SaveReport();
+    } catch (...) {
+        engine::Debug::LogException(std::current_exception());
+    }
     dialogShown().Invoke(errorType, dialogText_);
 }
 
-void GameLaunchInfo::OnClickCallBack() { LaunchSeams::Current().executeLifecycleAction(lifecycleAction_); }
+void GameLaunchInfo::OnClickCallBack() { services_.Agents().ExecuteLifecycleAction(lifecycleAction_); }
 
 void GameLaunchInfo::Clear() {
     waitingForServerSelection_ = false;
@@ -457,17 +477,16 @@ void GameLaunchInfo::RenderTxt() {
 }
 
 void GameLaunchInfo::RenderTaskTip() {
-    auto& seams = LaunchSeams::Current();
-    std::string text = "B." + seams.abBase() + " => D." + seams.abDiff();
+    auto& assets = services_.Assets();
+    std::string text = "B." + assets.ABBase() + " => D." + assets.ABDiff();
     if (!loadShowName_.empty()) text += "【" + loadShowName_ + "】";
     SetText(txtTaskTip_, taskTipText_, std::move(text));
 }
 
 void GameLaunchInfo::UpdateTipTxt() {
-    auto& seams = LaunchSeams::Current();
     std::string assets;
     if (currentTask_ && currentTask_->TaskEnum() == TaskKind::DownAssetLocalSave) {
-        assets = "B:" + seams.abBase() + " => D:" + seams.abDiff();
+        assets = "B:" + services_.Assets().ABBase() + " => D:" + services_.Assets().ABDiff();
     }
     const std::string serverName = PackageUtil::GetServerName();
     std::string server;
@@ -534,7 +553,7 @@ void GameLaunchInfo::OnGUI() {
 
 void GameLaunchInfo::OnApplicationQuit() {
     if (currentTask_ && currentTask_->TaskEnum() == TaskKind::DownAssetLocalSave) {
-        LaunchSeams::Current().saveLocalManifest();
+        services_.Assets().SaveLocalManifest();
     }
 }
 

@@ -11,6 +11,7 @@
 #include "Content/ISerializableComponent.h"
 #include "ILanuchDownloadStatus.h"
 #include "ILanuchServerPicker.h"
+#include "LaunchServices.h"
 #include "LifecycleAction.h"
 #include "Signal.h"
 
@@ -28,7 +29,8 @@ namespace zantrel {
 // start per step, and shows a progress bar, a status line, a task tip, a build tip and, on a fatal
 // error, a dialog whose button restarts, exits or opens the download page; after an error the queue
 // never moves again. Launch drives the per-frame step (Step); the behaviour has no Update of its
-// own, so the step runs once per frame. Main thread only.
+// own, so the step runs once per frame. Its calls into the neighbours, and those of the task
+// handlers, go through services() (the real ones unless handed others). Main thread only.
 class GameLaunchInfo : public engine::Behaviour, public engine::ISerializableComponent {
 public:
     enum class LanuchTaskEnum : int32_t {
@@ -70,10 +72,10 @@ public:
         TaskError = 99,
     };
 
-    // One launch task.
+    // One launch task; its log line goes to `analyzer`.
     class Task {
     public:
-        Task(LanuchTaskEnum taskEnum, std::function<void()> action);
+        Task(LanuchTaskEnum taskEnum, std::function<void()> action, std::shared_ptr<ILaunchAnalyzer> analyzer);
         virtual ~Task() = default;
 
         LanuchTaskEnum TaskEnum() const { return taskEnum_; }
@@ -82,8 +84,8 @@ public:
         // Attempts already failed; handlers give up when it exceeds 2.
         int RetryCount = 0;
 
-        // Logs "【Lanuch Task】：<kind>" to the analyzer and runs the handler; a throwing handler is
-        // logged and the exception passed on to the queue step.
+        // Logs "【Lanuch Task】：<kind>" to the analyzer and runs the handler; a throwing handler (or
+        // a missing analyzer) is logged and the exception passed on to the queue step.
         virtual void OnStart();
         void OnEnd() { isEndTask_ = true; }
 
@@ -93,6 +95,7 @@ public:
     private:
         LanuchTaskEnum taskEnum_;
         std::function<void()> action_;
+        std::shared_ptr<ILaunchAnalyzer> analyzer_;
         int id_;
         bool isEndTask_ = false;
     };
@@ -115,6 +118,12 @@ public:
         int deleteCount = 0;
         int32_t downloadMaxSize = 0;  // kilobytes of the bundles chosen
     };
+
+    GameLaunchInfo();
+
+    // The neighbours of this screen and its task handlers; Launch hands in its own before Init.
+    void SetServices(LaunchServices services) { services_ = std::move(services); }
+    const LaunchServices& services() const { return services_; }
 
     // Widgets of the template (fields ImgLoading, TxtLoading, TxtLoadingPercent, TxtTip, TxtTaskTip,
     // DialogBoxObj, TxtDialogBoxInfo, BtnSure as object references).
@@ -215,6 +224,7 @@ private:
     void HookDialogButton(bool hook);
     std::shared_ptr<engine::Font> FontOfTip() const;
 
+    LaunchServices services_;
     std::shared_ptr<engine::RectTransform> imgLoading_;
     std::shared_ptr<engine::Text> txtLoading_;
     std::shared_ptr<engine::Text> txtLoadingPercent_;

@@ -9,10 +9,8 @@
 #include "GameInfoLaunchTask.h"
 #include "GameLaunchInfo.h"
 #include "HotDllTask.h"
-#include "LaunchSeams.h"
 #include "LocalManifestTask.h"
 #include "LodAssetManifestTask.h"
-#include "Scripts/Utils/GameServerUtil.h"
 #include "ServerListLaunchTask.h"
 #include "UnloadDllBundleTask.h"
 
@@ -32,9 +30,6 @@ void HotUpdateTasks::Install() {
     GameLaunchInfo::SetTaskHandler(Kind::UnloadDllBundle, &UnloadDllBundleTask::Run);
     GameLaunchInfo::SetTaskHandler(Kind::LocalManifest, &LocalManifestTask::Run);
     GameLaunchInfo::SetTaskHandler(Kind::DownBaseAsset, &DownBaseAssetTask::Run);
-    auto& seams = LaunchSeams::Current();
-    seams.abBase = [] { return GameServerUtil::ABBase(); };
-    seams.abDiff = [] { return GameServerUtil::ABDiff(); };
 }
 
 }  // namespace zantrel

@@ -9,7 +9,6 @@
 #include "Format.h"
 #include "GameLaunchInfo.h"
 #include "Guid.h"
-#include "LaunchSeams.h"
 #include "PackageUtil.h"
 #include "PlayerPrefs.h"
 #include "Screen.h"
@@ -35,25 +34,35 @@ std::weak_ptr<Launch>& Instance() {
 
 // Task --------------------------------------------------------------------------------------------
 
-Launch::Task::Task(std::string taskName, std::function<void()> action, bool autoComplete)
-    : taskName_(std::move(taskName)), action_(std::move(action)), autoComplete_(autoComplete) {}
+Launch::Task::Task(std::string taskName, std::function<void()> action, bool autoComplete,
+                   std::shared_ptr<ILaunchAnalyzer> analyzer)
+    : taskName_(std::move(taskName)),
+      action_(std::move(action)),
+      autoComplete_(autoComplete),
+      analyzer_(std::move(analyzer)) {}
 
 void Launch::Task::OnStart() {
-    auto& seams = LaunchSeams::Current();
     const std::string info = "初始化：" + taskName_;
-    seams.perfBeginSample(info);
-    seams.perfSetLog(info);
     try {
+        if (!analyzer_) throw MissingLaunchService("launch analyzer");
+        analyzer_->BeginSample(info);
+        analyzer_->SetLog(info);
         if (action_) action_();
     } catch (...) {
         engine::Debug::LogError(runtime::Format("启动任务异常:{0} ,exception:{1}", taskName_,
                                                 engine::Debug::Describe(std::current_exception())));
-        seams.perfEndSample(info);
+        if (analyzer_) analyzer_->EndSample(info);
         return;
     }
     if (autoComplete_) isCompleted_ = true;
-    seams.perfEndSample(info);
+    analyzer_->EndSample(info);
 }
+
+// Launch ------------------------------------------------------------------------------------------
+
+Launch::Launch() : Launch(LaunchServices::Real()) {}
+
+Launch::Launch(LaunchServices services) : services_(std::move(services)) {}
 
 // Statics -----------------------------------------------------------------------------------------
 
@@ -82,10 +91,10 @@ void Launch::Start() {
     Instance() = std::static_pointer_cast<Launch>(shared_from_this());
     engine::Object::DontDestroyOnLoad(gameObject());
     PackageUtil::Init();
-    LaunchSeams::Current().lodInit();
+    services_.Assets().LodInit();
     InitPlayerUID();
     ApplyResolution();
-    LaunchSeams::Current().assetClientInit();
+    services_.Assets().ClientInit();
     StartClient();
 }
 
@@ -116,7 +125,7 @@ void Launch::UpdateTask() {
 
 void Launch::AddTask(std::string taskName, void (Launch::*action)(), bool autoComplete) {
     tasks_.push_back(std::make_shared<Task>(
-        std::move(taskName), [this, action] { (this->*action)(); }, autoComplete));
+        std::move(taskName), [this, action] { (this->*action)(); }, autoComplete, services_.analyzer));
 }
 
 void Launch::StartClient() {
@@ -157,63 +166,68 @@ void Launch::ApplyResolution() {
 void Launch::InitTolvaPrivacy() {
     // The callback completes the task it was given, whichever task is current when it comes.
     std::weak_ptr<Task> task = curTask_;
-    LaunchSeams::Current().privacyInit(PackageUtil::IsRelease(), [task] {
+    services_.Agents().InitPrivacy(PackageUtil::IsRelease(), [task] {
         if (auto t = task.lock()) t->Completed();
     });
 }
 
 void Launch::InitCrashReport() {
-    auto& seams = LaunchSeams::Current();
-    seams.crashReportInit(PackageUtil::GetServerName(), PackageUtil::showPackageVersion());
-    seams.crashReportSetUid(playerUid_);
+    auto& agents = services_.Agents();
+    agents.InitCrashReport(PackageUtil::GetServerName(), PackageUtil::showPackageVersion());
+    agents.SetCrashReportUID(playerUid_);
 }
 
 void Launch::InitTolvaDB() {
-    auto& seams = LaunchSeams::Current();
-    if (!engine::Application::isEditor()) seams.analyticsSetEnabled(true);
-    seams.analyticsInit(PackageUtil::IsRelease());
-    seams.analyticsSetUserId(playerUid_);
+    auto& agents = services_.Agents();
+    if (!engine::Application::isEditor()) agents.SetAnalyticsEnabled(true);
+    agents.InitAnalytics(PackageUtil::IsRelease());
+    agents.SetAnalyticsUserId(playerUid_);
 }
 
 void Launch::InitPerfanalyzer() {
-    auto& seams = LaunchSeams::Current();
-    if (seams.perfIsInit()) return;
+    auto& analyzer = services_.Analyzer();
+    if (analyzer.IsInit()) return;
     const bool editor = engine::Application::isEditor();
-    seams.reportLoginLog("InitPerfanalyzer", 4);
-    seams.perfInit(PackageUtil::GetPerfAnalyzerConfig().clientToken, 0, "登录游戏", editor);
-    seams.perfSetGameVersion(PackageUtil::showPackageVersion());
-    seams.perfSetBuildPackageName(PackageUtil::GetBuildPackageName());
-    seams.perfSetPlayerId(playerUid_);
-    if (editor) seams.perfEnabledOnlyConsoleSaveReport(true);
+    services_.Agents().ReportLoginLog("InitPerfanalyzer", 4);
+    analyzer.Init(PackageUtil::GetPerfAnalyzerConfig().clientToken, 0, "登录游戏", editor);
+    analyzer.SetGameVersion(PackageUtil::showPackageVersion());
+    analyzer.SetBuildPackageName(PackageUtil::GetBuildPackageName());
+    analyzer.SetPlayerId(playerUid_);
+    if (editor) analyzer.EnabledOnlyConsoleSaveReport(true);
     std::weak_ptr<Launch> self = std::static_pointer_cast<Launch>(shared_from_this());
-    seams.perfSetOnStartFeatureCallBack([self] {
+    analyzer.SetOnStartFeatureCallBack([self] {
         if (auto launch = self.lock(); engine::IsAlive(launch)) launch->AddDebugButtons();
     });
 }
 
 void Launch::AddDebugButtons() {
-    auto& seams = LaunchSeams::Current();
-    seams.perfSetFpsCustomBtn("资源详细信息", [](int) { LaunchSeams::Current().perfStartResourceAssetsCheck(); });
+    // The buttons keep their own references: they outlive no neighbour they call.
+    auto analyzer = services_.analyzer;
+    auto assets = services_.assets;
+    if (!analyzer || !assets) {
+        engine::Debug::LogError("启动调试按钮缺少性能分析或资源服务");
+        return;
+    }
+    analyzer->SetFpsCustomBtn("资源详细信息", [analyzer](int) { analyzer->StartResourceAssetsCheck(); });
 
     // The level read now decides what a press stores, however often it is pressed.
     const int level = engine::PlayerPrefs::GetInt("LocalSaveAssetLevel", 0);
-    seams.perfSetFpsCustomBtn(level != 0 ? "全量资源" : "热更资源", [level](int) {
+    analyzer->SetFpsCustomBtn(level != 0 ? "全量资源" : "热更资源", [level](int) {
         engine::PlayerPrefs::SetInt("LocalSaveAssetLevel", level == 0 ? -1 : 0);
     });
 
     constexpr int kLodBase = 0;
     constexpr int kLodLow = 1;
-    if (seams.lodAssetType() == kLodLow) {
-        seams.perfSetFpsCustomBtn("高清资源", [](int) { LaunchSeams::Current().setLodAssetType(kLodBase); });
+    if (assets->LodAssetType() == kLodLow) {
+        analyzer->SetFpsCustomBtn("高清资源", [assets](int) { assets->SetLodAssetType(kLodBase); });
     } else {
-        seams.perfSetFpsCustomBtn("低清资源", [](int) { LaunchSeams::Current().setLodAssetType(kLodLow); });
+        analyzer->SetFpsCustomBtn("低清资源", [assets](int) { assets->SetLodAssetType(kLodLow); });
     }
 }
 
 void Launch::InitGameLaunchInfo() {
-    auto& seams = LaunchSeams::Current();
-    seams.reportLoginLog("InitGameLaunchInfo", 7);
-    auto tpl = seams.loadGameLanuchInfo();
+    services_.Agents().ReportLoginLog("InitGameLaunchInfo", 7);
+    auto tpl = services_.Assets().LoadGameLanuchInfo();
     if (!tpl) {
         engine::Debug::LogError("加载 GameLaunchInfo 失败");
         return;
@@ -226,6 +240,7 @@ void Launch::InitGameLaunchInfo() {
         return;
     }
     gameLanuchInfo_ = screen;
+    gameLanuchInfo_->SetServices(services_);
     const auto& transform = object->transform();
     transform->setLocalPosition(engine::Vector3::zero());
     transform->setLocalRotation(engine::Quaternion::identity());
@@ -240,9 +255,8 @@ void Launch::InitGameLaunchInfo() {
 }
 
 void Launch::LoadMain() {
-    auto& seams = LaunchSeams::Current();
-    seams.reportLoginLog("LoadMain", 8);
-    seams.loadMain([](LaunchSeams::TemplatePtr tpl) {
+    services_.Agents().ReportLoginLog("LoadMain", 8);
+    services_.Assets().LoadMain([](ILaunchAssets::TemplatePtr tpl) {
         if (!tpl) {
             engine::Debug::LogError("加载 Main 失败");
             return;

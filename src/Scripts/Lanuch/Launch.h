@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Behaviour.h"
+#include "LaunchServices.h"
 
 namespace zantrel {
 
@@ -14,14 +15,16 @@ class GameLaunchInfo;
 // The boot object's behaviour in the client's first scene: fixes the build configuration, the
 // player id and the render resolution, then runs the boot tasks one start per frame (privacy
 // agreement, crash reports, analytics, analyzer, launch screen, and finally "LoadMain"). Its
-// per-frame step also drives the launch screen and touch tracking for the whole run. Main thread
-// only.
+// per-frame step also drives the launch screen and touch tracking for the whole run. Its calls into
+// the neighbours go through the LaunchServices it was made with (the real ones by default), which
+// it hands on to the launch screen. Main thread only.
 class Launch : public engine::Behaviour {
 public:
-    // One boot task.
+    // One boot task. Its samples and log line go to `analyzer`; without one the task fails.
     class Task {
     public:
-        Task(std::string taskName, std::function<void()> action, bool autoComplete);
+        Task(std::string taskName, std::function<void()> action, bool autoComplete,
+             std::shared_ptr<ILaunchAnalyzer> analyzer);
         virtual ~Task() = default;
 
         const std::string& taskName() const { return taskName_; }
@@ -29,16 +32,22 @@ public:
         bool IsCompleted() const { return isCompleted_; }
         void Completed() { isCompleted_ = true; }
 
-        // Wraps the action in an analyzer sample and log line; a throwing action is logged and
-        // leaves the task incomplete, which stops the boot queue.
+        // Wraps the action in an analyzer sample and log line; a throwing action (or a missing
+        // neighbour) is logged and leaves the task incomplete, which stops the boot queue.
         virtual void OnStart();
 
     private:
         std::string taskName_;
         std::function<void()> action_;
         bool autoComplete_;
+        std::shared_ptr<ILaunchAnalyzer> analyzer_;
         bool isCompleted_ = false;
     };
+
+    // With the real neighbours (as the type registry makes it).
+    Launch();
+    // With the neighbours given; one left out fails every task that calls it.
+    explicit Launch(LaunchServices services);
 
     // Registers "Launch", "GameLaunchInfo" and the engine's UI, audio, camera and collider types
     // with the type registry, so templates can name them; at start-up, before the first scene
@@ -67,6 +76,7 @@ public:
     void InitGameLaunchInfo();
     void LoadMain();
 
+    const LaunchServices& services() const { return services_; }
     const std::string& playerUid() const { return playerUid_; }
     const std::shared_ptr<GameLaunchInfo>& gameLanuchInfo() const { return gameLanuchInfo_; }
     const std::shared_ptr<Task>& curTask() const { return curTask_; }
@@ -84,6 +94,7 @@ private:
     void UpdateTask();
     void AddDebugButtons();
 
+    LaunchServices services_;
     std::deque<std::shared_ptr<Task>> tasks_;
     std::shared_ptr<Task> curTask_;
     std::shared_ptr<GameLaunchInfo> gameLanuchInfo_;

@@ -7,7 +7,7 @@
 #include "Application.h"
 #include "Debug.h"
 #include "JsonUtil.h"
-#include "LaunchSeams.h"
+#include "Runtime/Core/PerfAnalyzerAgent.h"
 #include "PackageUtil.h"
 #include "PlayerPrefs.h"
 #include "Scripts/Utils/AssetNameRules.h"
@@ -270,7 +270,7 @@ bool GameServerUtil::IsShenHeVersion() {
 
 std::string GameServerUtil::PrintServerConfig() {
     std::string line = "[ServerConfig]:" + (S().config ? S().config->ToJson().dump() : std::string("null"));
-    LaunchSeams::Current().perfSetLog(line);
+    perfanalyzer::PerfAnalyzerAgent::SetLog(line);
     return line;
 }
 
