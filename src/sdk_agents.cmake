@@ -28,6 +28,7 @@ add_library(sdk_agents STATIC
   ${sdk_agents_dir}/TolvaIAP/TolvaIAPSDKAgent.cpp ${sdk_agents_dir}/TolvaIAP/TolvaIAPSDKAgent.h
   ${sdk_agents_dir}/TolvaIAP/PaymentHandler.cpp ${sdk_agents_dir}/TolvaIAP/PaymentHandler.h
   ${sdk_agents_dir}/TolvaAccount/NativeAccountSDK.cpp ${sdk_agents_dir}/TolvaAccount/NativeAccountSDK.h
+  ${sdk_agents_dir}/TolvaAccount/MiniGameAccountSDK.cpp ${sdk_agents_dir}/TolvaAccount/MiniGameAccountSDK.h
   ${sdk_agents_dir}/TolvaAccount/TolvaAccountSDKAgent.cpp ${sdk_agents_dir}/TolvaAccount/TolvaAccountSDKAgent.h)
 target_include_directories(sdk_agents PUBLIC ${sdk_agents_dir})
 target_link_libraries(sdk_agents PUBLIC sdk_account sdk_compliance sdk_iap sdk_operations sdk_core analytics sdk_privacy build_config client_services outside android engine

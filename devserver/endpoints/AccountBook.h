@@ -23,7 +23,9 @@ namespace devserver {
 // listed appear at their first login, as certified adults.
 struct AccountBook {
     struct Entry {
-        std::string account;   // phone number or e-mail address (for a guest: its guest id)
+        // Phone number or e-mail address (for a guest: its guest id; for a mini-game player
+        // "wechat:<code>" or "douyin:<code>", the host platform's login code).
+        std::string account;
         std::string password;  // in clear in the file; kept as its MD5
         std::string userId;    // empty: one is made
         bool guest = false;

@@ -95,6 +95,43 @@ constexpr ProviderRoute kProviders[] = {
     {14, "/v2/account/login_by_douyin", "code", "/v2/account/bind_douyin", "code", ""},
 };
 
+// Mini-game logins: the host platform's code names the player. The account is kept as
+// "<prefix><code>", so an accounts-file entry with that "account" scripts a mini-game player.
+struct MiniGameRoute {
+    int category;
+    const char* path;
+    const char* prefix;
+};
+constexpr MiniGameRoute kMiniGameRoutes[] = {
+    {7, "/v3/account/login_by_wechat", "wechat:"},
+    {14, "/v3/account/login_by_douyin", "douyin:"},
+};
+
+// Accounts that stand for a sandbox or mini-game player, not a phone number or e-mail address.
+bool IsPlatformAccount(const std::string& account) {
+    for (const char* prefix : {"sandbox:", "wechat:", "douyin:"})
+        if (account.rfind(prefix, 0) == 0) return true;
+    return false;
+}
+
+// The limit check's "ret_message" for a limited account.
+std::string LimitMessage(int limit) {
+    switch (limit) {
+        case 1:
+            return "";
+        case 2005:
+            return "当前 IP 被限制登录";
+        case 2006:
+            return "账号不在白名单内";
+        case 2007:
+            return "账号已被封停";
+        case 2008:
+            return "账号处于注销冷静期";
+        default:
+            return "账号受限";
+    }
+}
+
 }  // namespace
 
 AccountEndpoints::AccountEndpoints(AccountSettings settings)
@@ -120,7 +157,7 @@ AccountEndpoints::AccountEndpoints(AccountSettings settings)
         user.limit = entry.limit;
         user.unblockedAt = entry.unblockedAt;
         user.deadline = entry.deadline;
-        user.deleteFlag = entry.limit == 2002;
+        user.deleteFlag = entry.limit == 2002 || entry.limit == 2008;
         user.bindAccount = entry.bindAccount;
         user.tokenTtl = entry.tokenTtl;
         user.nppaStatus = entry.nppaStatus;
@@ -407,6 +444,26 @@ void AccountEndpoints::Register(Server& server) {
         return SdkReply::Ok(LoginAnswerLocked(*user, kCarrierCategory, created));
     });
 
+    for (const MiniGameRoute& route : kMiniGameRoutes) {
+        Add(routes, "POST", route.path, kApp | kDevice, [this, route](Call& call) {
+            const std::string code = Text(call.params, "code");
+            if (code.empty()) return Missing("code");
+            const std::string key = route.prefix + code;
+            std::lock_guard lock(mutex_);
+            bool created = false;
+            User* user = FindLocked(byAccount_, key);
+            if (!user) {
+                user = &NewUserLocked();
+                user->account = key;
+                byAccount_[key] = user->userId;
+                created = true;
+            }
+            nlohmann::json answer = {{"is_register", created}};
+            answer.update(IssueLocked(*user, route.category));
+            return SdkReply::Ok(std::move(answer));
+        });
+    }
+
     Add(routes, "POST", "/v2/account/third_party_bind_account", kApp | kDevice, [this](Call& call) {
         const std::string account = Text(call.params, "account");
         if (account.empty()) return Missing("account");
@@ -452,7 +509,7 @@ void AccountEndpoints::Register(Server& server) {
         std::lock_guard lock(mutex_);
         User* user = UserLocked(call.userId);
         if (!user) return Expired();
-        nlohmann::json answer = {{"ret_code", user->limit},  {"ret_message", user->limit == 1 ? "" : "账号受限"},
+        nlohmann::json answer = {{"ret_code", user->limit},  {"ret_message", LimitMessage(user->limit)},
                                  {"oauth_access_token", ""}, {"expires_in", 0},
                                  {"union_id", ""},           {"open_id", ""}};
         if (user->limit == 1) {
@@ -496,7 +553,7 @@ void AccountEndpoints::Register(Server& server) {
         User* user = UserLocked(call.userId);
         if (!user) return Expired();
         nlohmann::json items = nlohmann::json::array();
-        if (!user->account.empty() && user->account.rfind("sandbox:", 0) != 0) {
+        if (!user->account.empty() && !IsPlatformAccount(user->account)) {
             const int category = AccountCategory(user->account);
             items.push_back({{"id", user->userId + "-" + std::to_string(category)},
                              {"category", category},
@@ -588,7 +645,7 @@ void AccountEndpoints::Register(Server& server) {
         std::lock_guard lock(mutex_);
         User* user = UserLocked(call.userId);
         if (!user) return Expired();
-        if (user->limit == 2002) {
+        if (user->limit == 2002 || user->limit == 2008) {  // the full and the mini-game cooldown
             user->limit = 1;
             user->deadline = 0;
         }

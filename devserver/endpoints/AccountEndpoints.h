@@ -35,7 +35,8 @@ struct AccountSettings {
 };
 
 // The account server: logins by password, code, registration, guest id, providers and carrier
-// one-tap, the limit check, token refresh (refresh tokens rotate: each is taken once), profile,
+// one-tap, the mini-game logins (a host platform's code names one player per platform), the
+// limit check, token refresh (refresh tokens rotate: each is taken once), profile,
 // binds and unbinds, verification codes, deletion and its revocation, heartbeat and the
 // work-order link. Nothing is signed. Flags of a route: "app_id" header equal to the parameter
 // of a known app; "device_id" and "device_name" parameters; an access token of this server as

@@ -462,6 +462,53 @@ TEST_F(AccountServer, GuestsProvidersAndCarrierTokensLogInBindAndUnbind) {
               AccountEndpoints::kBadCarrierToken);
 }
 
+// A mini-game code names one player per platform; the accounts file scripts one by "wechat:<code>".
+TEST_F(AccountServer, MiniGameCodesLogInTheirOwnPlayerAndTheCooldownIsRevoked) {
+    AccountBook book;
+    book.accounts.push_back({.account = "wechat:cooling", .limit = 2008});
+    Start(book);
+    struct Case {
+        const char* path;
+        const char* code;
+        int category;
+        bool isRegister;
+    } cases[] = {
+        {"/v3/account/login_by_wechat", "wx-1", 7, true},
+        {"/v3/account/login_by_wechat", "wx-1", 7, false},
+        {"/v3/account/login_by_douyin", "wx-1", 14, true},  // another platform: another player
+        {"/v3/account/login_by_wechat", "cooling", 7, false},
+    };
+    std::vector<std::string> subs;
+    for (const auto& c : cases) {
+        auto login = Post(c.path, {{"code", c.code}});
+        ASSERT_EQ(login.status, 200) << c.path << " " << c.code << ": " << login.body;
+        EXPECT_EQ(login.body["is_register"], c.isRegister) << c.path << " " << c.code;
+        EXPECT_FALSE(login.body["refresh_token"].get<std::string>().empty());
+        EXPECT_EQ(login.body["expires_in"], 7200);
+        EXPECT_EQ(Claims(login.body["access_token"])["login_category"], c.category);
+        subs.push_back(Claims(login.body["access_token"])["sub"]);
+    }
+    EXPECT_EQ(subs[0], subs[1]);
+    EXPECT_NE(subs[0], subs[2]);
+    EXPECT_EQ(subs[3], *endpoints->UserIdOf("wechat:cooling"));
+    EXPECT_EQ(Post("/v3/account/login_by_wechat", {{"code", ""}}).status, 400);
+    EXPECT_EQ(Send("POST", "/v3/account/login_by_douyin", {{"code", "x"}}, "", true, false).status, 400);
+
+    // The scripted player is in its cooldown until it revokes it; a mini-game player has no bind items.
+    const std::string token = Post("/v3/account/login_by_wechat", {{"code", "cooling"}}).body["access_token"];
+    auto limits = Post("/v1/native/verify_limits", {{"quick_login", true}}, token);
+    EXPECT_EQ(limits.body["ret_code"], 2008);
+    EXPECT_EQ(limits.body["ret_message"], "账号处于注销冷静期");
+    EXPECT_EQ(Post("/v1/native/recall_delete", json::object(), token).status, 200);
+    limits = Post("/v1/native/verify_limits", {{"quick_login", true}}, token);
+    EXPECT_EQ(limits.body["ret_code"], 1);
+    EXPECT_EQ(limits.body["ret_message"], "");
+    EXPECT_FALSE(limits.body["oauth_access_token"].get<std::string>().empty());
+    auto oauth =
+        Send("GET", "/v2/account/oauth", {{"device_category", "android"}, {"mainland", true}}, token, true, false);
+    EXPECT_TRUE(oauth.body["oauth_items"].empty()) << oauth.body;
+}
+
 TEST_F(AccountServer, ALoginThatMustBindAPhoneFinishesThroughTheBindCode) {
     AccountBook book;
     book.accounts.push_back({.account = "guest-7", .guest = true, .bindAccount = true});

@@ -1,6 +1,8 @@
 #include "TolvaAccount/TolvaAccountSDKAgent.h"
 
+#include "Application.h"
 #include "Debug.h"
+#include "TolvaAccount/MiniGameAccountSDK.h"
 #include "TolvaAccount/NativeAccountSDK.h"
 
 namespace zantrel {
@@ -18,6 +20,13 @@ std::function<std::shared_ptr<BaseAccountSDK>()>& Maker() {
 }
 
 }  // namespace
+
+std::shared_ptr<BaseAccountSDK> TolvaAccountSDKAgent::MakeBackEnd() {
+    if (Maker()) return Maker()();
+    if (engine::Application::platform() == engine::RuntimePlatform::WebGLPlayer)
+        return std::make_shared<MiniGameAccountSDK>();
+    return std::make_shared<NativeAccountSDK>();
+}
 
 TolvaAccountSDKAgent& TolvaAccountSDKAgent::Instance() {
     auto& slot = Slot();
@@ -39,7 +48,7 @@ void TolvaAccountSDKAgent::Init(bool isRelease) {
         engine::Debug::LogWarning("请勿重复初始化 TolvaAccountSDKAgent");
         return;
     }
-    baseAccountSDK_ = Maker() ? Maker()() : std::make_shared<NativeAccountSDK>();
+    baseAccountSDK_ = MakeBackEnd();
     baseAccountSDK_->InitSDK(isRelease);
     isInitialized_ = true;
 }

@@ -9,8 +9,9 @@
 namespace zantrel {
 
 // The game's account facade: login with a simple result record, logout, revoking a deletion
-// cooldown, the first unread announcement and the WeChat mini-game jump, over one back-end
-// (this platform: the native one over the account module). Main thread only.
+// cooldown, the first unread announcement and the WeChat mini-game jump, over one back-end: the
+// mini-game one on the mini-game build's platform (WebGL), else the native one over the account
+// module. Main thread only.
 class TolvaAccountSDKAgent {
 public:
     static TolvaAccountSDKAgent& Instance();
@@ -29,8 +30,10 @@ public:
     void OpenWechatMiniGame(const std::string& miniGameName, const std::string& originID,
                             const std::string& miniGamePath);
 
-    // What Init makes instead of the native back-end (tests); none: the native one.
+    // What Init makes instead of the platform's back-end (tests); none: the platform's.
     static void SetBackEndMaker(std::function<std::shared_ptr<BaseAccountSDK>()> maker);
+    // The back-end Init makes.
+    static std::shared_ptr<BaseAccountSDK> MakeBackEnd();
     // A fresh agent with the native back-end maker (tests).
     static void ResetForTests();
 
