@@ -3,6 +3,7 @@
 #include "DataStorage/TolvaDataStorage.h"
 #include "InvalidOperationError.h"
 #include "MiniGameAccount/CoreBridgeImpl.h"
+#include "MiniGameAccount/MiniGameRequests.h"
 #include "MiniGameAccount/RevokeFreezeTimeHelper.h"
 #include "MiniGameAccount/TolvaMiniGameSdk.h"
 #include "ModuleRegister/ModuleRegister.h"
@@ -307,6 +308,57 @@ TEST_F(MiniGameAccountTest, ARefreshKeepsAndSavesTheNewTokenAndLogoutForgetsIt) 
     Frames();
     EXPECT_EQ(results.back(), "401");
     EXPECT_EQ(network_->Count(kRefresh), 2u);
+}
+
+TEST_F(MiniGameAccountTest, TheRequestsOfTheAccountServer) {
+    InnerAccessToken token;
+    token.TokenValue = "t-1";
+    token.RefreshToken = "r-1";
+    token.QuickFlag = true;
+    struct Case {
+        std::shared_ptr<TolvaRequestBase> request;
+        const char* line;
+        bool app, device;
+        runtime::Json params;
+        const char* authorization;
+    } cases[] = {
+        {std::make_shared<MiniGameSdk::PostLoginByWeChatRequest>("wx"),
+         "POST v3 /account/login_by_wechat",
+         true,
+         true,
+         {{"code", "wx"}},
+         ""},
+        {std::make_shared<MiniGameSdk::PostLoginByDouyinRequest>("dy"),
+         "POST v3 /account/login_by_douyin",
+         true,
+         true,
+         {{"code", "dy"}},
+         ""},
+        {std::make_shared<MiniGameSdk::PostRefreshTokenRequest>(token),
+         "post v1 /account/refresh_token",
+         false,
+         false,
+         {{"client_id", "1000000001"}, {"grant_type", "refresh_token"}, {"refresh_token", "r-1"}},
+         ""},
+        {std::make_shared<MiniGameSdk::PostVerifyLimitRequest>(token),
+         "POST v1 /native/verify_limits",
+         true,
+         true,
+         {{"quick_login", true}},
+         "Bearer t-1"},
+        {std::make_shared<MiniGameSdk::PostRevokeFreezeTimeRequest>(token), "POST v1 /native/recall_delete", true,
+         false, runtime::Json::object(), "Bearer t-1"},
+    };
+    for (const auto& c : cases) {
+        const auto& r = *c.request;
+        EXPECT_EQ(r.Method() + " " + r.Version() + " " + r.Path(), c.line);
+        EXPECT_EQ(r.AppID(), c.app) << c.line;
+        EXPECT_EQ(r.DeviceInfo(), c.device) << c.line;
+        EXPECT_FALSE(r.HasToken()) << c.line;  // the player's token travels in its own header
+        EXPECT_EQ(r.Parameters(), c.params) << c.line;
+        const auto headers = r.Headers();
+        EXPECT_EQ(headers.contains("Authorization") ? headers.at("Authorization") : "", c.authorization) << c.line;
+    }
 }
 
 TEST(MiniGameAccountError, ConversionKeepsCodeAndMessageAndNoneStaysNone) {

@@ -1,6 +1,8 @@
 #include "AccountFixture.h"
+#include "FlowFixture.h"
 
 #include "Account/AccountService.h"
+#include "Account/TolvaAccount.h"
 #include "LinuxUserCenterKit.h"
 #include "NativeBroadcaster.h"
 #include "NativeClassOverride.h"
@@ -164,6 +166,31 @@ TEST_F(UserCenterTest, KitCallsComeBackThroughTheMainThread) {
     EXPECT_TRUE(log_->Contains("[usercenter] config accounts=0 current=none"));
     EXPECT_TRUE(log_->Contains("[usercenter] bind:Wechat: onFailure -100 未知绑定渠道"));
     EXPECT_FALSE(log_->Contains("更新用户信息"));  // after close: not run
+}
+
+// The page may offer the logged-in account itself: switching to it is refused without a request.
+class UserCenterLoggedInTest : public AccountFlowTest {};
+
+TEST_F(UserCenterLoggedInTest, SwitchingToTheCurrentAccountIsRefused) {
+    StoreToken("u-1");
+    StartModule();
+    Outcome login;
+    TolvaAccount::Login(Capture(login));
+    network_->Reply("/native/verify_limits", LimitAnswer(1));
+    ASSERT_EQ(login.calls, 1);
+    ASSERT_TRUE(login.token);
+    CommonUserCenterHandlerImpl handler;
+    std::vector<std::string> results;
+    NativeResultCallable callable;
+    callable.OnSuccessAction = [&](const std::string& id) { results.push_back(id + " ok"); };
+    callable.OnErrorAction = [&](const std::string& id, const ServiceError& e) {
+        results.push_back(id + " " + std::to_string(e.Code()) + " " + e.Message());
+    };
+    const std::size_t sent = network_->sent.size();
+    handler.SwitchAccount("cb4", "10001", callable);
+    EXPECT_EQ(results, std::vector<std::string>{"cb4 -100 当前账号"});
+    EXPECT_EQ(network_->sent.size(), sent);
+    EXPECT_EQ(AccountService::Instance()->Profile()->UserID(), "10001");
 }
 
 }  // namespace
