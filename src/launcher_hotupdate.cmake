@@ -28,10 +28,11 @@ target_sources(launcher PRIVATE
   ${zt_hotupdate_dir}/Lanuch/GameInfoLaunchTask.h
   ${zt_hotupdate_dir}/Lanuch/HotDllTask.cpp
   ${zt_hotupdate_dir}/Lanuch/HotDllTask.h
-  ${zt_hotupdate_dir}/Lanuch/HotUpdateSeams.cpp
-  ${zt_hotupdate_dir}/Lanuch/HotUpdateSeams.h
+  ${zt_hotupdate_dir}/Lanuch/HotUpdateRuntime.cpp
+  ${zt_hotupdate_dir}/Lanuch/HotUpdateRuntime.h
   ${zt_hotupdate_dir}/Lanuch/HotUpdateTasks.cpp
   ${zt_hotupdate_dir}/Lanuch/HotUpdateTasks.h
+  ${zt_hotupdate_dir}/Lanuch/IHotUpdateRuntime.h
   ${zt_hotupdate_dir}/Lanuch/ILanuchDownloadSource.h
   ${zt_hotupdate_dir}/Lanuch/LanuchDownloadAsset.cpp
   ${zt_hotupdate_dir}/Lanuch/LanuchDownloadAsset.h

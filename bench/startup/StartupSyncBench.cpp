@@ -24,7 +24,6 @@
 #include "DownAssetLocalSaveTask.h"
 #include "Engine.h"
 #include "GameLaunchInfo.h"
-#include "HotUpdateSeams.h"
 #include "HotUpdateTasks.h"
 #include "Launch.h"
 #include "LaunchServices.h"
@@ -80,7 +79,6 @@ public:
 void ResetLauncher() {
     zantrel::PackageUtil::Reset();
     zantrel::GameServerUtil::Reset();
-    zantrel::HotUpdateSeams::Reset();
     zantrel::GameLaunchInfo::ClearTaskHandlers();
     zantrel::GameLaunchInfo::Task::ResetIdCounter();
     zantrel::AssetManager::ResetForTests();

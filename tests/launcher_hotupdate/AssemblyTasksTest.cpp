@@ -14,22 +14,39 @@ namespace {
 
 class AssemblyTasksTest : public HotUpdateTest {
 protected:
+    // The interpreter with scripted metadata codes (`codes`, then 0) and, with onLoadAssembly, hot
+    // assemblies recorded instead of loaded.
+    class ScriptedRuntime : public zantrel::HotUpdateRuntime {
+    public:
+        explicit ScriptedRuntime(AssemblyTasksTest& t) : t_(t) {}
+        int32_t LoadMetadataForAOTAssembly(std::span<const uint8_t>, int32_t mode) override {
+            t_.modes.push_back(mode);
+            const int32_t code = t_.codes.empty() ? 0 : t_.codes.front();
+            if (!t_.codes.empty()) t_.codes.erase(t_.codes.begin());
+            return code;
+        }
+        std::string MetadataCodeName(int32_t code) override { return "Code" + std::to_string(code); }
+        void LoadAssembly(std::span<const uint8_t> bytes, const std::string& name) override {
+            if (t_.onLoadAssembly)
+                t_.onLoadAssembly(name);
+            else
+                HotUpdateRuntime::LoadAssembly(bytes, name);
+        }
+
+    private:
+        AssemblyTasksTest& t_;
+    };
+
     void SetUp() override {
         content = ZT_HOTUPDATE_FIXTURE_OUT;
         keys = ZT_HOTUPDATE_FIXTURE_KEYS;
         HotUpdateTest::SetUp();
         PrepareAssets();
-        auto& seams = zantrel::HotUpdateSeams::Current();
-        seams.loadMetadataForAOTAssembly = [this](std::span<const uint8_t>, int32_t mode) {
-            modes.push_back(mode);
-            const int32_t code = codes.empty() ? 0 : codes.front();
-            if (!codes.empty()) codes.erase(codes.begin());
-            return code;
-        };
-        seams.metadataCodeName = [](int32_t code) { return "Code" + std::to_string(code); };
+        services.hotUpdate = std::make_shared<ScriptedRuntime>(*this);
     }
     std::vector<int32_t> codes;
     std::vector<int32_t> modes;
+    std::function<void(const std::string&)> onLoadAssembly;
 };
 
 TEST_F(AssemblyTasksTest, AnAotCodeOtherThanZeroIsRetriedAndTheFourthGivesAOTDllFail) {
@@ -78,9 +95,7 @@ TEST_F(AssemblyTasksTest, AHotAssemblyThatCannotBeLoadedShowsHotDllFail) {
 TEST_F(AssemblyTasksTest, MissingHotBytesFourTimesGiveHotDllFail) {
     UseReal({Kind::AOTDll, Kind::HotDll});
     std::vector<std::string> loaded;
-    zantrel::HotUpdateSeams::Current().loadAssembly = [&](std::span<const uint8_t>, const std::string& name) {
-        loaded.push_back(name);
-    };
+    onLoadAssembly = [&](const std::string& name) { loaded.push_back(name); };
     StartScreen();
     ASSERT_TRUE(RunUntilSettled());
     EXPECT_EQ(loaded, std::vector<std::string>{"Garbage.dll"});
@@ -89,6 +104,18 @@ TEST_F(AssemblyTasksTest, MissingHotBytesFourTimesGiveHotDllFail) {
     EXPECT_EQ(dialogs[0].second, "热更程序集加载失败，请重新启动游戏");
     EXPECT_EQ(screen->loadShowName(), "Zero.dll");
     EXPECT_EQ(CountLogs("LoadAssembies: Zero.dll bytes is null or empty"), 4u);
+}
+
+TEST_F(AssemblyTasksTest, WithoutAnInterpreterTheMetadataTaskFailsWithItsDialog) {
+    services.hotUpdate.reset();
+    UseReal({Kind::AOTDll, Kind::HotDll});
+    StartScreen();
+    ASSERT_TRUE(RunUntilSettled());
+    EXPECT_FALSE(ended);
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0].first, Error::AOTDllFail);
+    EXPECT_EQ(screen->loadShowName(), "Meta.dll");
+    EXPECT_EQ(CountLogs("LoadAssembies: Meta.dll E: hot-update interpreter not provided"), 4u);
 }
 
 TEST_F(AssemblyTasksTest, UnloadingDropsTheAssemblyBundles) {

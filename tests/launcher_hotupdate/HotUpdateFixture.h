@@ -21,7 +21,7 @@
 #include "Application.h"
 #include "Engine.h"
 #include "GameLaunchInfo.h"
-#include "HotUpdateSeams.h"
+#include "HotUpdateRuntime.h"
 #include "HotUpdateTasks.h"
 #include "Launch.h"
 #include "LaunchServices.h"
@@ -118,7 +118,8 @@ protected:
         zantrel::TimeUtil::SetDeviceClock([] { return int64_t{1'700'000'000'000}; });
         zantrel::Launch::RegisterComponentTypes();
         for (int k : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12}) PassOver(static_cast<Kind>(k));
-        services = {std::make_shared<Agents>(reports), std::make_shared<QuietAnalyzer>(), std::make_shared<Assets>()};
+        services = {std::make_shared<Agents>(reports), std::make_shared<QuietAnalyzer>(), std::make_shared<Assets>(),
+                    std::make_shared<zantrel::HotUpdateRuntime>()};
         dialogToken = zantrel::GameLaunchInfo::dialogShown().Add(
             [this](Error error, const std::string& text) { dialogs.emplace_back(error, text); });
         player.emplace(engine::PlayerOptions{});
@@ -139,7 +140,6 @@ protected:
         zantrel::PackageUtil::Reset();
         zantrel::GameServerUtil::Reset();
         zantrel::TimeUtil::Reset();
-        zantrel::HotUpdateSeams::Reset();
         zantrel::GameLaunchInfo::ClearTaskHandlers();
         zantrel::GameLaunchInfo::Task::ResetIdCounter();
         zantrel::AssetManager::ResetForTests();

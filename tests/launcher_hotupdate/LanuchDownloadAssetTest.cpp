@@ -10,7 +10,6 @@
 #include "Behaviour.h"
 #include "Content/TextAsset.h"
 #include "Engine.h"
-#include "HotUpdateSeams.h"
 #include "LanuchDownloadAsset.h"
 #include "LogCapture.h"
 #include "WaitUntil.h"
@@ -91,17 +90,14 @@ class Host : public engine::Behaviour {};
 class LanuchDownloadAssetTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        zantrel::HotUpdateSeams::Reset();
-        zantrel::HotUpdateSeams::Current().processorCount = [this] { return processors; };
         player.emplace(engine::PlayerOptions{});
         host = engine::GameObject::Create("Host")->AddComponent<Host>();
         source = std::make_shared<ScriptedSource>();
-        queue = std::make_shared<LanuchDownloadAsset>(source);
+        queue = std::make_shared<LanuchDownloadAsset>(source, [this] { return processors; });
     }
     void TearDown() override {
         host.reset();
         player.reset();
-        zantrel::HotUpdateSeams::Reset();
     }
 
     static std::vector<std::string> Files(int n) {

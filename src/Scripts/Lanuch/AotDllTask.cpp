@@ -4,7 +4,6 @@
 #include "Debug.h"
 #include "Format.h"
 #include "GameLaunchInfo.h"
-#include "HotUpdateSeams.h"
 #include "LaunchSyncState.h"
 #include "Scripts/Asset/AssetManager.h"
 #include "Scripts/Utils/CompatibilityDLLManifest.h"
@@ -82,13 +81,13 @@ void AotDllTask::LoadAOTAssemblies(const std::shared_ptr<GameLaunchInfo>& screen
             ++task->RetryCount;
         } else {
             try {
-                auto& seams = HotUpdateSeams::Current();
-                const int32_t code = seams.loadMetadataForAOTAssembly(asset->bytes(), kMetadataMode);
+                auto& runtime = screen->services().HotUpdate();
+                const int32_t code = runtime.LoadMetadataForAOTAssembly(asset->bytes(), kMetadataMode);
                 if (code == 0) {
                     ++state->loadAOTIndex;
                     task->RetryCount = 0;
                 } else {
-                    screen->setLoadShowName(runtime::Format("{0} - Error: {1}", name, seams.metadataCodeName(code)));
+                    screen->setLoadShowName(runtime::Format("{0} - Error: {1}", name, runtime.MetadataCodeName(code)));
                     ++task->RetryCount;
                 }
             } catch (const std::exception& e) {

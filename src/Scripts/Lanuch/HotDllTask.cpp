@@ -4,7 +4,6 @@
 #include "Debug.h"
 #include "Format.h"
 #include "GameLaunchInfo.h"
-#include "HotUpdateSeams.h"
 #include "LaunchSyncState.h"
 #include "Scripts/Asset/AssetManager.h"
 #include "Scripts/Utils/CompatibilityDLLManifest.h"
@@ -65,7 +64,7 @@ void HotDllTask::LoadHotAssembies(const std::shared_ptr<GameLaunchInfo>& screen)
             ++state->loadHotIndex;
             task->RetryCount = 0;
             try {
-                HotUpdateSeams::Current().loadAssembly(asset->bytes(), name);
+                screen->services().HotUpdate().LoadAssembly(asset->bytes(), name);
             } catch (const std::exception& e) {
                 engine::Debug::LogError("LoadAssembies: " + name + " E: " + e.what());
                 screen->ShowDialogBox(Error::HotDllFail, name);

@@ -1,10 +1,10 @@
 #include "LanuchDownloadAsset.h"
 
+#include "Application.h"
 #include "AssetManagerDownloadSource.h"
 #include "Behaviour.h"
 #include "Content/TextAsset.h"
 #include "Debug.h"
-#include "HotUpdateSeams.h"
 #include "LanuchDownloadText.h"
 #include "NextFrame.h"
 #include "Time.h"
@@ -26,8 +26,10 @@ void Call(const F& callback, A&&... args) {
 
 }  // namespace
 
-LanuchDownloadAsset::LanuchDownloadAsset(std::shared_ptr<ILanuchDownloadSource> source)
-    : source_(source ? std::move(source) : std::make_shared<AssetManagerDownloadSource>()) {}
+LanuchDownloadAsset::LanuchDownloadAsset(std::shared_ptr<ILanuchDownloadSource> source,
+                                         std::function<int()> processorCount)
+    : source_(source ? std::move(source) : std::make_shared<AssetManagerDownloadSource>()),
+      processorCount_(std::move(processorCount)) {}
 
 engine::Routine LanuchDownloadAsset::DownloadABBatch(std::shared_ptr<LanuchDownloadAsset> self,
                                                      std::weak_ptr<engine::Behaviour> host,
@@ -61,7 +63,7 @@ int LanuchDownloadAsset::GetSafeMaxDownloads() const {
     for (const auto& task : activeDownloads_) {
         if (task->loadCount > 1) return 1;
     }
-    const int processors = HotUpdateSeams::Current().processorCount();
+    const int processors = processorCount_ ? processorCount_() : engine::Application::processorCount();
     return processors >= 1 && processors < MaxConcurrentDownloads ? processors : MaxConcurrentDownloads;
 }
 

@@ -46,8 +46,10 @@ public:
     using OnProgress = std::function<void(int completed, int total, const std::string& currentPath)>;
     using OnComplete = std::function<void(bool success, const std::string& errorMessage)>;
 
-    // The asset layer's source when none is given.
-    explicit LanuchDownloadAsset(std::shared_ptr<ILanuchDownloadSource> source = nullptr);
+    // The asset layer's source when none is given; the device's processor count
+    // (engine::Application::processorCount) unless another count is given.
+    explicit LanuchDownloadAsset(std::shared_ptr<ILanuchDownloadSource> source = nullptr,
+                                 std::function<int()> processorCount = nullptr);
 
     // Routines for host->StartRoutine: download the batch; onProgress after each saved file,
     // onComplete once at the end (at once, with success, for an empty batch).
@@ -94,6 +96,7 @@ private:
     void StopActive(const std::shared_ptr<engine::Behaviour>& host);
 
     std::shared_ptr<ILanuchDownloadSource> source_;
+    std::function<int()> processorCount_;
     std::deque<std::shared_ptr<DownloadTask>> downloadQueue_;
     std::vector<std::shared_ptr<DownloadTask>> activeDownloads_;
     std::deque<std::shared_ptr<DownloadTask>> errorDownloads_;

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "Content/Template.h"
+#include "HotUpdateRuntime.h"
 #include "Runtime/Core/PerfAnalyzerAgent.h"
 #include "Scripts/Asset/AssetManager.h"
 #include "Scripts/Utils/GameServerUtil.h"
@@ -15,7 +16,8 @@
 namespace zantrel {
 
 LaunchServices LaunchServices::Real() {
-    return {std::make_shared<LaunchAgents>(), std::make_shared<LaunchAnalyzer>(), std::make_shared<LaunchAssets>()};
+    return {std::make_shared<LaunchAgents>(), std::make_shared<LaunchAnalyzer>(), std::make_shared<LaunchAssets>(),
+            std::make_shared<HotUpdateRuntime>()};
 }
 
 ILaunchAgents& LaunchServices::Agents() const {
@@ -31,6 +33,11 @@ ILaunchAnalyzer& LaunchServices::Analyzer() const {
 ILaunchAssets& LaunchServices::Assets() const {
     if (!assets) throw MissingLaunchService("launch asset layer");
     return *assets;
+}
+
+IHotUpdateRuntime& LaunchServices::HotUpdate() const {
+    if (!hotUpdate) throw MissingLaunchService("hot-update interpreter");
+    return *hotUpdate;
 }
 
 // Agents ------------------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "ILaunchAgents.h"
 #include "ILaunchAnalyzer.h"
 #include "ILaunchAssets.h"
+#include "IHotUpdateRuntime.h"
 
 namespace zantrel {
 
@@ -19,12 +20,13 @@ public:
 };
 
 // The neighbours handed to Launch, which hands them on to the launch screen and, through it, to
-// the launch tasks. Real() gives the real neighbours; tests and the client hand in their own (a
+// the launch tasks (the code-assembly tasks call the hot-update interpreter). Real() gives the real neighbours; tests and the client hand in their own (a
 // decorator can derive from a real class and override one call). Main thread only.
 struct LaunchServices {
     std::shared_ptr<ILaunchAgents> agents;
     std::shared_ptr<ILaunchAnalyzer> analyzer;
     std::shared_ptr<ILaunchAssets> assets;
+    std::shared_ptr<IHotUpdateRuntime> hotUpdate;
 
     static LaunchServices Real();
 
@@ -32,6 +34,7 @@ struct LaunchServices {
     ILaunchAgents& Agents() const;
     ILaunchAnalyzer& Analyzer() const;
     ILaunchAssets& Assets() const;
+    IHotUpdateRuntime& HotUpdate() const;
 };
 
 // The real agents: TolvaPrivacyAgent, CrashReportSDKAgent, TolvaDBSDKAgent, GameLifecycleAgent.
