@@ -133,6 +133,10 @@ TEST_F(BootQueueTest, ThrowingInitTolvaDBStopsTheBoot) {
 }
 
 TEST_F(BootQueueTest, LoadMainStartsTheFrameAfterTheEndTask) {
+    for (int kind = 0; kind <= 12; ++kind) {  // every launch task ends at once
+        zantrel::GameLaunchInfo::SetTaskHandler(static_cast<zantrel::GameLaunchInfo::LanuchTaskEnum>(kind),
+                                                [](zantrel::GameLaunchInfo& screen) { screen.SetNextTask(); });
+    }
     launchTemplate = MakeTemplate("UIGameLanuchInfo", runtime::Json::array({{{"type", "GameLaunchInfo"}}}));
     mainTemplate = MakeTemplate("Main", runtime::Json::array());
     auto launch = AddBootObject();

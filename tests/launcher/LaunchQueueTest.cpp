@@ -296,11 +296,20 @@ TEST_F(LaunchQueueTest, ScreenWithoutANeighbourQueuesNothingAndShowsTheTaskError
     }
 }
 
-TEST_F(LaunchQueueTest, UnwiredKindIsPassedOverWithAWarning) {
+TEST_F(LaunchQueueTest, KindWithoutAHandlerFailsItsTaskWithTheTaskError) {
+    EndAllBut(std::nullopt);
+    GameLaunchInfo::SetTaskHandler(Kind::GameInfo, nullptr);
     MakeScreen();
-    Steps(3);
-    EXPECT_TRUE(logs.Contains("[Lanuch] 启动任务未接入: GetServerList", engine::LogType::Warning));
+    Steps(8);
     EXPECT_EQ(Current(), Kind::GameInfo);
+    EXPECT_FALSE(screen->currentTask()->IsEndTask());
+    EXPECT_EQ(screen->lastErrorType(), Error::TaskError);
+    EXPECT_EQ(shown, (std::vector<std::pair<Error, std::string>>{{Error::TaskError, "启动任务异常，请重新启动游戏"}}));
+    EXPECT_EQ(screen->loadShowName(), "GameInfo");
+    EXPECT_TRUE(logs.Contains("[Lanuch] 启动任务未接入: GameInfo", engine::LogType::Error));
+    EXPECT_FALSE(Called("reportLoginLog ConnectGameInfo"));
+    EXPECT_EQ(CountOf("perfSaveReport"), 1);
+    EXPECT_EQ(screen->tasks().size(), 11u);  // nothing after it starts
 }
 
 TEST_F(LaunchQueueTest, StatusAndTipsRefreshEveryTenthOfASecond) {

@@ -300,9 +300,10 @@ void GameLaunchInfo::RunHandler(LanuchTaskEnum kind) {
     }
     auto it = Handlers().find(kind);
     if (it == Handlers().end()) {
-        // Its layer is not part of this build yet: pass the task over so the rest still runs.
-        engine::Debug::LogWarning("[Lanuch] 启动任务未接入: " + std::string(to_string(kind)));
-        SetNextTask();
+        // Nothing can do this task's work, and passing it over would start the game without it:
+        // it fails as a task that cannot run does.
+        engine::Debug::LogError("[Lanuch] 启动任务未接入: " + std::string(to_string(kind)));
+        ShowDialogBox(ErrorKind::TaskError, std::string(to_string(kind)));
         return;
     }
     // A copy, so a handler that replaces its own registration stays alive while it runs.

@@ -131,7 +131,7 @@ public:
 
     // Installs the handler of a task kind for every launch screen (the hot-update and asset layers
     // register theirs at start-up). BaseFont, InitSaveLocalAsset and End are built in. A kind
-    // without a handler is passed over with a warning.
+    // without a handler fails its task: the TaskError dialog with the kind's name.
     static void SetTaskHandler(LanuchTaskEnum kind, TaskHandler handler);
     static void ClearTaskHandlers();
 
