@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include <climits>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -62,6 +63,25 @@ TEST_F(SamplersIITest, RecordersGiveEachPeriodsLargestValue) {
     const auto lines = ClosePeriod().customFrameData;
     ASSERT_EQ(lines.size(), 1u);  // only what was reported since the new report
     EXPECT_EQ(lines[0].value, 1);
+}
+
+TEST_F(SamplersIITest, ManyRecordersKeepTheirOrderAndEachItsOwnMaximum) {
+    StartOnMainThread();
+    ClosePeriod();
+    // 300 keys, among them 0, the extremes and keys alike in their low or high bits.
+    std::vector<std::int32_t> keys = {0, -1, INT32_MIN, INT32_MAX};
+    for (std::int32_t i = 1; keys.size() < 300; ++i) keys.push_back(keys.size() % 2 ? i << 16 : i);
+    const auto report = [&] {
+        for (std::size_t round = 0; round < 3; ++round)
+            for (std::size_t k = 0; k < keys.size(); ++k)
+                pa::PerfAnalyzerAgent::SetCustomRecorder(keys[k], static_cast<float>(k * 3 + round));
+    };
+    for (int period = 0; period < 2; ++period) {  // known keys are found again, not added twice
+        report();
+        const auto lines = ClosePeriod().customFrameData;
+        ASSERT_EQ(lines.size(), keys.size());
+        for (std::size_t k = 0; k < keys.size(); ++k) EXPECT_EQ(lines[k].value, k * 3 + 2) << "key " << keys[k];
+    }
 }
 
 TEST_F(SamplersIITest, TenLabelsOfEachKind) {

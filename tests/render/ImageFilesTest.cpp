@@ -3,10 +3,12 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Render/AsyncGPUReadback.h"
@@ -269,10 +271,45 @@ TEST_F(RenderTest, AsyncReadBackCompletesInALaterFrameWithThePixelsOfTheRequest)
     EXPECT_FALSE(seen.hasError());
     EXPECT_EQ(seen.width(), 3);
     const Bytes expected{0, 10, 20, 30, 1, 10, 20, 30, 2, 10, 20, 30, 3, 10, 20, 30, 4, 10, 20, 30, 5, 10, 20, 30};
-    EXPECT_EQ(seen.GetData(), expected);
+    EXPECT_EQ(Bytes(seen.GetData().begin(), seen.GetData().end()), expected);
     Frame();
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(engine::AsyncGPUReadback::pendingCount(), 0);
+}
+
+TEST_F(RenderTest, ACaptureAndItsReadBackKeepTheScreenAsItWasWhateverIsDrawnOrWrittenLater) {
+    auto canvas = MakeCanvas();
+    auto box = Box("Box", canvas, {0, 0}, {100, 100}, Color::blue());
+    Frame();
+    ScreenRenderer::EnsureUpToDate();
+    const Color32 blue{0, 0, 255, 255}, red{255, 0, 0, 255};
+    const auto at = [](const std::vector<Color32>& pixels) { return pixels[300 * 800 + 400]; };
+    ASSERT_EQ(Pixel(400, 300), blue);
+    auto rt = RenderTexture::GetTemporary(800, 600);
+    ASSERT_TRUE(engine::ScreenCapture::CaptureScreenshotIntoRenderTexture(rt));
+    Bytes seen;
+    engine::AsyncGPUReadback::Request(rt, 0, TextureFormat::RGBA32, [&](engine::AsyncGPUReadbackRequest& r) {
+        seen.assign(r.GetData().begin(), r.GetData().end());
+    });
+
+    box->setColor(Color::red());  // the screen drawn again while the capture holds its pixels
+    ScreenRenderer::EnsureUpToDate();
+    EXPECT_EQ(Pixel(400, 300), red);
+    EXPECT_EQ(at(std::as_const(*rt).pixels()), blue);
+    rt->pixels()[300 * 800 + 400] = Color32{1, 2, 3, 4};  // the texture written before the read-back ends
+    EXPECT_EQ(Pixel(400, 300), red);
+    Frame();
+    ASSERT_EQ(seen.size(), std::size_t{800} * 600 * 4);
+    const std::uint8_t* p = &seen[(std::size_t{300} * 800 + 400) * 4];
+    EXPECT_EQ((Color32{p[0], p[1], p[2], p[3]}), blue);
+
+    // Released and made again: clear, not the old capture nor the screen.
+    RenderTexture::ReleaseTemporary(rt);
+    EXPECT_TRUE(std::as_const(*rt).pixels().empty());
+    rt->Create();
+    const auto& again = std::as_const(*rt).pixels();
+    ASSERT_EQ(again.size(), std::size_t{800} * 600);
+    EXPECT_TRUE(std::all_of(again.begin(), again.end(), [](Color32 c) { return c == Color32{0, 0, 0, 0}; }));
 }
 
 TEST_F(RenderTest, AsyncReadBackFailuresReachTheCallback) {

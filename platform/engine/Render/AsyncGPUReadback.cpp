@@ -1,5 +1,7 @@
 #include "Render/AsyncGPUReadback.h"
 
+#include <utility>
+
 #include "Debug.h"
 #include "MainThread.h"
 #include "Render/RenderTexture.h"
@@ -43,18 +45,23 @@ AsyncGPUReadbackRequest AsyncGPUReadback::Request(const std::shared_ptr<RenderTe
         error = true;
     }
     std::vector<std::uint8_t> data;
+    std::shared_ptr<const std::vector<Color32>> shared;
     int width = 0, height = 0;
     if (!error) {
         width = texture->width();
         height = texture->height();
-        const int bpp = BytesPerPixel(format);
-        data.resize(texture->pixels().size() * static_cast<std::size_t>(bpp));
-        std::uint8_t* o = data.data();
-        for (const Color32& p : texture->pixels()) {
-            *o++ = p.r;
-            *o++ = p.g;
-            *o++ = p.b;
-            if (bpp == 4) *o++ = p.a;
+        if (format == TextureFormat::RGBA32) {
+            shared = texture->SharePixels();  // the texture's own layout: no conversion, no copy
+        } else {
+            const int bpp = BytesPerPixel(format);
+            data.resize(std::as_const(*texture).pixels().size() * static_cast<std::size_t>(bpp));
+            std::uint8_t* o = data.data();
+            for (const Color32& p : std::as_const(*texture).pixels()) {
+                *o++ = p.r;
+                *o++ = p.g;
+                *o++ = p.b;
+                if (bpp == 4) *o++ = p.a;
+            }
         }
     }
     ++G().pending;
@@ -70,6 +77,7 @@ AsyncGPUReadbackRequest AsyncGPUReadback::Request(const std::shared_ptr<RenderTe
                 state->width = width;
                 state->height = height;
                 state->data = std::move(*payload);
+                state->shared = shared;
             }
         });
     });

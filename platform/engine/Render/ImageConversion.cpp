@@ -151,7 +151,8 @@ std::vector<std::uint8_t> ImageConversion::EncodeArrayToPNG(std::span<const std:
 std::vector<std::uint8_t> ImageConversion::EncodeArrayToJPG(std::span<const std::uint8_t> pixels, TextureFormat format,
                                                             int width, int height, int rowBytes, int quality) {
     if (!CheckArray(pixels, format, width, height, rowBytes, "EncodeToJPG")) return {};
-    TjHandle tj(tjInitCompress());
+    // One encoder per thread: making one costs about as much as encoding a small picture.
+    thread_local TjHandle tj(tjInitCompress());
     if (!tj.handle) {
         Debug::LogError("EncodeToJPG: JPEG encoder unavailable");
         return {};

@@ -44,18 +44,49 @@ void RenderTexture::setActive(std::shared_ptr<RenderTexture> texture) {
     Active() = std::move(texture);
 }
 
+void RenderTexture::MakePixels() const {
+    if (!clearPending_) return;
+    clearPending_ = false;
+    pixels_ = CowPixels(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), Color32{0, 0, 0, 0});
+}
+
+const std::vector<Color32>& RenderTexture::pixels() const {
+    MakePixels();
+    return pixels_.Get();
+}
+
+std::vector<Color32>& RenderTexture::pixels() {
+    MakePixels();
+    return pixels_.Mutable();
+}
+
+std::shared_ptr<const std::vector<Color32>> RenderTexture::SharePixels() const {
+    MakePixels();
+    return pixels_.Snapshot();
+}
+
+void RenderTexture::SetSharedPixels(const CowPixels& pixels) {
+    if (pixels.Get().size() != static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_)) {
+        throw std::invalid_argument(std::to_string(pixels.Get().size()) + " pixels for a render texture of " +
+                                    std::to_string(width_) + " x " + std::to_string(height_));
+    }
+    created_ = true;
+    clearPending_ = false;
+    pixels_ = pixels;
+}
+
 bool RenderTexture::Create() {
     if (!created_) {
-        pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), Color32{0, 0, 0, 0});
         created_ = true;
+        clearPending_ = true;
     }
     return true;
 }
 
 void RenderTexture::Release() {
     created_ = false;
-    pixels_.clear();
-    pixels_.shrink_to_fit();
+    clearPending_ = false;
+    pixels_ = CowPixels();
 }
 
 }  // namespace engine

@@ -19,13 +19,13 @@ bool ScreenCapture::CaptureScreenshotIntoRenderTexture(const std::shared_ptr<Ren
         Debug::LogError("CaptureScreenshotIntoRenderTexture: the screen has no pixels");
         return false;
     }
-    texture->Create();
     const int w = texture->width(), h = texture->height();
-    auto& out = texture->pixels();
     if (w == fb.width() && h == fb.height()) {
-        std::copy(fb.pixels().begin(), fb.pixels().end(), out.begin());
+        texture->SetSharedPixels(fb.shared());  // copied only when the screen or the texture is written
         return true;
     }
+    texture->Create();
+    auto& out = texture->pixels();
     for (int y = 0; y < h; ++y) {
         const int sy = std::min(fb.height() - 1,
                                 static_cast<int>((static_cast<long long>(y) * fb.height() + fb.height() / 2) / h));

@@ -27,8 +27,11 @@
 namespace zantrel::perfanalyzer {
 namespace {
 
+// Read by the entries the game may call from any thread, some many times a frame: constant
+// initialised, so reading it needs no guard.
+constinit std::atomic<bool> g_isInit{false};
+
 struct AgentState {
-    std::atomic<bool> isInit{false};  // read by the entries the game may call from any thread
     std::shared_ptr<PerfAnalyzer> manager;
 };
 
@@ -54,12 +57,12 @@ void RunGuarded(const std::function<void()>& func) {
 // Operations whose only effect belongs to a feature forward to it; while that feature is not
 // part of the run (switch closed, platform, or not in this build) they do nothing.
 
-bool PerfAnalyzerAgent::IsInit() { return S().isInit; }
+bool PerfAnalyzerAgent::IsInit() { return g_isInit; }
 
 void PerfAnalyzerAgent::Init(const std::string& token, PerfAnalyzerToken::UploadTypeEnum upType,
                              const std::string& scene, bool showDebugConsole) {
-    if (S().isInit) return;
-    S().isInit = true;
+    if (g_isInit) return;
+    g_isInit = true;
     if (auto leftOver = std::move(S().manager)) leftOver->Dispose();
     auto manager = std::make_shared<PerfAnalyzer>();
     S().manager = manager;
@@ -67,8 +70,8 @@ void PerfAnalyzerAgent::Init(const std::string& token, PerfAnalyzerToken::Upload
 }
 
 void PerfAnalyzerAgent::Dispose() {
-    if (!S().isInit) return;
-    S().isInit = false;
+    if (!g_isInit) return;
+    g_isInit = false;
     // Kept alive until Dispose returns: it may run inside one of the manager's own callbacks.
     const auto manager = std::move(S().manager);
     if (manager) manager->Dispose();
@@ -77,53 +80,53 @@ void PerfAnalyzerAgent::Dispose() {
 std::shared_ptr<PerfAnalyzer> PerfAnalyzerAgent::Manager() { return S().manager; }
 
 void PerfAnalyzerAgent::SetOnStartFeatureCallBack(std::function<void()> callBack) {
-    if (!S().isInit) return;
+    if (!g_isInit) return;
     PerfAnalyzer::AddOnStartFeature(std::move(callBack));
 }
 
 void PerfAnalyzerAgent::SaveReport() {
-    if (!S().isInit) return;
+    if (!g_isInit) return;
     PerfAnalyzerSaveReport::OnSaveReport(false);
     SetSceneSign(PerfAnalyzer::SceneSign());
 }
 
 void PerfAnalyzerAgent::SetSceneSign(const std::string& scene) {
-    if (!S().isInit || !PerfAnalyzer::IsInit()) return;
+    if (!g_isInit || !PerfAnalyzer::IsInit()) return;
     PerfAnalyzer::OnSetSceneSign(scene);
 }
 
 bool PerfAnalyzerAgent::IsStartLiveLink() { return PerfAnalyzerStaticSettings::IsStartLiveLink(); }
 
 void PerfAnalyzerAgent::EnabledSample(bool isTrue) {
-    if (S().isInit) PerfAnalyzerCPU::OnEnabledSample(isTrue);
+    if (g_isInit) PerfAnalyzerCPU::OnEnabledSample(isTrue);
 }
 // The CPU feature runs only after Init, so its own test is the one a sample call needs.
 void PerfAnalyzerAgent::BeginSample(const std::string& key) { PerfAnalyzerCPU::OnBeginSample(key); }
 void PerfAnalyzerAgent::EndSample(const std::string& key) { PerfAnalyzerCPU::OnEndSample(key); }
 void PerfAnalyzerAgent::SetCustomRecorder(int hashCode, float value) {
-    if (S().isInit) PerfAnalyzerCustomFrame::OnSetCustomRecorder(hashCode, value);
+    if (g_isInit) PerfAnalyzerCustomFrame::OnSetCustomRecorder(hashCode, value);
 }
 void PerfAnalyzerAgent::NetworkIn(const std::string& sign, int byteCount) {
-    if (S().isInit) PerfAnalyzerNetwork::OnNetworkIn(sign, byteCount);
+    if (g_isInit) PerfAnalyzerNetwork::OnNetworkIn(sign, byteCount);
 }
 void PerfAnalyzerAgent::NetworkOut(const std::string& sign, int byteCount) {
-    if (S().isInit) PerfAnalyzerNetwork::OnNetworkOut(sign, byteCount);
+    if (g_isInit) PerfAnalyzerNetwork::OnNetworkOut(sign, byteCount);
 }
 void PerfAnalyzerAgent::SetPing(std::uint16_t ping) {
-    if (S().isInit) PerfAnalyzerNetwork::OnSetPing(ping);
+    if (g_isInit) PerfAnalyzerNetwork::OnSetPing(ping);
 }
 void PerfAnalyzerAgent::SetPhysicsPing(std::uint16_t ping) {
-    if (S().isInit) PerfAnalyzerNetwork::OnSetPhysicsPing(ping);
+    if (g_isInit) PerfAnalyzerNetwork::OnSetPhysicsPing(ping);
 }
 void PerfAnalyzerAgent::SetTag(const std::string& tag) {
-    if (S().isInit) PerfAnalyzerKeyEventMessage::OnSetTag(tag);
+    if (g_isInit) PerfAnalyzerKeyEventMessage::OnSetTag(tag);
 }
 void PerfAnalyzerAgent::SetLog(const std::string& info) {
-    if (S().isInit) PerfAnalyzerKeyEventMessage::OnSetCustomLog(info);
+    if (g_isInit) PerfAnalyzerKeyEventMessage::OnSetCustomLog(info);
 }
 
 void PerfAnalyzerAgent::UseTimeLog(const std::string& tag, const std::function<void()>& func) {
-    if (!S().isInit) {
+    if (!g_isInit) {
         RunGuarded(func);
         return;
     }
@@ -134,7 +137,7 @@ void PerfAnalyzerAgent::UseTimeLog(const std::string& tag, const std::function<v
 }
 
 void PerfAnalyzerAgent::UseMemoryLog(const std::string& tag, const std::function<void()>& func) {
-    if (!S().isInit) {
+    if (!g_isInit) {
         RunGuarded(func);
         return;
     }
@@ -143,7 +146,7 @@ void PerfAnalyzerAgent::UseMemoryLog(const std::string& tag, const std::function
 }
 
 void PerfAnalyzerAgent::UseMemoryLogHightLevel(const std::string& tag, const std::function<void()>& func) {
-    if (S().isInit && PerfAnalyzer::ProfilerLevel() == PerfAnalyzer::ProfilerLevelEnum::HighLevel) {
+    if (g_isInit && PerfAnalyzer::ProfilerLevel() == PerfAnalyzer::ProfilerLevelEnum::HighLevel) {
         UseMemoryLog(tag, func);
         return;
     }
@@ -151,119 +154,119 @@ void PerfAnalyzerAgent::UseMemoryLogHightLevel(const std::string& tag, const std
 }
 
 void PerfAnalyzerAgent::LoginScene(const std::string& scene) {
-    if (!S().isInit) return;
+    if (!g_isInit) return;
     PerfAnalyzer::OnLoginScene(scene, true);
 }
 
 void PerfAnalyzerAgent::SetReportSign(const std::string& reportSign) {
-    if (S().isInit && PerfAnalyzer::IsInit()) PerfAnalyzerReportSign::OnSetReportSign(reportSign);
+    if (g_isInit && PerfAnalyzer::IsInit()) PerfAnalyzerReportSign::OnSetReportSign(reportSign);
 }
 
 void PerfAnalyzerAgent::SetPlayerId(const std::string& id) {
-    if (S().isInit) PerfAnalyzer::OnSetPlayerId(id);
+    if (g_isInit) PerfAnalyzer::OnSetPlayerId(id);
 }
 
 void PerfAnalyzerAgent::SetTestPlayerId(const std::string& id) {
-    if (S().isInit) PerfAnalyzer::OnSetTestPlayerId(id);
+    if (g_isInit) PerfAnalyzer::OnSetTestPlayerId(id);
 }
 
 void PerfAnalyzerAgent::SetQuality(const std::string& quality) {
-    if (!S().isInit) return;
+    if (!g_isInit) return;
     SetLog(quality);
     PerfAnalyzer::SetQualitySign(quality);
 }
 
 void PerfAnalyzerAgent::SetGameVersion(const std::string& version) {
-    if (S().isInit) PerfAnalyzer::SetGameVersion(version);
+    if (g_isInit) PerfAnalyzer::SetGameVersion(version);
 }
 
 void PerfAnalyzerAgent::SetProfilerLevel(PerfAnalyzer::ProfilerLevelEnum value) {
-    if (S().isInit) PerfAnalyzer::OnSetProfilerLevel(value);
+    if (g_isInit) PerfAnalyzer::OnSetProfilerLevel(value);
 }
 
 void PerfAnalyzerAgent::SetBuildPackageName(const std::string& value) {
-    if (S().isInit) PerfAnalyzer::SetBuildPackageName(value);
+    if (g_isInit) PerfAnalyzer::SetBuildPackageName(value);
 }
 
-int PerfAnalyzerAgent::GetDeviceUseMemory() { return S().isInit ? DeviceInfoManager::GetDeviceUseMemory() : 0; }
+int PerfAnalyzerAgent::GetDeviceUseMemory() { return g_isInit ? DeviceInfoManager::GetDeviceUseMemory() : 0; }
 
-float PerfAnalyzerAgent::GetFps() { return S().isInit ? PerfAnalyzer::Fps() : 0.0f; }
+float PerfAnalyzerAgent::GetFps() { return g_isInit ? PerfAnalyzer::Fps() : 0.0f; }
 
 void PerfAnalyzerAgent::EnabledOnlyConsoleSaveReport(bool isAutoSave) {
-    if (S().isInit) PerfAnalyzerStaticSettings::SetOnlyConsoleSaveReport(isAutoSave);
+    if (g_isInit) PerfAnalyzerStaticSettings::SetOnlyConsoleSaveReport(isAutoSave);
 }
 
 void PerfAnalyzerAgent::SetLimitMinFramePack(int limitValue) {
-    if (S().isInit) PerfAnalyzerStaticSettings::SetLimitMinFramePack(limitValue);
+    if (g_isInit) PerfAnalyzerStaticSettings::SetLimitMinFramePack(limitValue);
 }
 
 void PerfAnalyzerAgent::EnabledSaveLog(bool isTrue) {
-    if (S().isInit) PerfAnalyzerStaticSettings::SetSaveLog(isTrue);
+    if (g_isInit) PerfAnalyzerStaticSettings::SetSaveLog(isTrue);
 }
 
 void PerfAnalyzerAgent::Enabledwarning(bool isTrue) {
-    if (S().isInit) PerfAnalyzerStaticSettings::SetSaveWarning(isTrue);
+    if (g_isInit) PerfAnalyzerStaticSettings::SetSaveWarning(isTrue);
 }
 
 void PerfAnalyzerAgent::UseMainThread() {
-    if (S().isInit) PerfAnalyzerFrame::OnUseMainThread();
+    if (g_isInit) PerfAnalyzerFrame::OnUseMainThread();
 }
 void PerfAnalyzerAgent::SetLuaMemory(int value) {
-    if (S().isInit) PerfAnalyzerMemory::SetLuaMemory(value);
+    if (g_isInit) PerfAnalyzerMemory::SetLuaMemory(value);
 }
 void PerfAnalyzerAgent::SetCustomLabel(const std::string& key, const std::string& value) {
-    if (S().isInit) PerfAnalyzerCustomLabel::SetCustomLabel(key, value);
+    if (g_isInit) PerfAnalyzerCustomLabel::SetCustomLabel(key, value);
 }
 void PerfAnalyzerAgent::SetCustomLabel(const std::string& key, int value) {
-    if (S().isInit) PerfAnalyzerCustomLabel::SetCustomLabel(key, value);
+    if (g_isInit) PerfAnalyzerCustomLabel::SetCustomLabel(key, value);
 }
 void PerfAnalyzerAgent::SetPointAndRota(const engine::Vector3& point, const engine::Vector3& rota) {
-    if (S().isInit) PerfAnalyzerCustomAreaTag::SetPointAndRota(point, rota);
+    if (g_isInit) PerfAnalyzerCustomAreaTag::SetPointAndRota(point, rota);
 }
 void PerfAnalyzerAgent::SetAreaSize(int size) {
-    if (S().isInit) PerfAnalyzerCustomAreaTag::SetAreaSize(size);
+    if (g_isInit) PerfAnalyzerCustomAreaTag::SetAreaSize(size);
 }
 void PerfAnalyzerAgent::StartResourceAssetsCheck() {
-    if (S().isInit) PerfAnalyzerResourceCategory::OnStartResourceAssetsCheck();
+    if (g_isInit) PerfAnalyzerResourceCategory::OnStartResourceAssetsCheck();
 }
 
 int PerfAnalyzerAgent::GetDeviceLevel() { return DeviceInfoManager::GetDeviceLevel(); }
 
 void PerfAnalyzerAgent::AddListenerOutLossData(const std::string& id, std::function<void(std::uint16_t)> callBack) {
-    if (S().isInit) PerfAnalyzerPacketLossRate::OnAddListenerOutLossData(id, std::move(callBack));
+    if (g_isInit) PerfAnalyzerPacketLossRate::OnAddListenerOutLossData(id, std::move(callBack));
 }
 void PerfAnalyzerAgent::RemoveListenerOutLossData(const std::string& id) {
-    if (S().isInit) PerfAnalyzerPacketLossRate::OnRemoveListenerOutLossData(id);
+    if (g_isInit) PerfAnalyzerPacketLossRate::OnRemoveListenerOutLossData(id);
 }
 void PerfAnalyzerAgent::SetInNetIndex(const std::string& id, std::uint16_t inIndex) {
-    if (S().isInit) PerfAnalyzerPacketLossRate::OnInNetIndex(id, inIndex);
+    if (g_isInit) PerfAnalyzerPacketLossRate::OnInNetIndex(id, inIndex);
 }
 void PerfAnalyzerAgent::SetOutLossIndex(const std::string& id, std::uint16_t lossIndex) {
-    if (S().isInit) PerfAnalyzerPacketLossRate::OnSetOutLossIndex(id, lossIndex);
+    if (g_isInit) PerfAnalyzerPacketLossRate::OnSetOutLossIndex(id, lossIndex);
 }
 void PerfAnalyzerAgent::ScreenShot() {
-    if (S().isInit) PerfAnalyzerScreenShot::OnScreenShot();
+    if (g_isInit) PerfAnalyzerScreenShot::OnScreenShot();
 }
 void PerfAnalyzerAgent::SetScreenShotCallBack(std::function<void(const std::shared_ptr<engine::Texture2D>&)> callBack) {
-    if (S().isInit) PerfAnalyzerScreenShot::OnSetScreenShotCallBack(std::move(callBack));
+    if (g_isInit) PerfAnalyzerScreenShot::OnSetScreenShotCallBack(std::move(callBack));
 }
 
 std::vector<int> PerfAnalyzerAgent::GetSupportedRefresh() {
-    if (!S().isInit) return {999, 60};
+    if (!g_isInit) return {999, 60};
     return DeviceInfoManager::GetSupportedRefresh();
 }
 
 int PerfAnalyzerAgent::GetCurrentRefreshRate() {
-    if (!S().isInit) return engine::Application::targetFrameRate();
+    if (!g_isInit) return engine::Application::targetFrameRate();
     return DeviceInfoManager::GetCurrentRefreshRate();
 }
 
 void PerfAnalyzerAgent::SetFpsCustomBtn(const std::string& name, std::function<void(int)> callBack) {
-    if (S().isInit) Message_DebugConsole::FpsCustomBtn::Send(name, std::move(callBack));
+    if (g_isInit) Message_DebugConsole::FpsCustomBtn::Send(name, std::move(callBack));
 }
 
 void PerfAnalyzerAgent::ChangeFpsCustomBtnName(int id, const std::string& name) {
-    if (S().isInit) Message_DebugConsole::ChangeFpsCustomBtnName::Send(id, name);
+    if (g_isInit) Message_DebugConsole::ChangeFpsCustomBtnName::Send(id, name);
 }
 
 }  // namespace zantrel::perfanalyzer

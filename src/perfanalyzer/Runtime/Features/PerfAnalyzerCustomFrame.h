@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "Runtime/Core/AbsPerfAnalyzerFeature.h"
@@ -32,12 +31,23 @@ protected:
     void OnUpdate(bool isChangeFrame) override;
 
 private:
-    CustomRecorder& GetCustomRecorder(std::int32_t hashCode);
+    CustomRecorder* FindCustomRecorder(std::int32_t hashCode);
+    CustomRecorder& AddCustomRecorder(std::int32_t hashCode);
+    void IndexAt(std::int32_t hashCode, std::size_t place);
+    void Record(std::int32_t hashCode, float value);
+    void RecordTimed(std::int32_t hashCode, float value);
 
-    std::unordered_map<std::int32_t, std::size_t> index_;
+    // hash code -> place in coustomRcorderData_ + 1 (0: free), open addressing with linear probing
+    // in a power-of-two table kept at most half full: a recorder is set many times a frame.
+    struct Slot {
+        std::int32_t hashCode = 0;
+        std::uint32_t place = 0;
+    };
+    std::vector<Slot> index_;
     std::vector<CustomRecorder> coustomRcorderData_;  // in order of first report
     int customRecorderCount_ = 0;
     double customRecorderTime_ = 0;
+    bool timed_ = false;  // the self-cost panel was on at the last frame
 };
 
 }  // namespace zantrel::perfanalyzer

@@ -149,7 +149,7 @@ void PerfAnalyzerScreenShot::ScreenShot() {
     isSceneShotIng_ = true;
     shotIndex_ += 1;
     shotHost_->StartCapture(
-        [this, life = std::weak_ptr<char>(life_)](const std::vector<std::uint8_t>& pixels,
+        [this, life = std::weak_ptr<char>(life_)](std::span<const std::uint8_t> pixels,
                                                   const std::shared_ptr<engine::RenderTexture>& rt) {
             if (!life.expired()) GetScreenShotByte(pixels, rt);
         },
@@ -163,7 +163,7 @@ void PerfAnalyzerScreenShot::GetScreenShotDataError() {
     isSceneShotIng_ = false;
 }
 
-void PerfAnalyzerScreenShot::GetScreenShotByte(const std::vector<std::uint8_t>& pixels,
+void PerfAnalyzerScreenShot::GetScreenShotByte(std::span<const std::uint8_t> pixels,
                                                const std::shared_ptr<engine::RenderTexture>& rt) {
     GetScreenShotTexture(pixels, rt);
     if (screenShotCallBack_.Empty()) return;
@@ -178,7 +178,7 @@ void PerfAnalyzerScreenShot::GetScreenShotByte(const std::vector<std::uint8_t>& 
     }
 }
 
-bool PerfAnalyzerScreenShot::GetScreenShotTexture(const std::vector<std::uint8_t>& pixels,
+bool PerfAnalyzerScreenShot::GetScreenShotTexture(std::span<const std::uint8_t> pixels,
                                                   const std::shared_ptr<engine::RenderTexture>& rt) {
     try {
         PerfAnalyzerAgent::SetTag("拍照");

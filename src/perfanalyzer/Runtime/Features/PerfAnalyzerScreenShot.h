@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -82,10 +83,9 @@ protected:
 private:
     void OnShotScene(const IAbsMessageDoc& message);
     void CreateHost();
-    void GetScreenShotByte(const std::vector<std::uint8_t>& pixels, const std::shared_ptr<engine::RenderTexture>& rt);
+    void GetScreenShotByte(std::span<const std::uint8_t> pixels, const std::shared_ptr<engine::RenderTexture>& rt);
     void GetScreenShotDataError();
-    bool GetScreenShotTexture(const std::vector<std::uint8_t>& pixels,
-                              const std::shared_ptr<engine::RenderTexture>& rt);
+    bool GetScreenShotTexture(std::span<const std::uint8_t> pixels, const std::shared_ptr<engine::RenderTexture>& rt);
     std::string GetScreenShotSign() const;
     void PostAPI(std::vector<std::uint8_t> sendData, const std::string& sign);
     void OnUploadEnd(const ScreenShotData& record, const net::HttpResponse& response);

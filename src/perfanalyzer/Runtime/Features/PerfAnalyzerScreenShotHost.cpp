@@ -52,7 +52,7 @@ engine::Routine PerfAnalyzerScreenShotHost::Capture() {
     PerfAnalyzerAgent::EndSample("Perfanalyzer_AsyncCapture");
 }
 
-void PerfAnalyzerScreenShotHost::OnCompleteReadBack(bool failed, const std::vector<std::uint8_t>& pixels) {
+void PerfAnalyzerScreenShotHost::OnCompleteReadBack(bool failed, std::span<const std::uint8_t> pixels) {
     Success success = std::move(screenshotCapturedSuccess_);
     Error error = std::move(screenshotCapturedError_);
     screenshotCapturedSuccess_ = nullptr;

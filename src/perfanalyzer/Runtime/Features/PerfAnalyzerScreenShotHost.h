@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <vector>
+#include <span>
 
 #include "Behaviour.h"
 #include "Routine.h"
@@ -22,7 +22,7 @@ public:
     static constexpr const char* kObjectName = "[PerfAnalyzer]ScreenShot";
 
     using Success =
-        std::function<void(const std::vector<std::uint8_t>& pixels, const std::shared_ptr<engine::RenderTexture>& rt)>;
+        std::function<void(std::span<const std::uint8_t> pixels, const std::shared_ptr<engine::RenderTexture>& rt)>;
     using Error = std::function<void()>;
 
     // Nothing while a capture is pending; else the capture starts at the end of this frame.
@@ -35,7 +35,7 @@ protected:
 
 private:
     engine::Routine Capture();
-    void OnCompleteReadBack(bool failed, const std::vector<std::uint8_t>& pixels);
+    void OnCompleteReadBack(bool failed, std::span<const std::uint8_t> pixels);
     void ReleaseTexture();
 
     Success screenshotCapturedSuccess_;
