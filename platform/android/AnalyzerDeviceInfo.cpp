@@ -50,17 +50,25 @@ std::filesystem::path AnalyzerDeviceInfo::DataDir() const {
 }
 
 std::int64_t AnalyzerDeviceInfo::getTotalPss() {
+    std::int64_t pss = 0;
     std::ifstream in(roots_.proc / "self" / "smaps_rollup");
     for (std::string line; std::getline(in, line);) {
         if (line.rfind("Pss:", 0) != 0) continue;
         std::istringstream fields(line.substr(4));
         std::int64_t kb = 0;
-        if (fields >> kb) return kb;
+        if (fields >> kb) {
+            pss = kb;
+            break;
+        }
     }
-    return 0;
+    lastPss_.store(pss, std::memory_order_relaxed);
+    return pss;
 }
 
-std::int64_t AnalyzerDeviceInfo::getTotalPss5min() { return getTotalPss(); }
+std::int64_t AnalyzerDeviceInfo::getTotalPss5min() {
+    const std::int64_t last = lastPss_.load(std::memory_order_relaxed);
+    return last >= 0 ? last : getTotalPss();
+}
 
 int AnalyzerDeviceInfo::GetBatteryTemperature() {
     for (const auto& supply : Children(roots_.sys / "class" / "power_supply", "")) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -25,8 +26,11 @@ public:
     AnalyzerDeviceInfo() = default;
     explicit AnalyzerDeviceInfo(Roots roots) : roots_(std::move(roots)) {}
 
-    std::int64_t getTotalPss();      // KB; 0 when unknown
-    std::int64_t getTotalPss5min();  // KB: no separate graphics memory here, so the same figure
+    std::int64_t getTotalPss();  // KB; 0 when unknown
+    // KB: no separate graphics memory here, so the same figure. Like a throttled source, it gives
+    // the last getTotalPss reading (the sampler asks for both in a row: one walk of the process's
+    // mappings, not two) and reads only when there was none.
+    std::int64_t getTotalPss5min();
     // Degrees Celsius, 0 where the system has no sensor.
     int GetBatteryTemperature();
     int GetCpuTemperature();
@@ -58,6 +62,7 @@ private:
     std::optional<double> UptimeSeconds() const;
 
     Roots roots_;
+    std::atomic<std::int64_t> lastPss_{-1};  // KB; -1 before the first reading
     std::mutex mutex_;
     bool haveLast_ = false;
     double lastCpu_ = 0.0;

@@ -144,17 +144,24 @@ template <class F>
 void World::dispatch(F&& callback, bool requireStarted, unsigned char skipWhenOwnless) {
     std::size_t n = behaviours_.size();
     for (std::size_t i = 0; i < n; ++i) {
-        auto b = behaviours_[i].lock();
+        if ((behaviours_[i].withoutOwn & skipWhenOwnless) != 0) continue;  // the default body: nothing to run
+        auto b = behaviours_[i].behaviour.lock();
         if (!b || b->destroyed() || b->destroyPending() || !b->enableCalled_) continue;
         if (requireStarted && !b->started_) continue;
-        if ((b->withoutOwn_ & skipWhenOwnless) != 0) continue;  // the default body: nothing to run
+        if ((b->withoutOwn_ & skipWhenOwnless) != 0) continue;
         auto go = b->gameObject();
         if (!go || go->destroyPendingInHierarchy()) continue;
         Guard([&] { callback(*b); });
+        behaviours_[i].withoutOwn = b->withoutOwn_;  // the list may have grown, not moved its entries
     }
 }
 
 void World::runStarts() {
+    // A behaviour kept back becomes due only by a frame passing after it was added, by its OnEnable
+    // or by leaving a subtree waiting to be destroyed: without one of those since the last pass,
+    // the pass would keep back the same list.
+    if (!startsDue_) return;
+    startsDue_ = false;
     int frame = TimeState::Get().frameCount;
     auto batch = std::move(pendingStart_);
     pendingStart_.clear();
@@ -166,6 +173,7 @@ void World::runStarts() {
         bool due = b->addedFrame_ < frame && b->enableCalled_ && !b->destroyPending() && go &&
                    !go->destroyPendingInHierarchy();
         if (!due) {
+            if (b->addedFrame_ >= frame) startsDue_ = true;
             later.push_back(weak);
             continue;
         }
@@ -217,8 +225,11 @@ void World::removeHook(std::uint64_t token) {
 }
 
 void World::compactBehaviours() {
-    std::erase_if(behaviours_, [](const std::weak_ptr<Behaviour>& w) {
-        auto b = w.lock();
+    // Entries leave only through destruction; until one happens there is nothing to drop.
+    if (!compactDue_) return;
+    compactDue_ = false;
+    std::erase_if(behaviours_, [](const Entry& entry) {
+        auto b = entry.behaviour.lock();
         return !b || b->destroyed();
     });
 }
@@ -248,8 +259,9 @@ void World::broadcastQuit() {
 void World::onBehaviourAttached(const std::shared_ptr<Behaviour>& b) {
     b->registered_ = true;
     b->addedFrame_ = TimeState::Get().frameCount;
-    behaviours_.push_back(b);
+    behaviours_.push_back({b});
     pendingStart_.push_back(b);
+    startsDue_ = true;
     auto go = b->gameObject();
     if (go && go->activeInHierarchy()) {
         b->awoken_ = true;
@@ -263,6 +275,7 @@ void World::refreshEnabled(Behaviour& b) {
     bool want = b.awoken_ && b.enabled_ && !b.destroyed() && go && go->activeInHierarchy();
     if (want && !b.enableCalled_) {
         b.enableCalled_ = true;
+        startsDue_ = true;
         Guard([&] { b.OnEnable(); });
     } else if (!want && b.enableCalled_) {
         b.enableCalled_ = false;
@@ -292,6 +305,7 @@ void World::propagateActivation(GameObject& object, bool nowActive) {
 }
 
 void World::notifyParentChanged(GameObject& object) {
+    startsDue_ = true;  // the object may have left a subtree waiting to be destroyed
     for (const auto& b : BehavioursOf(object)) {
         if (b->enableCalled_ && !b->destroyed()) Guard([&] { b->OnTransformParentChanged(); });
     }
@@ -365,6 +379,7 @@ void World::runDestroys() {
 
 void World::destroyGameObjectNow(const std::shared_ptr<GameObject>& object) {
     if (object->destroyed()) return;
+    compactDue_ = true;
     std::vector<std::shared_ptr<GameObject>> subtree;
     CollectSubtree(object, subtree);
     for (const auto& go : subtree) go->destroyPending_ = true;
@@ -399,6 +414,7 @@ void World::destroyGameObjectNow(const std::shared_ptr<GameObject>& object) {
 
 void World::destroyComponentNow(const std::shared_ptr<Component>& component) {
     if (component->destroyed()) return;
+    compactDue_ = true;
     auto go = component->gameObject();
     if (auto b = ComponentPointerCast<Behaviour>(component)) {
         if (b->enableCalled_) {

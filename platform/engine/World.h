@@ -113,8 +113,16 @@ private:
     std::optional<std::string> pendingSceneLoad_;
     Signal<const std::shared_ptr<Scene>&> sceneLoaded_;
 
-    std::vector<std::weak_ptr<Behaviour>> behaviours_;
+    struct Entry {
+        std::weak_ptr<Behaviour> behaviour;
+        // The behaviour's per-frame messages found to have the default body, as of its last call:
+        // a dispatch of one of those passes the entry without locking it.
+        unsigned char withoutOwn = 0;
+    };
+    std::vector<Entry> behaviours_;
+    bool compactDue_ = false;  // something was destroyed since the list was last compacted
     std::vector<std::weak_ptr<Behaviour>> pendingStart_;
+    bool startsDue_ = false;  // something happened that may make a kept-back Start due
     std::vector<std::weak_ptr<Object>> destroyQueue_;
     std::vector<std::pair<double, std::weak_ptr<Object>>> delayedDestroys_;
 

@@ -57,6 +57,21 @@ TEST_F(AnalyzerDeviceInfoTest, FiguresComeFromTheFixtureTree) {
     EXPECT_EQ(info.getSDCardStorage(), 0);
 }
 
+// The sampler asks for both figures in a row: the second gives the first's reading instead of
+// walking the mappings again, and follows each new reading.
+TEST_F(AnalyzerDeviceInfoTest, TheFiveMinuteFigureIsTheLastReading) {
+    auto info = Info();
+    Write("proc/self/smaps_rollup", "Pss: 7340 kB\n");
+    EXPECT_EQ(info.getTotalPss5min(), 7340);  // no reading yet: reads
+    Write("proc/self/smaps_rollup", "Pss: 8000 kB\n");
+    EXPECT_EQ(info.getTotalPss5min(), 7340);
+    EXPECT_EQ(info.getTotalPss(), 8000);
+    EXPECT_EQ(info.getTotalPss5min(), 8000);
+    std::filesystem::remove(root / "proc/self/smaps_rollup");
+    EXPECT_EQ(info.getTotalPss(), 0);
+    EXPECT_EQ(info.getTotalPss5min(), 0);
+}
+
 TEST_F(AnalyzerDeviceInfoTest, MissingFilesGiveZero) {
     auto info = Info();
     EXPECT_EQ(info.getTotalPss(), 0);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -71,6 +72,20 @@ TEST_F(HashUtilTest, StreamXxHashMatchesOneShotForAnyBlockSize) {
 TEST_F(HashUtilTest, Sha256IsBase64) {
     EXPECT_EQ(HashUtil::ComputeSHA256Hash("abc"), "ungWv48Bz+pBQUDeXa4iI7ADYaOWF3qctBD/YfIAFa0=");
     EXPECT_EQ(HashUtil::ComputeSHA256Hash(""), "47DEQpj8HBSa+/TImW+5JCeuQeRkm5NMpJWZG3hSuFU=");
+}
+
+// Many paths of one length that differ only in their last characters, looked up again after the
+// memo grew several times: every hit gives that path's own hash, and a reset memo forgets them.
+TEST_F(HashUtilTest, MemoHitsGiveEachPathItsOwnHash) {
+    std::vector<std::string> paths;
+    for (int i = 0; i < 3000; ++i) paths.push_back("Assets/Bundle/Art/Item_" + std::to_string(10000 + i) + ".prefab");
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const auto& p : paths) ASSERT_EQ(HashUtil::GetSHA1HashForDic(p), HashUtil::ComputeSHA1Hash(p)) << p;
+    }
+    HashUtil::ResetForTests();
+    EXPECT_FALSE(HashUtil::GetNameToHash(HashUtil::ComputeSHA1Hash(paths[5])));
+    EXPECT_EQ(HashUtil::GetSHA1HashForDic(paths[5]), HashUtil::ComputeSHA1Hash(paths[5]));
+    EXPECT_EQ(HashUtil::GetNameToHash(HashUtil::ComputeSHA1Hash(paths[5])), paths[5]);
 }
 
 TEST_F(HashUtilTest, MemoIsSafeFromManyThreads) {

@@ -140,6 +140,22 @@ TEST_F(LifecycleTest, DisabledBehaviourGetsNoCallbacksAndStartsWhenEnabled) {
     EXPECT_EQ(take(), (Log{"a:OnDisable"}));
 }
 
+// A behaviour under an object waiting to be destroyed does not start; taken out from under it
+// before the destruction, it starts the next frame (nothing else happens to it meanwhile).
+TEST_F(LifecycleTest, ABehaviourTakenOutOfADoomedSubtreeStartsTheNextFrame) {
+    auto doomed = GameObject::Create("doomed");
+    auto probe = AddProbe("a", log, doomed->transform());
+    auto actor = GameObject::Create("actor")->AddComponent<Actor>();
+    actor->onUpdate = [&] { probe->transform()->SetParent(nullptr); };
+    Object::Destroy(doomed);
+    take();
+    player->RunFrames(1, 0.0);
+    EXPECT_TRUE(take().empty());
+    EXPECT_TRUE(doomed->destroyed());
+    player->RunFrames(1, 0.0);
+    EXPECT_EQ(take(), (Log{"a:Start", "a:Update", "a:LateUpdate", "a:OnGUI"}));
+}
+
 TEST_F(LifecycleTest, ThrowingCallbackIsLoggedAndTheFrameGoesOn) {
     GameObject::Create("bad")->AddComponent<Thrower>();
     AddProbe("good", log);

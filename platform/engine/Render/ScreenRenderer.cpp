@@ -431,7 +431,7 @@ private:
             return;
         }
         Rect dst = r;
-        if (img.preserveAspect && img.type() == engine::Image::Type::Simple && sr.width > 0 && sr.height > 0) {
+        if (img.preserveAspect() && img.type() == engine::Image::Type::Simple && sr.width > 0 && sr.height > 0) {
             const float aspect = sr.width / sr.height;
             if (r.width / r.height > aspect) {
                 dst.width = r.height * aspect;
@@ -470,7 +470,7 @@ private:
         const float vs[4] = {sr.yMin(), sr.yMin() + border.y, sr.yMax() - border.w, sr.yMax()};
         for (int j = 0; j < 3; ++j) {
             for (int i = 0; i < 3; ++i) {
-                if (i == 1 && j == 1 && !img.fillCenter) continue;
+                if (i == 1 && j == 1 && !img.fillCenter()) continue;
                 if (xs[i + 1] <= xs[i] || ys[j + 1] <= ys[j]) continue;
                 Texture(tex, map(xs[i], ys[j], xs[i + 1], ys[j + 1]), us[i], vs[j], us[i + 1], vs[j + 1], tint, clip);
             }

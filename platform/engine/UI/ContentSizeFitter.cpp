@@ -1,5 +1,6 @@
 #include "UI/ContentSizeFitter.h"
 
+#include "SceneRevision.h"
 #include "UI/LayoutUtility.h"
 #include "UI/RectTransform.h"
 #include "UI/UiJson.h"
@@ -7,8 +8,20 @@
 
 namespace engine {
 
+void ContentSizeFitter::setHorizontalFit(FitMode mode) {
+    if (mode == horizontalFit_) return;
+    horizontalFit_ = mode;
+    SceneRevision::Bump();
+}
+
+void ContentSizeFitter::setVerticalFit(FitMode mode) {
+    if (mode == verticalFit_) return;
+    verticalFit_ = mode;
+    SceneRevision::Bump();
+}
+
 void ContentSizeFitter::fit(int axis) {
-    FitMode mode = axis == 0 ? horizontalFit : verticalFit;
+    FitMode mode = axis == 0 ? horizontalFit_ : verticalFit_;
     if (mode == FitMode::Unconstrained) return;
     auto rt = ComponentPointerCast<RectTransform>(transform());
     if (!rt) return;
@@ -27,8 +40,8 @@ void ContentSizeFitter::Deserialize(const runtime::Json& f, TemplateContext&) {
         if (runtime::EqualsIgnoreCaseAscii(n, "PreferredSize")) return FitMode::PreferredSize;
         return std::nullopt;
     };
-    UiJson::ReadEnum(f, "horizontalFit", horizontalFit, parse);
-    UiJson::ReadEnum(f, "verticalFit", verticalFit, parse);
+    UiJson::ReadEnum(f, "horizontalFit", horizontalFit_, parse);
+    UiJson::ReadEnum(f, "verticalFit", verticalFit_, parse);
 }
 
 }  // namespace engine

@@ -13,8 +13,11 @@ class ContentSizeFitter : public Behaviour, public ILayoutSelfController, public
 public:
     enum class FitMode { Unconstrained, MinSize, PreferredSize };
 
-    FitMode horizontalFit = FitMode::Unconstrained;
-    FitMode verticalFit = FitMode::Unconstrained;
+    // A change counts as a change of the scene (SceneRevision), so the UI step lays out again.
+    FitMode horizontalFit() const { return horizontalFit_; }
+    void setHorizontalFit(FitMode mode);
+    FitMode verticalFit() const { return verticalFit_; }
+    void setVerticalFit(FitMode mode);
 
     void SetLayoutHorizontal() override { fit(0); }
     void SetLayoutVertical() override { fit(1); }
@@ -22,6 +25,9 @@ public:
 
 private:
     void fit(int axis);
+
+    FitMode horizontalFit_ = FitMode::Unconstrained;
+    FitMode verticalFit_ = FitMode::Unconstrained;
 };
 
 }  // namespace engine

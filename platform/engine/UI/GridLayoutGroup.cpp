@@ -17,35 +17,36 @@ void GridLayoutGroup::CalculateLayoutInputHorizontal() {
     LayoutGroup::CalculateLayoutInputHorizontal();
     int n = static_cast<int>(rectChildren().size());
     int minColumns = 0, preferredColumns = 0;
-    if (constraint == Constraint::FixedColumnCount) {
-        minColumns = preferredColumns = std::max(1, constraintCount);
-    } else if (constraint == Constraint::FixedRowCount) {
-        minColumns = preferredColumns = CeilDiv(n, std::max(1, constraintCount));
+    if (constraint_ == Constraint::FixedColumnCount) {
+        minColumns = preferredColumns = std::max(1, constraintCount_);
+    } else if (constraint_ == Constraint::FixedRowCount) {
+        minColumns = preferredColumns = CeilDiv(n, std::max(1, constraintCount_));
     } else {
         minColumns = 1;
         preferredColumns = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n))));
     }
     float pad = static_cast<float>(padding().horizontal());
-    SetLayoutInputForAxis(pad + (cellSize.x + spacing.x) * static_cast<float>(minColumns) - spacing.x,
-                          pad + (cellSize.x + spacing.x) * static_cast<float>(preferredColumns) - spacing.x, -1.0f, 0);
+    SetLayoutInputForAxis(pad + (cellSize_.x + spacing_.x) * static_cast<float>(minColumns) - spacing_.x,
+                          pad + (cellSize_.x + spacing_.x) * static_cast<float>(preferredColumns) - spacing_.x, -1.0f,
+                          0);
 }
 
 void GridLayoutGroup::CalculateLayoutInputVertical() {
     int n = static_cast<int>(rectChildren().size());
     int rows = 0;
-    if (constraint == Constraint::FixedColumnCount) {
-        rows = CeilDiv(n, std::max(1, constraintCount));
-    } else if (constraint == Constraint::FixedRowCount) {
-        rows = std::max(1, constraintCount);
+    if (constraint_ == Constraint::FixedColumnCount) {
+        rows = CeilDiv(n, std::max(1, constraintCount_));
+    } else if (constraint_ == Constraint::FixedRowCount) {
+        rows = std::max(1, constraintCount_);
     } else {
         auto rt = rectTransform();
         float width = rt ? rt->rect().width : 0.0f;
         int fit = static_cast<int>(std::floor(
-            (width - static_cast<float>(padding().horizontal()) + spacing.x + 0.001f) / (cellSize.x + spacing.x)));
+            (width - static_cast<float>(padding().horizontal()) + spacing_.x + 0.001f) / (cellSize_.x + spacing_.x)));
         rows = CeilDiv(n, std::max(1, fit));
     }
     float minSpace =
-        static_cast<float>(padding().vertical()) + (cellSize.y + spacing.y) * static_cast<float>(rows) - spacing.y;
+        static_cast<float>(padding().vertical()) + (cellSize_.y + spacing_.y) * static_cast<float>(rows) - spacing_.y;
     SetLayoutInputForAxis(minSpace, minSpace, -1.0f, 1);
 }
 
@@ -56,7 +57,7 @@ void GridLayoutGroup::SetCellsAlongAxis(int axis) {
         for (const auto& child : children) {
             child->setAnchorMin({0.0f, 1.0f});
             child->setAnchorMax({0.0f, 1.0f});
-            child->setSizeDelta(cellSize);
+            child->setSizeDelta(cellSize_);
         }
         return;
     }
@@ -65,28 +66,28 @@ void GridLayoutGroup::SetCellsAlongAxis(int axis) {
     float width = rt->rect().width, height = rt->rect().height;
     int n = static_cast<int>(children.size());
     int cellsX = 1, cellsY = 1;
-    if (constraint == Constraint::FixedColumnCount) {
-        cellsX = std::max(1, constraintCount);
+    if (constraint_ == Constraint::FixedColumnCount) {
+        cellsX = std::max(1, constraintCount_);
         cellsY = std::max(1, CeilDiv(n, cellsX));
-    } else if (constraint == Constraint::FixedRowCount) {
-        cellsY = std::max(1, constraintCount);
+    } else if (constraint_ == Constraint::FixedRowCount) {
+        cellsY = std::max(1, constraintCount_);
         cellsX = std::max(1, CeilDiv(n, cellsY));
     } else {
-        cellsX = cellSize.x + spacing.x <= 0.0f
+        cellsX = cellSize_.x + spacing_.x <= 0.0f
                      ? 1000000
                      : std::max(1, static_cast<int>(std::floor(
-                                       (width - static_cast<float>(padding().horizontal()) + spacing.x + 0.001f) /
-                                       (cellSize.x + spacing.x))));
-        cellsY = cellSize.y + spacing.y <= 0.0f
+                                       (width - static_cast<float>(padding().horizontal()) + spacing_.x + 0.001f) /
+                                       (cellSize_.x + spacing_.x))));
+        cellsY = cellSize_.y + spacing_.y <= 0.0f
                      ? 1000000
                      : std::max(1, static_cast<int>(std::floor(
-                                       (height - static_cast<float>(padding().vertical()) + spacing.y + 0.001f) /
-                                       (cellSize.y + spacing.y))));
+                                       (height - static_cast<float>(padding().vertical()) + spacing_.y + 0.001f) /
+                                       (cellSize_.y + spacing_.y))));
     }
-    int cornerX = static_cast<int>(startCorner) % 2;
-    int cornerY = static_cast<int>(startCorner) / 2;
+    int cornerX = static_cast<int>(startCorner_) % 2;
+    int cornerY = static_cast<int>(startCorner_) / 2;
     int cellsPerMainAxis, actualCellCountX, actualCellCountY;
-    if (startAxis == Axis::Horizontal) {
+    if (startAxis_ == Axis::Horizontal) {
         cellsPerMainAxis = cellsX;
         actualCellCountX = std::clamp(cellsX, 1, std::max(1, n));
         actualCellCountY = std::clamp(cellsY, 1, std::max(1, CeilDiv(n, cellsPerMainAxis)));
@@ -96,12 +97,12 @@ void GridLayoutGroup::SetCellsAlongAxis(int axis) {
         actualCellCountX = std::clamp(cellsX, 1, std::max(1, CeilDiv(n, cellsPerMainAxis)));
     }
     Vector2 required(
-        (cellSize.x * static_cast<float>(actualCellCountX)) + spacing.x * static_cast<float>(actualCellCountX - 1),
-        (cellSize.y * static_cast<float>(actualCellCountY)) + spacing.y * static_cast<float>(actualCellCountY - 1));
+        (cellSize_.x * static_cast<float>(actualCellCountX)) + spacing_.x * static_cast<float>(actualCellCountX - 1),
+        (cellSize_.y * static_cast<float>(actualCellCountY)) + spacing_.y * static_cast<float>(actualCellCountY - 1));
     Vector2 start(GetStartOffset(0, required.x), GetStartOffset(1, required.y));
     for (int i = 0; i < n; ++i) {
         int posX, posY;
-        if (startAxis == Axis::Horizontal) {
+        if (startAxis_ == Axis::Horizontal) {
             posX = i % cellsPerMainAxis;
             posY = i / cellsPerMainAxis;
         } else {
@@ -111,34 +112,34 @@ void GridLayoutGroup::SetCellsAlongAxis(int axis) {
         if (cornerX == 1) posX = actualCellCountX - 1 - posX;
         if (cornerY == 1) posY = actualCellCountY - 1 - posY;
         auto& child = *children[static_cast<std::size_t>(i)];
-        SetChildAlongAxis(child, 0, start.x + (cellSize.x + spacing.x) * static_cast<float>(posX), cellSize.x);
-        SetChildAlongAxis(child, 1, start.y + (cellSize.y + spacing.y) * static_cast<float>(posY), cellSize.y);
+        SetChildAlongAxis(child, 0, start.x + (cellSize_.x + spacing_.x) * static_cast<float>(posX), cellSize_.x);
+        SetChildAlongAxis(child, 1, start.y + (cellSize_.y + spacing_.y) * static_cast<float>(posY), cellSize_.y);
     }
 }
 
 void GridLayoutGroup::Deserialize(const runtime::Json& f, TemplateContext& context) {
     LayoutGroup::Deserialize(f, context);
-    UiJson::Read(f, "cellSize", cellSize);
-    UiJson::Read(f, "spacing", spacing);
-    UiJson::ReadEnum(f, "startCorner", startCorner, [](std::string_view n) -> std::optional<Corner> {
+    UiJson::Read(f, "cellSize", cellSize_);
+    UiJson::Read(f, "spacing", spacing_);
+    UiJson::ReadEnum(f, "startCorner", startCorner_, [](std::string_view n) -> std::optional<Corner> {
         if (runtime::EqualsIgnoreCaseAscii(n, "UpperLeft")) return Corner::UpperLeft;
         if (runtime::EqualsIgnoreCaseAscii(n, "UpperRight")) return Corner::UpperRight;
         if (runtime::EqualsIgnoreCaseAscii(n, "LowerLeft")) return Corner::LowerLeft;
         if (runtime::EqualsIgnoreCaseAscii(n, "LowerRight")) return Corner::LowerRight;
         return std::nullopt;
     });
-    UiJson::ReadEnum(f, "startAxis", startAxis, [](std::string_view n) -> std::optional<Axis> {
+    UiJson::ReadEnum(f, "startAxis", startAxis_, [](std::string_view n) -> std::optional<Axis> {
         if (runtime::EqualsIgnoreCaseAscii(n, "Horizontal")) return Axis::Horizontal;
         if (runtime::EqualsIgnoreCaseAscii(n, "Vertical")) return Axis::Vertical;
         return std::nullopt;
     });
-    UiJson::ReadEnum(f, "constraint", constraint, [](std::string_view n) -> std::optional<Constraint> {
+    UiJson::ReadEnum(f, "constraint", constraint_, [](std::string_view n) -> std::optional<Constraint> {
         if (runtime::EqualsIgnoreCaseAscii(n, "Flexible")) return Constraint::Flexible;
         if (runtime::EqualsIgnoreCaseAscii(n, "FixedColumnCount")) return Constraint::FixedColumnCount;
         if (runtime::EqualsIgnoreCaseAscii(n, "FixedRowCount")) return Constraint::FixedRowCount;
         return std::nullopt;
     });
-    UiJson::Read(f, "constraintCount", constraintCount);
+    UiJson::Read(f, "constraintCount", constraintCount_);
 }
 
 }  // namespace engine

@@ -16,12 +16,18 @@ public:
     enum class Axis { Horizontal, Vertical };
     enum class Constraint { Flexible, FixedColumnCount, FixedRowCount };
 
-    Vector2 cellSize{100.0f, 100.0f};
-    Vector2 spacing;
-    Corner startCorner = Corner::UpperLeft;
-    Axis startAxis = Axis::Horizontal;
-    Constraint constraint = Constraint::Flexible;
-    int constraintCount = 2;
+    Vector2 cellSize() const { return cellSize_; }
+    void setCellSize(Vector2 v) { Assign(cellSize_, v); }
+    Vector2 spacing() const { return spacing_; }
+    void setSpacing(Vector2 v) { Assign(spacing_, v); }
+    Corner startCorner() const { return startCorner_; }
+    void setStartCorner(Corner v) { Assign(startCorner_, v); }
+    Axis startAxis() const { return startAxis_; }
+    void setStartAxis(Axis v) { Assign(startAxis_, v); }
+    Constraint constraint() const { return constraint_; }
+    void setConstraint(Constraint v) { Assign(constraint_, v); }
+    int constraintCount() const { return constraintCount_; }
+    void setConstraintCount(int v) { Assign(constraintCount_, v); }
 
     void CalculateLayoutInputHorizontal() override;
     void CalculateLayoutInputVertical() override;
@@ -31,6 +37,13 @@ public:
 
 private:
     void SetCellsAlongAxis(int axis);
+
+    Vector2 cellSize_{100.0f, 100.0f};
+    Vector2 spacing_;
+    Corner startCorner_ = Corner::UpperLeft;
+    Axis startAxis_ = Axis::Horizontal;
+    Constraint constraint_ = Constraint::Flexible;
+    int constraintCount_ = 2;
 };
 
 }  // namespace engine

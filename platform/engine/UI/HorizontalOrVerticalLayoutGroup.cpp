@@ -25,8 +25,8 @@ void HorizontalOrVerticalLayoutGroup::GetChildSizes(RectTransform& child, int ax
 
 void HorizontalOrVerticalLayoutGroup::CalcAlongAxis(int axis, bool isVertical) {
     float combinedPadding = static_cast<float>(axis == 0 ? padding().horizontal() : padding().vertical());
-    bool controlSize = axis == 0 ? childControlWidth : childControlHeight;
-    bool forceExpand = axis == 0 ? childForceExpandWidth : childForceExpandHeight;
+    bool controlSize = axis == 0 ? childControlWidth_ : childControlHeight_;
+    bool forceExpand = axis == 0 ? childForceExpandWidth_ : childForceExpandHeight_;
     float totalMin = combinedPadding, totalPreferred = combinedPadding, totalFlexible = 0.0f;
     bool alongOtherAxis = isVertical != (axis == 1);
     const auto& children = rectChildren();
@@ -55,8 +55,8 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis, bool isVert
     auto rt = rectTransform();
     if (!rt) return;
     float size = axis == 0 ? rt->rect().width : rt->rect().height;
-    bool controlSize = axis == 0 ? childControlWidth : childControlHeight;
-    bool forceExpand = axis == 0 ? childForceExpandWidth : childForceExpandHeight;
+    bool controlSize = axis == 0 ? childControlWidth_ : childControlHeight_;
+    bool forceExpand = axis == 0 ? childForceExpandWidth_ : childForceExpandHeight_;
     float alignmentOnAxis = GetAlignmentOnAxis(axis);
     bool alongOtherAxis = isVertical != (axis == 1);
     const auto& children = rectChildren();
@@ -112,10 +112,10 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis, bool isVert
 void HorizontalOrVerticalLayoutGroup::Deserialize(const runtime::Json& f, TemplateContext& context) {
     LayoutGroup::Deserialize(f, context);
     UiJson::Read(f, "spacing", spacing_);
-    UiJson::Read(f, "childControlWidth", childControlWidth);
-    UiJson::Read(f, "childControlHeight", childControlHeight);
-    UiJson::Read(f, "childForceExpandWidth", childForceExpandWidth);
-    UiJson::Read(f, "childForceExpandHeight", childForceExpandHeight);
+    UiJson::Read(f, "childControlWidth", childControlWidth_);
+    UiJson::Read(f, "childControlHeight", childControlHeight_);
+    UiJson::Read(f, "childForceExpandWidth", childForceExpandWidth_);
+    UiJson::Read(f, "childForceExpandHeight", childForceExpandHeight_);
 }
 
 }  // namespace engine

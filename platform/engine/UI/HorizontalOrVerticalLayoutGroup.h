@@ -13,11 +13,15 @@ namespace engine {
 class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
 public:
     float spacing() const { return spacing_; }
-    void setSpacing(float v) { spacing_ = v; }
-    bool childControlWidth = false;
-    bool childControlHeight = false;
-    bool childForceExpandWidth = true;
-    bool childForceExpandHeight = true;
+    void setSpacing(float v) { Assign(spacing_, v); }
+    bool childControlWidth() const { return childControlWidth_; }
+    void setChildControlWidth(bool v) { Assign(childControlWidth_, v); }
+    bool childControlHeight() const { return childControlHeight_; }
+    void setChildControlHeight(bool v) { Assign(childControlHeight_, v); }
+    bool childForceExpandWidth() const { return childForceExpandWidth_; }
+    void setChildForceExpandWidth(bool v) { Assign(childForceExpandWidth_, v); }
+    bool childForceExpandHeight() const { return childForceExpandHeight_; }
+    void setChildForceExpandHeight(bool v) { Assign(childForceExpandHeight_, v); }
 
     void Deserialize(const runtime::Json& fields, TemplateContext& context) override;
 
@@ -29,6 +33,10 @@ private:
     void GetChildSizes(RectTransform& child, int axis, bool controlSize, bool childForceExpand, float& min,
                        float& preferred, float& flexible) const;
     float spacing_ = 0.0f;
+    bool childControlWidth_ = false;
+    bool childControlHeight_ = false;
+    bool childForceExpandWidth_ = true;
+    bool childForceExpandHeight_ = true;
 };
 
 }  // namespace engine

@@ -34,6 +34,37 @@ void Image::setFillAmount(float amount) {
     SetVerticesDirty();
 }
 
+namespace {
+
+template <class T>
+bool Assign(T& field, T value) {
+    if (field == value) return false;
+    field = value;
+    return true;
+}
+
+}  // namespace
+
+void Image::setFillClockwise(bool value) {
+    if (Assign(fillClockwise_, value)) SetVerticesDirty();
+}
+
+void Image::setFillOrigin(int value) {
+    if (Assign(fillOrigin_, value)) SetVerticesDirty();
+}
+
+void Image::setFillCenter(bool value) {
+    if (Assign(fillCenter_, value)) SetVerticesDirty();
+}
+
+void Image::setPreserveAspect(bool value) {
+    if (Assign(preserveAspect_, value)) SetVerticesDirty();
+}
+
+void Image::setAlphaHitTestMinimumThreshold(float value) {
+    if (Assign(alphaHitTestMinimumThreshold_, value)) SceneRevision::Bump();
+}
+
 float Image::preferredWidth() const {
     const auto& s = overrideSprite();
     return s ? s->rect().width : 0.0f;
@@ -61,16 +92,16 @@ void Image::OnPopulateMesh(VertexHelper& vh) {
     // Quad order: top-left, top-right, bottom-right, bottom-left.
     if (fillMethod_ == FillMethod::Horizontal) {
         float x0 = v[0].position.x, x1 = v[1].position.x;
-        float cut = fillOrigin == 1 ? x1 - (x1 - x0) * fillAmount_ : x0 + (x1 - x0) * fillAmount_;
-        if (fillOrigin == 1) {
+        float cut = fillOrigin_ == 1 ? x1 - (x1 - x0) * fillAmount_ : x0 + (x1 - x0) * fillAmount_;
+        if (fillOrigin_ == 1) {
             v[0].position.x = v[3].position.x = cut;
         } else {
             v[1].position.x = v[2].position.x = cut;
         }
     } else {
         float y0 = v[3].position.y, y1 = v[0].position.y;
-        float cut = fillOrigin == 1 ? y1 - (y1 - y0) * fillAmount_ : y0 + (y1 - y0) * fillAmount_;
-        if (fillOrigin == 1) {
+        float cut = fillOrigin_ == 1 ? y1 - (y1 - y0) * fillAmount_ : y0 + (y1 - y0) * fillAmount_;
+        if (fillOrigin_ == 1) {
             v[2].position.y = v[3].position.y = cut;
         } else {
             v[0].position.y = v[1].position.y = cut;
@@ -100,11 +131,11 @@ void Image::Deserialize(const runtime::Json& f, TemplateContext& context) {
     float amount = fillAmount_;
     UiJson::Read(f, "fillAmount", amount);
     fillAmount_ = std::clamp(amount, 0.0f, 1.0f);
-    UiJson::Read(f, "fillClockwise", fillClockwise);
-    UiJson::Read(f, "fillOrigin", fillOrigin);
-    UiJson::Read(f, "fillCenter", fillCenter);
-    UiJson::Read(f, "preserveAspect", preserveAspect);
-    UiJson::Read(f, "alphaHitTestMinimumThreshold", alphaHitTestMinimumThreshold);
+    UiJson::Read(f, "fillClockwise", fillClockwise_);
+    UiJson::Read(f, "fillOrigin", fillOrigin_);
+    UiJson::Read(f, "fillCenter", fillCenter_);
+    UiJson::Read(f, "preserveAspect", preserveAspect_);
+    UiJson::Read(f, "alphaHitTestMinimumThreshold", alphaHitTestMinimumThreshold_);
     SetAllDirty();
 }
 

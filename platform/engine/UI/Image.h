@@ -28,11 +28,17 @@ public:
     void setFillMethod(FillMethod m);
     float fillAmount() const { return fillAmount_; }
     void setFillAmount(float amount);  // clamped to 0..1
-    bool fillClockwise = true;
-    int fillOrigin = 0;
-    bool fillCenter = true;
-    bool preserveAspect = false;
-    float alphaHitTestMinimumThreshold = 0.0f;
+    // These mark the mesh dirty (a change of what the image shows) when the value changes.
+    bool fillClockwise() const { return fillClockwise_; }
+    void setFillClockwise(bool value);
+    int fillOrigin() const { return fillOrigin_; }
+    void setFillOrigin(int value);
+    bool fillCenter() const { return fillCenter_; }
+    void setFillCenter(bool value);
+    bool preserveAspect() const { return preserveAspect_; }
+    void setPreserveAspect(bool value);
+    float alphaHitTestMinimumThreshold() const { return alphaHitTestMinimumThreshold_; }
+    void setAlphaHitTestMinimumThreshold(float value);
 
     // Sizes the rectangle to the sprite.
     void SetNativeSize();
@@ -53,6 +59,11 @@ private:
     Type type_ = Type::Simple;
     FillMethod fillMethod_ = FillMethod::Radial360;
     float fillAmount_ = 1.0f;
+    bool fillClockwise_ = true;
+    int fillOrigin_ = 0;
+    bool fillCenter_ = true;
+    bool preserveAspect_ = false;
+    float alphaHitTestMinimumThreshold_ = 0.0f;
 };
 
 }  // namespace engine

@@ -5,10 +5,12 @@
 
 #include "Behaviour.h"
 #include "Content/ISerializableComponent.h"
+#include "SceneRevision.h"
 #include "UI/ILayoutElement.h"
 #include "UI/ILayoutGroup.h"
 #include "UI/RectOffset.h"
 #include "UI/TextAnchor.h"
+#include "Vector2.h"
 
 namespace engine {
 
@@ -20,9 +22,9 @@ class RectTransform;
 class LayoutGroup : public Behaviour, public ILayoutElement, public ILayoutGroup, public ISerializableComponent {
 public:
     const RectOffset& padding() const { return padding_; }
-    void setPadding(const RectOffset& p) { padding_ = p; }
+    void setPadding(const RectOffset& p) { Assign(padding_, p); }
     TextAnchor childAlignment() const { return childAlignment_; }
-    void setChildAlignment(TextAnchor a) { childAlignment_ = a; }
+    void setChildAlignment(TextAnchor a) { Assign(childAlignment_, a); }
 
     void CalculateLayoutInputHorizontal() override;
     float minWidth() const override { return totalMin_[0]; }
@@ -35,6 +37,20 @@ public:
     void Deserialize(const runtime::Json& fields, TemplateContext& context) override;
 
 protected:
+    // The setters of layout settings: a change counts as a change of the scene (SceneRevision),
+    // so the UI step lays the tree out again.
+    template <class T>
+    static void Assign(T& field, const T& value) {
+        const bool changed = Differs(field, value);
+        field = value;
+        if (changed) SceneRevision::Bump();
+    }
+    template <class T>
+    static bool Differs(const T& a, const T& b) {
+        return !(a == b);
+    }
+    // Exactly: Vector2's == allows a small distance.
+    static bool Differs(Vector2 a, Vector2 b) { return a.x != b.x || a.y != b.y; }
     std::shared_ptr<RectTransform> rectTransform() const;
     const std::vector<std::shared_ptr<RectTransform>>& rectChildren() const { return rectChildren_; }
     void SetLayoutInputForAxis(float min, float preferred, float flexible, int axis);

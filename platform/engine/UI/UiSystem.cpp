@@ -132,14 +132,43 @@ std::vector<UiSystem::DrawnGraphic> UiSystem::GraphicsOf(Canvas& rootCanvas) {
     return out;
 }
 
+namespace {
+
+// The scene revision at the end of the last layout pass. Every input of the layout (rectangles,
+// the hierarchy, activity and enabled flags, layout settings, texts and sprites, the root
+// rectangles set from the screen below) is counted there, and laying out the same inputs again
+// gives the same rectangles, so while the revision holds there is nothing to lay out. A pass that
+// still moved something leaves a newer revision, and the next frame lays out again.
+struct LayoutState {
+    bool laidOut = false;
+    std::uint64_t revision = 0;
+};
+
+LayoutState& Layout() {
+    static LayoutState state;
+    return state;
+}
+
+}  // namespace
+
 void UiSystem::UpdateCanvases() {
     RenderCounters counters;
     std::set<const void*> materials;
-    for (Canvas* c : RootCanvases()) {
-        c->UpdateRootRect();
-        if (auto rt = ComponentPointerCast<RectTransform>(c->transform())) {
-            rt->ForceUpdateRectTransforms();
-            LayoutRebuilder::RebuildTree(*rt);
+    const std::vector<Canvas*> canvases = RootCanvases();
+    LayoutState& layout = Layout();
+    bool layoutDue = !layout.laidOut || SceneRevision::Current() != layout.revision;
+    if (!layoutDue) {
+        // The screen may have changed size: the root rectangles follow it (a change counts).
+        for (Canvas* c : canvases) c->UpdateRootRect();
+        layoutDue = SceneRevision::Current() != layout.revision;
+    }
+    for (Canvas* c : canvases) {
+        if (layoutDue) {
+            c->UpdateRootRect();
+            if (auto rt = ComponentPointerCast<RectTransform>(c->transform())) {
+                rt->ForceUpdateRectTransforms();
+                LayoutRebuilder::RebuildTree(*rt);
+            }
         }
         const void* batchMaterial = nullptr;
         const void* batchTexture = nullptr;
@@ -158,6 +187,8 @@ void UiSystem::UpdateCanvases() {
             counters.triangles += d.graphic->triangleCount();
         }
     }
+    layout.laidOut = true;
+    layout.revision = SceneRevision::Current();
     counters.setPassCalls = static_cast<std::int64_t>(materials.size());
     ProfilerStats::SetCounter(ProfilerStats::kDrawCalls, counters.drawCalls);
     ProfilerStats::SetCounter(ProfilerStats::kBatches, counters.batches);

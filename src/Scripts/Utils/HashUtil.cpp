@@ -9,8 +9,10 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <shared_mutex>
 #include <unordered_map>
 #include <vector>
@@ -44,9 +46,10 @@ Memo& TheMemo() {
 std::atomic<std::uint64_t> gMemoGeneration{0};
 
 // A per-thread front of the memo: the pairs this thread has looked up, in an open-addressing
-// table keyed by the path's XXH3, so that a hit takes no lock and chases no bucket list. It holds
-// only pairs already in the memo (so the reverse lookup has them) and empties itself when the
-// memo was emptied.
+// table keyed by the path's XXH3, so that a hit takes no lock and chases no bucket list. A slot is
+// 32 bytes holding the key, the hash itself and where the path sits in one text arena, so that a
+// hit reads one slot and one stretch of the arena. It holds only pairs already in the memo (so the
+// reverse lookup has them) and empties itself when the memo was emptied.
 class MemoFront {
 public:
     // The generation the caller saw before looking; a pair found under an older one is not kept.
@@ -54,53 +57,74 @@ public:
         const std::uint64_t generation = gMemoGeneration.load(std::memory_order_acquire);
         if (generation != generation_) {
             slots_.clear();
+            arena_.clear();
             used_ = 0;
             generation_ = generation;
         }
         return generation;
     }
 
-    const std::string* Find(std::string_view path, std::uint64_t key) const {
-        if (slots_.empty()) return nullptr;
+    // The hash of `path` when this front holds it.
+    std::optional<std::string_view> Find(std::string_view path, std::uint64_t key) const {
+        if (slots_.empty()) return std::nullopt;
         const std::size_t mask = slots_.size() - 1;
         for (std::size_t i = key & mask;; i = (i + 1) & mask) {
             const Slot& slot = slots_[i];
-            if (!slot.used) return nullptr;
-            if (slot.key == key && slot.path == path) return &slot.hash;
+            if (slot.length == 0) return std::nullopt;
+            if (slot.key == key && slot.length == path.size() &&
+                std::memcmp(arena_.data() + slot.offset, path.data(), path.size()) == 0) {
+                return std::string_view(slot.hash, slot.hashLength);
+            }
         }
     }
 
-    void Put(std::string_view path, std::uint64_t key, const std::string& hash, std::uint64_t generation) {
+    void Put(std::string_view path, std::uint64_t key, std::string_view hash, std::uint64_t generation) {
         if (generation != gMemoGeneration.load(std::memory_order_acquire) || generation != generation_) return;
+        // Whatever does not fit a slot is left to the shared memo.
+        if (hash.size() > sizeof(Slot::hash) || path.size() > kMaxPath || arena_.size() + path.size() > kMaxArena) {
+            return;
+        }
         if ((used_ + 1) * 2 > slots_.size()) grow();
-        place(Slot{true, key, std::string(path), hash});
+        Slot slot{key,
+                  static_cast<std::uint32_t>(arena_.size()),
+                  static_cast<std::uint32_t>(path.size()),
+                  {},
+                  static_cast<std::uint8_t>(hash.size())};
+        std::memcpy(slot.hash, hash.data(), hash.size());
+        arena_.insert(arena_.end(), path.begin(), path.end());
+        place(slot);
         ++used_;
     }
 
 private:
     struct Slot {
-        bool used = false;
         std::uint64_t key = 0;
-        std::string path;
-        std::string hash;
+        std::uint32_t offset = 0;
+        std::uint32_t length = 0;  // of the path; 0: a free slot (an empty path is never memoised)
+        char hash[15] = {};
+        std::uint8_t hashLength = 0;
     };
+    static_assert(sizeof(Slot) == 32);
+    static constexpr std::size_t kMaxPath = 0xFFFFFFFFu;
+    static constexpr std::size_t kMaxArena = 0xFFFFFFFFu;
 
-    void place(Slot&& slot) {
+    void place(const Slot& slot) {
         const std::size_t mask = slots_.size() - 1;
         std::size_t i = slot.key & mask;
-        while (slots_[i].used) i = (i + 1) & mask;
-        slots_[i] = std::move(slot);
+        while (slots_[i].length != 0) i = (i + 1) & mask;
+        slots_[i] = slot;
     }
 
     void grow() {
         std::vector<Slot> old = std::move(slots_);
         slots_.assign(old.empty() ? 64 : old.size() * 2, Slot{});
-        for (Slot& slot : old) {
-            if (slot.used) place(std::move(slot));
+        for (const Slot& slot : old) {
+            if (slot.length != 0) place(slot);
         }
     }
 
     std::vector<Slot> slots_;  // a power of two in size, at most half used
+    std::vector<char> arena_;  // the paths, one after another
     std::size_t used_ = 0;
     std::uint64_t generation_ = 0;
 };
@@ -153,7 +177,7 @@ std::string HashUtil::GetSHA1HashForDic(std::string_view input) {
     const std::uint64_t key = XXH3_64bits(input.data(), input.size());
     MemoFront& front = Front();
     const std::uint64_t generation = front.Begin();
-    if (const std::string* hit = front.Find(input, key)) return *hit;
+    if (const auto hit = front.Find(input, key)) return std::string(*hit);
     Memo& memo = TheMemo();
     {
         std::shared_lock lock(memo.mutex);
