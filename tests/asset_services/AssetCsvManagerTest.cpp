@@ -1,8 +1,10 @@
 #include "AssetServicesFixture.h"
 
+#include <algorithm>
 #include <clocale>
 #include <cmath>
 #include <locale>
+#include <random>
 
 using namespace zantrel;
 using assetservices::AssetServicesTest;
@@ -81,6 +83,101 @@ TEST(CsvParseContent, NoLinesLogsAndGivesAnEmptyTable) {
     EXPECT_TRUE(table.headers.empty());
     EXPECT_TRUE(table.rows.empty());
     EXPECT_TRUE(logs.Contains("CSV内容没有任何行", engine::LogType::Error));
+}
+
+// The table parser reads the text in one pass; it must give exactly what splitting into lines
+// first and then each line into cells gives, with rows padded, cut and deduplicated by column.
+struct TableCase {
+    const char* name;
+    std::string text;
+    Lines headers;
+    std::vector<Lines> rows;  // each row's values in column order
+};
+
+std::vector<Lines> RowValues(const CsvData& table) {
+    std::vector<Lines> rows;
+    for (const CsvRow& row : table.rows) rows.push_back(row.values());
+    return rows;
+}
+
+// The same table by the line-first rules, from SplitCsvLines and ParseCsvLine.
+std::pair<Lines, std::vector<Lines>> LineFirst(const std::string& text) {
+    const Lines lines = AssetCsvManager::SplitCsvLines(text);
+    if (lines.empty()) return {};
+    const Lines headers = AssetCsvManager::ParseCsvLine(lines[0]);
+    Lines names;
+    std::vector<size_t> position;
+    for (size_t i = 0; i < headers.size(); ++i) {
+        const auto at = std::find(names.begin(), names.end(), headers[i]);
+        if (at == names.end()) {
+            names.push_back(headers[i]);
+            position.push_back(i);
+        } else {
+            position[static_cast<size_t>(at - names.begin())] = i;
+        }
+    }
+    std::vector<Lines> rows;
+    for (size_t l = 1; l < lines.size(); ++l) {
+        const Lines cells = AssetCsvManager::ParseCsvLine(lines[l]);
+        Lines row;
+        for (size_t p : position) row.push_back(p < cells.size() ? cells[p] : "");
+        rows.push_back(row);
+    }
+    return {headers, rows};
+}
+
+class CsvTable : public ::testing::TestWithParam<TableCase> {};
+
+TEST_P(CsvTable, OnePassGivesTheLineFirstTable) {
+    engine::LogCapture logs;
+    const auto& c = GetParam();
+    const CsvData table = AssetCsvManager::ParseCsvContent(c.text);
+    EXPECT_EQ(table.headers, c.headers);
+    EXPECT_EQ(RowValues(table), c.rows);
+    const auto [headers, rows] = LineFirst(c.text);
+    EXPECT_EQ(headers, c.headers);
+    EXPECT_EQ(rows, c.rows);
+    EXPECT_EQ(logs.Count(engine::LogType::Error), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CsvTable,
+    ::testing::Values(
+        TableCase{"CrlfAndFinalBreak", "a,b\r\n1,2\r\n", {"a", "b"}, {{"1", "2"}}},
+        TableCase{"LoneCrAndEmptyLines", "\r\n\na,b\r\r1,2\n\n", {"a", "b"}, {{"1", "2"}}},
+        TableCase{"EmptyCellsAndTrailingSeparators", "a,b,\n,,\n,\n", {"a", "b", ""}, {{"", "", ""}, {"", "", ""}}},
+        TableCase{"BlankLineIsARow", "a,b\n \n", {"a", "b"}, {{" ", ""}}},
+        TableCase{"QuotedSeparatorAndDoubledQuotes",
+                  "a,b\n\"x,y\",\"say \"\"hi\"\"\"\n",
+                  {"a", "b"},
+                  {{"x,y", "say \"hi\""}}},
+        TableCase{"QuotingMidCellAndTwice", "a,b\nx\"1,2\"y,\"p\"q\"r\"\n", {"a", "b"}, {{"x1,2y", "pqr"}}},
+        TableCase{"BreaksInsideQuotesStayInTheCell",
+                  "a,b\r\n\"1\r\n2\",\"3\n\r4\"\r\n5,6",
+                  {"a", "b"},
+                  {{"1\r\n2", "3\n\r4"}, {"5", "6"}}},
+        TableCase{"QuoteAtTheVeryEndClosesQuoting", "a,b\n1,\"x\"\"\"", {"a", "b"}, {{"1", "x\""}}},
+        TableCase{"QuoteOpenedAtTheEnd", "a,b\n1,\"", {"a", "b"}, {{"1", ""}}},
+        TableCase{"UnclosedQuoteTakesTheRestOfTheText", "a,b\n\"1,2\n3,4\n", {"a", "b"}, {{"1,2\n3,4\n", ""}}},
+        TableCase{"EmptyQuotedCellsAreNotEmptyLines", "a\n\"\"\n\"\"\"\"\n", {"a"}, {{""}, {"\""}}},
+        TableCase{"ShortLongAndRepeatedColumns", "k,v,k\n1\n1,2,3,4\n", {"k", "v", "k"}, {{"", ""}, {"3", "2"}}},
+        TableCase{"HeaderOnly", "a,\"b\"\r\n", {"a", "b"}, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Every short text over the characters that matter, checked against the line-first rules.
+TEST(CsvTableOnePass, AgreesWithTheLineFirstRulesOnShortTexts) {
+    engine::LogCapture quiet;
+    const char alphabet[] = {'a', ',', '"', '\n', '\r', ' '};
+    std::mt19937 rng(31);
+    std::uniform_int_distribution<int> pick(0, 5), length(0, 14);
+    for (int i = 0; i < 8000; ++i) {
+        std::string text;
+        for (int n = length(rng); n > 0; --n) text += alphabet[pick(rng)];
+        const CsvData table = AssetCsvManager::ParseCsvContent(text);
+        const auto [headers, rows] = LineFirst(text);
+        ASSERT_EQ(table.headers, headers) << testing::PrintToString(text);
+        ASSERT_EQ(RowValues(table), rows) << testing::PrintToString(text);
+    }
 }
 
 // --- typed cells -----------------------------------------------------------------------------

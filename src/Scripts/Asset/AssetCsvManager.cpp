@@ -135,6 +135,115 @@ void ParseLine(std::string_view line, std::vector<std::string>& cells) {
     cells.push_back(std::move(cell));
 }
 
+// The table in one pass over the text, by the rules of SplitLines and ParseLine together: a line
+// ends at LF, CR or CRLF outside quotes and an empty line vanishes; inside a line a cell ends at
+// ',' outside quotes, a quote outside quotes opens quoting (also in the middle of a cell), a
+// doubled quote inside quotes is one quote and any other quote inside closes quoting. (Quote
+// characters toggle the line splitter's flag exactly as they toggle the cell parser's, so the
+// two rules agree on where quoting is.) The cells' texts are written over a copy of the text
+// while it is read (a cell's text is never longer than its source) and their ends are recorded;
+// a quote after the copy's end stops every scan there.
+class TableParser {
+public:
+    static constexpr size_t kNoLine = std::string_view::npos;
+
+    TableParser(std::string_view text, CsvRow::Table& table) : source_(text), table_(table) {
+        table_.text.reserve(text.size() + 1);
+        table_.text.append(text).push_back(AssetCsvManager::Quote);
+        base_ = table_.text.data();
+        end_ = base_ + text.size();
+        read_ = write_ = base_;
+        table_.cellEnds.reserve(text.size() / 16 + 16);
+    }
+
+    // Skips empty lines; the start of the next line, or kNoLine after the last.
+    size_t NextLine() {
+        for (;;) {
+            if (read_ >= end_) return kNoLine;
+            const char c = *read_;
+            if (c != '\n' && c != '\r') return static_cast<size_t>(read_ - base_);
+            read_ += c == '\r' && read_[1] == '\n' ? 2 : 1;
+        }
+    }
+
+    // The cells of the line that starts at the reading position, up to and past its break.
+    void Cells() {
+        char* r = read_;
+        char* w = write_;
+        for (;;) {
+            unsigned char c;
+            while (!kTableStops[c = static_cast<unsigned char>(*r)]) *w++ = *r++;
+            if (c == AssetCsvManager::Separator) {
+                EndCell(w);
+                ++r;
+                continue;
+            }
+            if (c == AssetCsvManager::Quote) {
+                if (r == end_) break;
+                ++r;
+                for (;;) {
+                    while (*r != AssetCsvManager::Quote) *w++ = *r++;
+                    if (r == end_) break;  // quoting not closed: the rest of the text is the cell
+                    if (r + 1 < end_ && r[1] == AssetCsvManager::Quote) {
+                        *w++ = AssetCsvManager::Quote;
+                        r += 2;
+                        continue;
+                    }
+                    ++r;
+                    break;
+                }
+                continue;
+            }
+            r += c == '\r' && r[1] == '\n' ? 2 : 1;  // a line break (the one after end_ is a quote)
+            break;
+        }
+        EndCell(w);
+        read_ = r;
+        write_ = w;
+    }
+
+    size_t Written() const { return static_cast<size_t>(write_ - base_); }
+
+    // Forgets the cells of a line that failed from its first cell on and moves past the line.
+    void Undo(size_t line, size_t firstCell, size_t written) {
+        table_.cellEnds.resize(firstCell);
+        write_ = base_ + written;
+        read_ = base_ + LineEnd(line);
+    }
+
+    // The line's text as the file has it (its cells may have been written over the copy).
+    std::string_view LineText(size_t line) const {
+        size_t end = line;
+        bool quoted = false;
+        while (end < source_.size() && (quoted || (source_[end] != '\n' && source_[end] != '\r')))
+            quoted ^= source_[end++] == AssetCsvManager::Quote;
+        return source_.substr(line, end - line);
+    }
+
+    // Drops what the cells did not take of the copy.
+    void Finish() { table_.text.resize(Written()); }
+
+private:
+    static constexpr StopSet kTableStops{'\n', '\r', AssetCsvManager::Separator, AssetCsvManager::Quote};
+
+    void EndCell(const char* w) { table_.cellEnds.push_back(static_cast<size_t>(w - base_)); }
+
+    // The position past the line's break (or the end of the text).
+    size_t LineEnd(size_t line) const {
+        size_t end = line + LineText(line).size();
+        if (end < source_.size())
+            end += source_[end] == '\r' && end + 1 < source_.size() && source_[end + 1] == '\n' ? 2 : 1;
+        return end;
+    }
+
+    std::string_view source_;
+    CsvRow::Table& table_;
+    char* base_ = nullptr;
+    const char* end_ = nullptr;
+    char* read_ = nullptr;
+    char* write_ = nullptr;
+};
+
 template <class T>
 bool ConvertInteger(const std::string& text, T& out, std::string& error) {
     const auto value = runtime::TryParseInt64(text);
@@ -197,8 +306,8 @@ std::shared_ptr<const CsvRow> AssetCsvManager::FindRow(const std::shared_ptr<con
     for (const CsvRow& row : table->rows) {
         bool match = true;
         for (const auto& [column, expected] : conditions) {
-            const std::string* cell = row.Find(column);
-            if (!cell || !ValuesAreEqual(*cell, expected.text())) {
+            const auto cell = row.Find(column);
+            if (!cell || !CellEquals(*cell, expected.text())) {
                 match = false;
                 break;
             }
@@ -236,7 +345,7 @@ void AssetCsvManager::GetAbilityAEAllCsvRows(std::string_view sign, RowsCallback
 }
 
 std::optional<std::string> AssetCsvManager::GetCsvRowValue(const CsvRow& csvRow, std::string_view key) {
-    if (const std::string* cell = csvRow.Find(key)) return *cell;
+    if (const auto cell = csvRow.Find(key)) return std::string(*cell);
     engine::Debug::LogError("CSV 行数据中不存在字段: " + std::string(key));
     return std::nullopt;
 }
@@ -271,49 +380,44 @@ std::vector<std::string> AssetCsvManager::ParseCsvLine(std::string_view line) {
 
 CsvData AssetCsvManager::ParseCsvContent(std::string_view text) {
     CsvData table;
-    std::vector<std::string_view> lines;
-    SplitLines(text, lines);
-    if (lines.empty()) {
+    auto cells = std::make_shared<CsvRow::Table>();
+    TableParser parser(text, *cells);
+    size_t line = parser.NextLine();
+    if (line == TableParser::kNoLine) {
         engine::Debug::LogError("CSV内容没有任何行");
         return table;
     }
-    std::vector<std::string> cells;
-    ParseLine(lines[0], cells);
-    table.headers = cells;
-    const auto columns = CsvRow::Columns::FromHeader(table.headers);
-    // Without repeated column names a line's cells are the row's values as they stand.
-    const bool identity = columns->names.size() == table.headers.size();
-    table.rows.reserve(lines.size() - 1);
-    for (size_t i = 1; i < lines.size(); ++i) {
+    parser.Cells();
+    for (size_t i = 0; i < cells->cellEnds.size(); ++i) table.headers.emplace_back(cells->Cell(i));
+    cells->columns = CsvRow::Columns::FromHeader(table.headers);
+    for (size_t number = 2; (line = parser.NextLine()) != TableParser::kNoLine; ++number) {
+        const size_t first = cells->cellEnds.size();
+        const size_t written = parser.Written();
         try {
-            ParseLine(lines[i], cells);
-            if (identity) {
-                cells.resize(columns->names.size());  // pads a short row, cuts a long one
-                table.rows.emplace_back(columns, std::move(cells));
-                cells = {};
-                cells.reserve(columns->names.size() + 1);
-                continue;
-            }
-            std::vector<std::string> values(columns->names.size());
-            for (size_t slot = 0; slot < values.size(); ++slot) {
-                const size_t pos = columns->cellIndex[slot];
-                if (pos < cells.size()) values[slot] = std::move(cells[pos]);
-            }
-            table.rows.emplace_back(columns, std::move(values));
+            parser.Cells();
+            table.rows.emplace_back(cells, first, cells->cellEnds.size() - first);
         } catch (const std::exception& e) {
-            engine::Debug::LogError(runtime::Format("CSV 解析错误 行 {0}: {1}\n内容: {2}", i + 1, e.what(), lines[i]));
+            parser.Undo(line, first, written);
+            engine::Debug::LogError(
+                runtime::Format("CSV 解析错误 行 {0}: {1}\n内容: {2}", number, e.what(), parser.LineText(line)));
         }
     }
+    parser.Finish();
     return table;
 }
 
 bool AssetCsvManager::ValuesAreEqual(const std::optional<std::string>& a, const std::optional<std::string>& b) {
     if (!a && !b) return true;
     if (!a || !b) return false;
-    const auto da = runtime::TryParseDouble(*a);
-    const auto db = runtime::TryParseDouble(*b);
+    return CellEquals(*a, b);
+}
+
+bool AssetCsvManager::CellEquals(std::string_view cell, const std::optional<std::string>& expected) {
+    if (!expected) return false;
+    const auto da = runtime::TryParseDouble(cell);
+    const auto db = runtime::TryParseDouble(*expected);
     if (da && db) return std::fabs(*da - *db) < 0.0001;
-    return *a == *b;
+    return cell == *expected;
 }
 
 std::string AssetCsvManager::GetConditionsString(const Conditions& conditions) {

@@ -107,6 +107,9 @@ public:
     static std::string GetConditionsString(const Conditions& conditions);
 
 private:
+    // ValuesAreEqual of a cell (never none) and an expected value.
+    static bool CellEquals(std::string_view cell, const std::optional<std::string>& expected);
+
     template <class T>
     static constexpr bool kSupported =
         std::is_same_v<T, std::string> || std::is_same_v<T, int32_t> || std::is_same_v<T, int16_t> ||
