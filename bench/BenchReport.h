@@ -69,6 +69,46 @@ inline void PrintSpread(const char* what, const Spread& s, const char* unit, std
                 unit);
 }
 
+// Repeated paired runs: the medians side by side (as PrintRate and PrintTime print them), then the
+// spread of each side and of the per-run ratio.
+inline void PrintRatioSpread(const std::vector<double>& ratios) {
+    const Spread r = SpreadOf(ratios);
+    std::printf("%-18s median of %zu runs %.2fx, spread %.2f-%.2fx\n", "ratio per run", ratios.size(), r.median, r.low,
+                r.high);
+}
+
+inline void PrintRates(const char* what, const char* ours, const std::vector<double>& oursRates, const char* peer,
+                       const std::vector<double>& peerRates, const char* unit) {
+    const Spread o = SpreadOf(oursRates), p = SpreadOf(peerRates);
+    PrintRate(what, ours, o.median, peer, p.median, unit);
+    PrintSpread(ours, o, unit, oursRates.size());
+    PrintSpread(peer, p, unit, peerRates.size());
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < oursRates.size() && i < peerRates.size(); ++i)
+        if (peerRates[i] > 0) ratios.push_back(oursRates[i] / peerRates[i]);
+    PrintRatioSpread(ratios);
+}
+
+inline void PrintTimes(const char* what, const char* ours, const std::vector<double>& oursTimes, const char* peer,
+                       const std::vector<double>& peerTimes, const char* unit = "s") {
+    const Spread o = SpreadOf(oursTimes), p = SpreadOf(peerTimes);
+    PrintTime(what, ours, o.median, peer, p.median, unit);
+    PrintSpread(ours, o, unit, oursTimes.size());
+    PrintSpread(peer, p, unit, peerTimes.size());
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < oursTimes.size() && i < peerTimes.size(); ++i)
+        if (oursTimes[i] > 0) ratios.push_back(peerTimes[i] / oursTimes[i]);
+    PrintRatioSpread(ratios);
+}
+
+// Repeated runs of a figure without a peer: the median beside its goal (as PrintGoal), then the spread.
+inline void PrintGoals(const char* what, const char* ours, const std::vector<double>& values, const char* unit,
+                       double goal) {
+    const Spread v = SpreadOf(values);
+    PrintGoal(what, ours, v.median, unit, goal);
+    PrintSpread(ours, v, unit, values.size());
+}
+
 // The machine's load while a benchmark ran (the 1-minute average), for reading its figures.
 inline void PrintLoad() {
     std::ifstream in("/proc/loadavg");

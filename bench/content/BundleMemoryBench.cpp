@@ -66,16 +66,17 @@ int main() {
     const fs::path file = fs::temp_directory_path() / ("bundle-bench-" + std::to_string(::getpid()) + ".bundle");
     std::ofstream(file, std::ios::binary)
         .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
-    double checked = 1e9, verified = 1e9, read = 1e9;
+    std::vector<double> checked, verified, read;
     for (int round = 0; round < kRounds; ++round) {
-        checked = std::min(checked, MicrosPerOpen(image, true));
-        verified = std::min(verified, MicrosPerOpen(image, false));
-        read = std::min(read, MicrosPerRead(file, image.size()));
+        checked.push_back(MicrosPerOpen(image, true));
+        verified.push_back(MicrosPerOpen(image, false));
+        read.push_back(MicrosPerRead(file, image.size()));
     }
     fs::remove(file);
-    std::printf("a %.2f MB bundle opened from memory %d times, best of %d rounds\n", image.size() / 1e6, kOpens,
+    std::printf("a %.2f MB bundle opened from memory %d times, median of %d rounds\n", image.size() / 1e6, kOpens,
                 kRounds);
-    bench::PrintTime("open, verified", "OpenMemory (hash checked)", verified, "file read", read, "us");
-    bench::PrintTime("open, unknown", "OpenMemory (trailer)", checked, "file read", read, "us");
+    bench::PrintTimes("open, verified", "OpenMemory (hash checked)", verified, "file read", read, "us");
+    bench::PrintTimes("open, unknown", "OpenMemory (trailer)", checked, "file read", read, "us");
+    bench::PrintLoad();
     return 0;
 }

@@ -169,24 +169,17 @@ int main() {
     Counts expected;
     const std::string text = Generate(expected);
     const double mb = static_cast<double>(text.size()) / (1024.0 * 1024.0);
-    std::vector<double> ours, theirs, buffered, ratios;
+    std::vector<double> ours, theirs, buffered;
     Counts oursCounts, theirCounts, bufferedCounts;
     for (int round = 0; round < kRounds; ++round) {
         ours.push_back(mb / Seconds([&] { return ParseWithAssetCsvManager(text); }, oursCounts));
         theirs.push_back(mb / Seconds([&] { return ParseWithLibcsv(text); }, theirCounts));
         buffered.push_back(mb / Seconds([&] { return ParseWithLibcsvBuffer(text); }, bufferedCounts));
-        ratios.push_back(ours.back() / theirs.back());
     }
-    std::printf("table: %.1f MB, %zu records, %zu cells, %zu cell bytes\n", mb, expected.records, expected.cells,
-                expected.cellBytes);
-    const bench::Spread oursSpread = bench::SpreadOf(ours), theirSpread = bench::SpreadOf(theirs);
-    bench::PrintRate("parse", "AssetCsvManager", oursSpread.median, "libcsv", theirSpread.median, "MB/s");
-    bench::PrintSpread("AssetCsvManager", oursSpread, "MB/s", ours.size());
-    bench::PrintSpread("libcsv", theirSpread, "MB/s", theirs.size());
-    bench::PrintRate("parse, one buffer", "AssetCsvManager", oursSpread.median, "libcsv into one buffer",
-                     bench::SpreadOf(buffered).median, "MB/s");
-    bench::PrintSpread("libcsv one buffer", bench::SpreadOf(buffered), "MB/s", buffered.size());
-    bench::PrintSpread("ratio (x)", bench::SpreadOf(ratios), "x", ratios.size());
+    std::printf("table: %.1f MB, %zu records, %zu cells, %zu cell bytes; medians of %d rounds\n", mb, expected.records,
+                expected.cells, expected.cellBytes, kRounds);
+    bench::PrintRates("parse", "AssetCsvManager", ours, "libcsv", theirs, "MB/s");
+    bench::PrintRates("parse, one buffer", "AssetCsvManager", ours, "libcsv into one buffer", buffered, "MB/s");
     bench::PrintLoad();
     if (!(oursCounts == expected) || !(theirCounts == expected) || !(bufferedCounts == expected)) {
         std::printf("MISMATCH: the parsers disagree with the generated table\n");

@@ -68,20 +68,21 @@ int main() {
         std::fprintf(stderr, "path_hash_bench: the two hashes disagree\n");
         return 1;
     }
-    double first = 1e9, peer = 1e9, hit = 1e9;
+    std::vector<double> first, peer, hit;
     std::vector<std::string> workingSet;
     for (int pass = 0; pass < 10; ++pass) workingSet.insert(workingSet.end(), paths.begin(), paths.begin() + 2000);
     for (const auto& p : paths) zantrel::HashUtil::GetSHA1HashForDic(p);
     for (int round = 0; round < kRounds; ++round) {
-        first = std::min(
-            first, NanosPerPath(paths, [](const std::string& p) { return zantrel::HashUtil::ComputeSHA1Hash(p); }));
-        peer = std::min(peer, NanosPerPath(paths, evp));
-        hit = std::min(hit, NanosPerPath(workingSet,
-                                         [](const std::string& p) { return zantrel::HashUtil::GetSHA1HashForDic(p); }));
+        first.push_back(
+            NanosPerPath(paths, [](const std::string& p) { return zantrel::HashUtil::ComputeSHA1Hash(p); }));
+        peer.push_back(NanosPerPath(paths, evp));
+        hit.push_back(
+            NanosPerPath(workingSet, [](const std::string& p) { return zantrel::HashUtil::GetSHA1HashForDic(p); }));
     }
-    std::printf("path hash of %d paths (about %zu bytes each), best of %d rounds\n", kPaths, paths[kPaths / 2].size(),
+    std::printf("path hash of %d paths (about %zu bytes each), median of %d rounds\n", kPaths, paths[kPaths / 2].size(),
                 kRounds);
-    bench::PrintTime("first hash", "HashUtil (no memo)", first, "EVP, fetched digest", peer, "ns");
-    bench::PrintGoal("memo hit", "HashUtil memo", hit, "ns", 50);
+    bench::PrintTimes("first hash", "HashUtil (no memo)", first, "EVP, fetched digest", peer, "ns");
+    bench::PrintGoals("memo hit", "HashUtil memo", hit, "ns", 50);
+    bench::PrintLoad();
     return 0;
 }

@@ -1,10 +1,10 @@
 // Heat-map tracking on a lobby-like scene (a canvas of buttons over a world with a main camera
 // and a ground), headless on a manual clock:
 //   frame: 20000 frames with the tracker switched on and no press, against the same frames with
-//          an empty behaviour in its place (the peer): ns per frame, best of five rounds;
+//          an empty behaviour in its place (the peer): ns per frame, median of five rounds;
 //   tap:   one reported tap (UI hit test, 3D fallback not needed, path, event, pipeline append)
 //          against a bare TDBEvent::ReportEvent of the same seven properties (the peer): us per
-//          tap, best of five rounds of 2000.
+//          tap, median of five rounds of 2000. Each figure is printed with its spread.
 // The analytics pipeline writes its events file into a scratch folder, as the client's does.
 #include "BenchReport.h"
 
@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Application.h"
 #include "Behaviour.h"
@@ -85,15 +86,16 @@ void BuildScene() {
     ground->AddComponent<engine::BoxCollider>()->size = {200, 1, 200};
 }
 
+// Each round's time divided by count, times scale (1e9: ns per item).
 template <class F>
-double Best(F&& round) {
-    double best = 1e300;
+std::vector<double> Rounds(int count, double scale, F&& round) {
+    std::vector<double> times;
     for (int r = 0; r < kRounds; ++r) {
         const auto start = Clock::now();
         round();
-        best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
+        times.push_back(std::chrono::duration<double>(Clock::now() - start).count() / count * scale);
     }
-    return best;
+    return times;
 }
 
 }  // namespace
@@ -115,11 +117,11 @@ int main() {
     auto peerObject = engine::GameObject::Create("Peer");
     peerObject->AddComponent<Empty>();
     player.RunFrames(2);
-    const double peerFrames = Best([&] { player.RunFrames(kFrames); });
+    const auto peerFrames = Rounds(kFrames, 1e9, [&] { player.RunFrames(kFrames); });
     engine::Object::DestroyImmediate(peerObject);
     zantrel::tolvadb::TolvaDBSDK::StartHeatMapAnalysis(0.25f);
     player.RunFrames(2);
-    const double trackedFrames = Best([&] { player.RunFrames(kFrames); });
+    const auto trackedFrames = Rounds(kFrames, 1e9, [&] { player.RunFrames(kFrames); });
 
     // Taps: a bare event of the same seven properties (peer), then the tracker's whole tap.
     auto tracker = zantrel::tolvadb::HeatMapService::Instance().screenInputAnalysis();
@@ -131,18 +133,24 @@ int main() {
     point.NodeText = "按钮 4";
     point.ScreenWidth = 2400;
     point.ScreenHeight = 1080;
-    const double peerTaps = Best([&] {
+    const auto peerTaps = Rounds(kTaps, 1e6, [&] {
         for (int i = 0; i < kTaps; ++i) zantrel::tolvadb::TDBEvent::ReportEvent(point.Name, point.ToJson());
     });
-    const double trackedTaps = Best([&] {
+    const auto trackedTaps = Rounds(kTaps, 1e6, [&] {
         for (int i = 0; i < kTaps; ++i) tracker->HandlePosition({1200.0f + 1.0f, 840.0f});
     });
 
-    std::printf("frame, no press:  tracker on %8.1f ns   empty behaviour (peer) %8.1f ns   (+%.1f ns)\n",
-                trackedFrames / kFrames * 1e9, peerFrames / kFrames * 1e9,
-                (trackedFrames - peerFrames) / kFrames * 1e9);
-    std::printf("one reported tap: tracker     %8.2f us   bare ReportEvent (peer) %7.2f us   (x%.2f)\n",
-                trackedTaps / kTaps * 1e6, peerTaps / kTaps * 1e6, trackedTaps / peerTaps);
+    const bench::Spread frame = bench::SpreadOf(trackedFrames), emptyFrame = bench::SpreadOf(peerFrames);
+    const bench::Spread tap = bench::SpreadOf(trackedTaps), bareTap = bench::SpreadOf(peerTaps);
+    std::printf("frame, no press:  tracker on %8.1f ns   empty behaviour (peer) %8.1f ns   (+%.1f ns)\n", frame.median,
+                emptyFrame.median, frame.median - emptyFrame.median);
+    bench::PrintSpread("tracker on", frame, "ns", trackedFrames.size());
+    bench::PrintSpread("empty behaviour", emptyFrame, "ns", peerFrames.size());
+    std::printf("one reported tap: tracker     %8.2f us   bare ReportEvent (peer) %7.2f us   (x%.2f)\n", tap.median,
+                bareTap.median, tap.median / bareTap.median);
+    bench::PrintSpread("tracker tap", tap, "us", trackedTaps.size());
+    bench::PrintSpread("bare ReportEvent", bareTap, "us", peerTaps.size());
+    bench::PrintLoad();
     zantrel::tolvadb::HeatMapService::ResetForTests();
     zantrel::tolvadb::bridge::TolvaDBAgent::Reset();
     std::error_code ec;

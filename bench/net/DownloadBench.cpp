@@ -1,6 +1,6 @@
 // Downloads 2,000 small files from the devserver with 6 in flight, once through
 // HttpTransport and once through `curl --parallel --parallel-max 6`, and prints
-// files/s and MB/s for both. Best of three rounds each, alternating.
+// files/s and MB/s for both: the median of five rounds each, alternating, with the spread.
 #include "BenchReport.h"
 
 #include "HttpTransport.h"
@@ -28,7 +28,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kFiles = 2000;
 constexpr int kInFlight = 6;
-constexpr int kRounds = 3;
+constexpr int kRounds = 5;
 
 struct Result {
     int files = 0;
@@ -151,22 +151,30 @@ int main() {
         for (const std::string& path : paths) out << "url = \"" << server.Url(path) << "\"\noutput = \"/dev/null\"\n";
     }
 
-    Result bestTransport;
-    Result bestCurl;
+    std::vector<Result> transport, curl;
     for (int round = 0; round < kRounds; ++round) {
-        Result transport = RunTransport(server, paths, total);
-        if (bestTransport.files == 0 || transport.seconds < bestTransport.seconds) bestTransport = transport;
-        Result curl = RunCurl(config, total);
-        if (bestCurl.files == 0 || curl.seconds < bestCurl.seconds) bestCurl = curl;
+        transport.push_back(RunTransport(server, paths, total));
+        curl.push_back(RunCurl(config, total));
     }
+    // The round of median time, and every round's files/s.
+    const auto median = [](std::vector<Result> runs) {
+        std::sort(runs.begin(), runs.end(), [](const Result& a, const Result& b) { return a.seconds < b.seconds; });
+        return runs[runs.size() / 2];
+    };
+    const auto rates = [](const std::vector<Result>& runs) {
+        std::vector<double> out;
+        for (const Result& r : runs) out.push_back(r.seconds > 0 ? r.files / r.seconds : 0.0);
+        return out;
+    };
 
-    std::printf("%d files (%.2f MB) from 127.0.0.1, %d in flight, best of %d rounds\n", kFiles, total / 1e6, kInFlight,
-                kRounds);
+    std::printf("%d files (%.2f MB) from 127.0.0.1, %d in flight, median of %d rounds\n", kFiles, total / 1e6,
+                kInFlight, kRounds);
     std::printf("%-28s %6s %10s %9s %10s %8s\n", "client", "files", "MB", "seconds", "files/s", "MB/s");
-    Print("net::HttpTransport", bestTransport);
-    Print("curl --parallel-max 6", bestCurl);
-    bench::PrintRate("download", "net::HttpTransport", bestTransport.files / bestTransport.seconds,
-                     "curl --parallel-max 6", bestCurl.files / bestCurl.seconds, "file/s");
+    Print("net::HttpTransport", median(transport));
+    Print("curl --parallel-max 6", median(curl));
+    bench::PrintRates("download", "net::HttpTransport", rates(transport), "curl --parallel-max 6", rates(curl),
+                      "file/s");
+    bench::PrintLoad();
 
     server.Stop();
     fs::remove_all(root);

@@ -5,8 +5,8 @@
 //   text change  the progress texts changed, only their area drawn again, ms per frame
 //   glyph cache  hit rate over 600 frames of changing progress texts, as a download shows them,
 //                from an empty cache (the client prints the same figure for a real run with --screenshot)
-// Each timing is the median of its rounds. The launch screen's own behaviour is left out: the
-// benchmark fills its texts itself.
+// Each timing is the median of its rounds, printed with their spread. The launch screen's own
+// behaviour is left out: the benchmark fills its texts itself.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -36,20 +36,15 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kRounds = 60;
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 template <class F>
-double MedianMs(int rounds, F&& f) {
+bench::Spread RoundsMs(int rounds, F&& f) {
     std::vector<double> ms;
     for (int i = 0; i < rounds; ++i) {
         const auto start = Clock::now();
         f(i);
         ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
-    return Median(ms);
+    return bench::SpreadOf(std::move(ms));
 }
 
 // The launch screen's tree without its behaviour (which would start the launch).
@@ -130,23 +125,29 @@ int main() {
     const engine::Framebuffer& fb = engine::ScreenRenderer::framebuffer();
     const std::size_t bytes = fb.pixels().size() * 4;
     std::vector<std::uint8_t> a(bytes), b(bytes);
-    const double floorMs = MedianMs(kRounds, [&](int i) {
+    const bench::Spread floorRounds = RoundsMs(kRounds, [&](int i) {
         std::memset(a.data(), i & 0xFF, bytes);
         std::memcpy(b.data(), a.data(), bytes);
         asm volatile("" : : "r"(b.data()) : "memory");
     });
-    const double fullMs = MedianMs(kRounds, [&](int) { engine::ScreenRenderer::Redraw(); });
-    const double textMs = MedianMs(kRounds, [&](int i) {
+    const bench::Spread full = RoundsMs(kRounds, [&](int) { engine::ScreenRenderer::Redraw(); });
+    const bench::Spread textChange = RoundsMs(kRounds, [&](int i) {
         fill(i + 1);
         engine::UiSystem::UpdateCanvases();
         engine::ScreenRenderer::EnsureUpToDate();
     });
+    const double floorMs = floorRounds.median, fullMs = full.median, textMs = textChange.median;
 
     std::printf("screen %d x %d, the launch screen with its status and progress texts\n", fb.width(), fb.height());
     bench::PrintTime("full redraw", "ScreenRenderer::Redraw", fullMs / 1000.0, "memset + memcpy", floorMs / 1000.0);
     bench::PrintTime("text-only change", "changed area redrawn", textMs / 1000.0, "memset + memcpy", floorMs / 1000.0);
     std::printf("per frame: full redraw %.3f ms (target under 8 ms), text-only change %.3f ms (target under 2 ms)\n",
                 fullMs, textMs);
+    const auto us = [](const bench::Spread& ms) { return bench::Spread{ms.median * 1e3, ms.low * 1e3, ms.high * 1e3}; };
+    bench::PrintSpread("floor", us(floorRounds), "us", kRounds);
+    bench::PrintSpread("full redraw", us(full), "us", kRounds);
+    bench::PrintSpread("text-only change", us(textChange), "us", kRounds);
+    bench::PrintLoad();
     std::printf("glyph cache over 600 frames from empty: hit rate %.2f%% (%llu hits, %llu misses)\n",
                 lookups > 0 ? 100.0 * static_cast<double>(stats.glyphHits) / lookups : 0.0,
                 static_cast<unsigned long long>(stats.glyphHits), static_cast<unsigned long long>(stats.glyphMisses));

@@ -1,7 +1,7 @@
 // Echoes text messages of 16 B, 1 KiB and 64 KiB over loopback, once through
 // WSSocketClientStandard and once through a bare synchronous Beast client, both against the
 // same in-process devserver endpoint and both with 32 messages in flight, and prints
-// messages/s for each. Best of three rounds each, alternating.
+// messages/s for each: the median of five rounds each, alternating, with the spread.
 #include "BenchReport.h"
 
 #include "LogCapture.h"
@@ -32,7 +32,7 @@ using tcp = asio::ip::tcp;
 using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kInFlight = 32;
-constexpr int kRounds = 3;
+constexpr int kRounds = 5;
 
 struct Size {
     const char* label;
@@ -148,20 +148,20 @@ int main(int argc, char** argv) {
         {"1 KiB", 1024, quick ? 2000u : 40000u},
         {"64 KiB", 64 * 1024, quick ? 200u : 4000u},
     };
-    std::printf("WebSocket echo over loopback, %zu in flight, best of %d rounds\n", kInFlight, kRounds);
+    std::printf("WebSocket echo over loopback, %zu in flight, median of %d rounds\n", kInFlight, kRounds);
     for (const Size& size : sizes) {
         const std::string message(size.bytes, 'x');
         RoundStandard(url, message, 200);  // warm-up
         RoundBeast(server.WebSocketPort(), message, 200);
-        double best[2] = {1e9, 1e9};
+        std::vector<double> ours, peer;
+        const double count = static_cast<double>(size.messages);
         for (int round = 0; round < kRounds; ++round) {
-            best[0] = std::min(best[0], RoundStandard(url, message, size.messages));
-            best[1] = std::min(best[1], RoundBeast(server.WebSocketPort(), message, size.messages));
+            ours.push_back(count / RoundStandard(url, message, size.messages));
+            peer.push_back(count / RoundBeast(server.WebSocketPort(), message, size.messages));
         }
-        const double ours = static_cast<double>(size.messages) / best[0];
-        const double peer = static_cast<double>(size.messages) / best[1];
         const std::string what = std::string("echo ") + size.label;
-        bench::PrintRate(what.c_str(), "WSSocketClientStandard", ours, "bare Beast", peer, "msg/s");
+        bench::PrintRates(what.c_str(), "WSSocketClientStandard", ours, "bare Beast", peer, "msg/s");
     }
+    bench::PrintLoad();
     return 0;
 }
