@@ -20,6 +20,7 @@
 #include <iterator>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -29,6 +30,7 @@
 
 #include "ClientSettings.h"
 #include "support/ChildProcess.h"
+#include "support/TempDir.h"
 #include "Server.h"
 #include "endpoints/ABTestEndpoints.h"
 #include "endpoints/AccountEndpoints.h"
@@ -114,9 +116,8 @@ struct ClientRun {
 class ClientStartupTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("client-startup-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
+        scratch.emplace("client-startup");
+        dir = scratch->path();
         fs::create_directories(dir / "cdn");
         fs::copy(kContent, dir / "cdn", fs::copy_options::recursive);
         devserver::ServerOptions options;
@@ -163,8 +164,7 @@ protected:
     }
     void TearDown() override {
         server.reset();
-        std::error_code ec;
-        if (!dir.empty()) fs::remove_all(dir, ec);
+        scratch.reset();
     }
 
     // The package's settings moved to the local servers and the content's key.
@@ -223,6 +223,7 @@ protected:
         return run;
     }
 
+    std::optional<testsupport::TempDir> scratch;
     fs::path dir;
     std::mutex accessMutex;
     std::vector<std::string> accessLines;

@@ -1,5 +1,6 @@
 // Runs the real grintax-report program on files made by hand.
 #include "ReportBytes.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -26,12 +27,6 @@ struct ToolRun {
 
 class ReportTool : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("grintax-report-test-" + std::to_string(::getpid()));
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     fs::path Write(const std::string& name, const Bytes& bytes) {
         const fs::path file = dir_ / name;
         std::ofstream(file, std::ios::binary)
@@ -58,7 +53,8 @@ protected:
         return run;
     }
 
-    fs::path dir_;
+    testsupport::TempDir scratch_{"grintax-report-test"};
+    fs::path dir_ = scratch_.path();
 };
 
 TEST_F(ReportTool, SummaryJsonAndPiecesOfAGoodReport) {

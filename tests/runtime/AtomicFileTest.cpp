@@ -1,4 +1,5 @@
 #include "AtomicFile.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -13,17 +14,11 @@ namespace fs = std::filesystem;
 
 class AtomicFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("atomicfile-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
     size_t FilesInDir() const {
         return static_cast<size_t>(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()));
     }
-    fs::path dir_;
+    testsupport::TempDir scratch_{"atomicfile"};
+    fs::path dir_ = scratch_.path();
 };
 
 TEST_F(AtomicFileTest, WritesAndReplaces) {

@@ -31,8 +31,8 @@ void SdkCoreTest::ResetSdk() {
 }
 
 void SdkCoreTest::SetUp() {
-    dataFolder_ = std::filesystem::temp_directory_path() / ("zt-sdk-" + runtime::Guid::NewGuid().ToString('N'));
-    std::filesystem::create_directories(dataFolder_);
+    dataDir_.emplace("zt-sdk");
+    dataFolder_ = dataDir_->path();
     engine::ApplicationSettings settings;
     settings.persistentDataPath = dataFolder_.string();
     engine::Application::Configure(settings);
@@ -46,8 +46,7 @@ void SdkCoreTest::TearDown() {
     player_.reset();
     log_.reset();
     engine::Application::Reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dataFolder_, ec);
+    dataDir_.reset();
 }
 
 bool SdkCoreTest::Pump(const std::function<bool()>& pred, std::chrono::milliseconds limit) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/TempDir.h"
+
 #include <gtest/gtest.h>
 
 #include "LogCapture.h"
@@ -9,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace zantrel::test {
 
@@ -26,6 +29,7 @@ protected:
 
     static void ResetSdk();
 
+    std::optional<testsupport::TempDir> dataDir_;
     std::filesystem::path dataFolder_;
     std::unique_ptr<engine::Player> player_;
     std::unique_ptr<engine::LogCapture> log_;

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "support/TempDir.h"
+
 #include "support/Pump.h"
+
+#include <optional>
 #include "RecordingPayLibrary.h"
 
 #include "Analysis/AnalysisReport.h"
@@ -144,8 +148,8 @@ public:
 
 protected:
     void SetUp() override {
-        dataFolder_ = std::filesystem::temp_directory_path() / ("zt-iap-" + runtime::Guid::NewGuid().ToString('N'));
-        std::filesystem::create_directories(dataFolder_);
+        dataDir_.emplace("zt-iap");
+        dataFolder_ = dataDir_->path();
         engine::ApplicationSettings settings;
         settings.persistentDataPath = dataFolder_.string();
         engine::Application::Configure(settings);
@@ -185,8 +189,7 @@ protected:
         http_.reset();
         engine::PlayerPrefs::Close();
         engine::Application::Reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dataFolder_, ec);
+        dataDir_.reset();
     }
 
     static void ResetSdk() {
@@ -291,6 +294,7 @@ protected:
         return names;
     }
 
+    std::optional<testsupport::TempDir> dataDir_;
     std::filesystem::path dataFolder_;
     engine::LogCapture log_;
     std::shared_ptr<android::LinuxHttpManager> http_;

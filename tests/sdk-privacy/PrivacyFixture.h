@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/TempDir.h"
+
 #include "support/Pump.h"
 #include <gtest/gtest.h>
 
@@ -45,8 +47,8 @@ public:
 
 protected:
     void SetUp() override {
-        dataFolder_ = std::filesystem::temp_directory_path() / ("zt-privacy-" + runtime::Guid::NewGuid().ToString('N'));
-        std::filesystem::create_directories(dataFolder_);
+        dataDir_.emplace("zt-privacy");
+        dataFolder_ = dataDir_->path();
         engine::ApplicationSettings settings;
         settings.persistentDataPath = dataFolder_.string();
         engine::Application::Configure(settings);
@@ -83,8 +85,7 @@ protected:
         engine::Application::Reset();
         engine::Screen::Reset();
         log_.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dataFolder_, ec);
+        dataDir_.reset();
     }
 
     // The game starts again: the module forgets what it held in memory; the store stays.
@@ -150,6 +151,7 @@ protected:
     // Runs frames until the UI driver has applied what was queued.
     void Flush() { engine::UiDriver::RunUntilIdle(); }
 
+    std::optional<testsupport::TempDir> dataDir_;
     std::filesystem::path dataFolder_;
     std::unique_ptr<engine::LogCapture> log_;
     std::shared_ptr<devserver::PrivacyEndpoints> endpoints_;

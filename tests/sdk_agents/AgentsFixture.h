@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/TempDir.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -61,7 +63,6 @@ protected:
         zantrel::TimeUtil::Reset();
         zantrel::PackageUtil::Reset();
         engine::Application::Reset();
-        std::filesystem::remove_all(folder);
     }
 
     static void ResetAgents() {
@@ -131,9 +132,8 @@ protected:
 
     engine::LogCapture logs;
     std::unique_ptr<engine::Player> player = std::make_unique<engine::Player>();
-    std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("zt-agents-" + std::to_string(::getpid()) + "-" +
-                                                  testing::UnitTest::GetInstance()->current_test_info()->name());
+    testsupport::TempDir folderDir{"zt-agents"};
+    std::filesystem::path folder = folderDir.path();
     std::shared_ptr<android::LinuxAnalyticsPipeline> pipeline;
     std::unique_ptr<android::NativeClassOverride> bridge;
 };

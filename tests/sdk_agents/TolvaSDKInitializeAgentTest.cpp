@@ -1,3 +1,4 @@
+#include "support/TempDir.h"
 // The SDK start through the agents, against the local SDK servers.
 #include "support/Pump.h"
 #include <gtest/gtest.h>
@@ -69,7 +70,6 @@ protected:
         engine::PlayerPrefs::Close();
         PackageUtil::Reset();
         engine::Application::Reset();
-        std::filesystem::remove_all(folder);
     }
 
     static void ResetSdk() {
@@ -122,8 +122,8 @@ protected:
     }
 
     engine::LogCapture logs;
-    std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("zt-sdk-start-" + runtime::Guid::NewGuid().ToString('N'));
+    testsupport::TempDir folderDir{"zt-sdk-start"};
+    std::filesystem::path folder = folderDir.path();
     std::unique_ptr<engine::Player> player = std::make_unique<engine::Player>();
     std::shared_ptr<android::LinuxHttpManager> http;
     std::optional<android::NativeClassOverride> httpOverride;

@@ -1,6 +1,7 @@
 #include "UserCenter/CommonUserCenterHandlerImpl.h"
 
 #include "Account/AccountService.h"
+#include "AsciiText.h"
 #include "Format.h"
 #include "ModuleRegister/IRegisterConfiguration.h"
 #include "ModuleRegister/IRegisterLocalization.h"
@@ -13,9 +14,6 @@
 #include "UserCenter/UserCenterConfig.h"
 #include "UserCenter/UserCenterLogger.h"
 
-#include <algorithm>
-#include <cctype>
-
 namespace zantrel {
 
 namespace {
@@ -23,12 +21,6 @@ namespace {
 constexpr std::int32_t kEmailCategory = 6;
 constexpr std::int32_t kPhoneCategory = 9;
 constexpr const char* kNoAccountModule = "账号模块不可用";
-
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
 
 std::shared_ptr<UserCenterConfig> PageConfig(const IRegisterConfiguration& configuration) {
     for (const auto& extra : configuration.ExraConfigs())
@@ -129,7 +121,7 @@ std::string CommonUserCenterHandlerImpl::GetWebConfig() {
         else
             account["title"] = record.CorrelatedName;
         auto option = LoginOptions::From(record.LoginCategory);
-        account["identity"] = Lower(option ? option->Name() : std::string());
+        account["identity"] = runtime::ToLowerInvariant(option ? option->Name() : std::string());
         account["current"] = !current.empty() && record.ID == current;
         accounts.push_back(std::move(account));
     }
