@@ -15,6 +15,8 @@ target_sources(launcher PRIVATE
   ${zt_assets_dir}/Asset/AssetURL.h
   ${zt_assets_dir}/Asset/BundleSource.cpp
   ${zt_assets_dir}/Asset/BundleSource.h
+  ${zt_assets_dir}/Asset/CacheWriter.cpp
+  ${zt_assets_dir}/Asset/CacheWriter.h
   ${zt_assets_dir}/Asset/CdnFetch.cpp
   ${zt_assets_dir}/Asset/CdnFetch.h
   ${zt_assets_dir}/Asset/GuardedCall.h

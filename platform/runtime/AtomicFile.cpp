@@ -48,10 +48,11 @@ bool ReadAll(const std::filesystem::path& path, size_t maxBytes, T& out) {
 
 }  // namespace
 
-bool AtomicFile::Write(const std::filesystem::path& path, std::span<const uint8_t> data, std::string* error) {
+bool AtomicFile::Write(const std::filesystem::path& path, std::span<const uint8_t> data, std::string* error,
+                       FolderSync folderSync) {
     const std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
     std::filesystem::path temp = path;
-    temp += ".tmp-" + Guid::NewGuid().ToString();
+    temp += std::string(kTemporaryMark) + Guid::NewGuid().ToString();
 
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) return Fail(error, "cannot create " + temp.string(), errno);
@@ -83,12 +84,23 @@ bool AtomicFile::Write(const std::filesystem::path& path, std::span<const uint8_
         return Fail(error, "cannot rename to " + path.string(), err);
     }
     // Make the rename itself durable; a failure here does not undo the write.
-    const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
+    if (folderSync == FolderSync::Now) SyncFolder(dir);
     return true;
+}
+
+bool AtomicFile::SyncFolder(const std::filesystem::path& folder) {
+    const int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd < 0) return false;
+    const bool synced = ::fsync(dfd) == 0;
+    ::close(dfd);
+    return synced;
+}
+
+bool AtomicFile::IsTemporaryName(std::string_view fileName) {
+    const auto mark = fileName.rfind(kTemporaryMark);
+    if (mark == std::string_view::npos || mark == 0) return false;
+    const std::string_view id = fileName.substr(mark + kTemporaryMark.size());
+    return id.size() == 32 && id.find_first_not_of("0123456789abcdef") == std::string_view::npos;
 }
 
 std::optional<Bytes> AtomicFile::Read(const std::filesystem::path& path, size_t maxBytes) {

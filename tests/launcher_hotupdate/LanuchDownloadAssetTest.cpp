@@ -12,6 +12,7 @@
 #include "Engine.h"
 #include "LanuchDownloadAsset.h"
 #include "LogCapture.h"
+#include "MainThread.h"
 #include "WaitUntil.h"
 
 namespace hotupdatetest {
@@ -57,13 +58,38 @@ public:
         if (a->aborted) co_return;
         onComplete(*a->ok ? engine::TextAsset::FromText(name, "id,v\n1,2\n") : nullptr);
     }
-    bool SaveBundle(const std::string& name, std::span<const uint8_t>) override {
-        saved.push_back(name);
-        return name != failSaveOf;
+    // Saves answer on the next frame's main-thread step (failSaveOf: false), or, with holdSaves,
+    // when the test answers them.
+    void SaveBundle(const std::string& name, std::vector<uint8_t>, OnSaved onSaved) override { Saved(name, onSaved); }
+    void SaveText(const std::string& name, std::shared_ptr<engine::TextAsset>, OnSaved onSaved) override {
+        Saved(name, onSaved);
     }
-    bool SaveText(const std::string& name, const std::shared_ptr<engine::TextAsset>&) override {
+    void CancelSaves() override {
+        ++cancels;
+        held.clear();
+    }
+    void Saved(const std::string& name, OnSaved onSaved) {
         saved.push_back(name);
-        return name != failSaveOf;
+        if (holdSaves)
+            held.emplace_back(name, std::move(onSaved));
+        else
+            engine::MainThread::Post([ok = name != failSaveOf, onSaved] { onSaved(ok); });
+    }
+    // Answers the held saves of these files in this order, in one main-thread step, as the cache's
+    // writer answers a group (even after a cancel: the queue must not take them then).
+    void AnswerSaves(const std::vector<std::pair<std::string, bool>>& answers) {
+        std::vector<std::function<void()>> calls;
+        for (const auto& [name, ok] : answers) {
+            for (auto it = held.begin(); it != held.end(); ++it) {
+                if (it->first != name) continue;
+                calls.push_back([ok, onSaved = it->second] { onSaved(ok); });
+                held.erase(it);
+                break;
+            }
+        }
+        engine::MainThread::Post([calls] {
+            for (const auto& call : calls) call();
+        });
     }
 
     // The open attempts of a file (latest last).
@@ -82,6 +108,9 @@ public:
     std::vector<std::shared_ptr<Attempt>> attempts;
     std::vector<std::string> saved;
     std::string failSaveOf;
+    bool holdSaves = false;
+    std::vector<std::pair<std::string, OnSaved>> held;
+    int cancels = 0;
     size_t bytesPerFile = 2048;
 };
 
@@ -213,6 +242,57 @@ TEST_F(LanuchDownloadAssetTest, AFailedSaveEndsTheBatchAndAbortsTheOtherDownload
     int aborted = 0;
     for (const auto& a : source->attempts) aborted += a->aborted ? 1 : 0;
     EXPECT_EQ(aborted, 3);
+}
+
+TEST_F(LanuchDownloadAssetTest, AFileCountsOnlyOnceSavedAndAFailedSaveEndsTheBatchWithoutRetry) {
+    source->holdSaves = true;
+    const auto files = Files(4);
+    Start(4);
+    for (const auto& f : files) Answer(f, true);
+    Frames(3);
+    // Downloaded and handed to the cache, not saved yet: nothing counts, the batch goes on.
+    EXPECT_EQ(source->saved.size(), 4u);
+    EXPECT_EQ(queue->savingCount(), 4);
+    EXPECT_EQ(queue->completedCount(), 0);
+    EXPECT_TRUE(progress.empty());
+    EXPECT_FALSE(result);
+    source->AnswerSaves({{files[1], true}});
+    Frames(1);
+    EXPECT_EQ(queue->completedCount(), 1);
+    EXPECT_EQ(progress, std::vector<std::string>{"1/4 " + files[1]});
+    // A failed write, and answers after it that the queue must no longer take.
+    source->AnswerSaves({{files[2], false}, {files[3], true}, {files[0], true}});
+    Frames(2);
+    ASSERT_TRUE(result);
+    EXPECT_FALSE(result->first);
+    EXPECT_EQ(result->second, "保存资源失败: " + files[2]);
+    EXPECT_EQ(queue->completedCount(), 1);
+    EXPECT_EQ(progress.size(), 1u);
+    EXPECT_GE(source->cancels, 1);
+    Frames(5);
+    EXPECT_EQ(source->attempts.size(), 4u);  // no download again
+    EXPECT_EQ(source->saved.size(), 4u);     // no save again
+}
+
+TEST_F(LanuchDownloadAssetTest, AFileFailingForGoodEndsTheBatchOnceTheSavesUnderWayAnswered) {
+    source->holdSaves = true;
+    const auto files = Files(2);
+    Start(2);
+    Answer(files[1], true);
+    Frames(3);
+    ASSERT_EQ(queue->savingCount(), 1);
+    for (int attempt = 1; attempt <= 4; ++attempt) {
+        Answer(files[0], false);
+        Frames(3);
+    }
+    EXPECT_FALSE(result);  // what arrived is still being written
+    EXPECT_EQ(source->cancels, 0);
+    source->AnswerSaves({{files[1], true}});
+    Frames(2);
+    ASSERT_TRUE(result);
+    EXPECT_FALSE(result->first);
+    EXPECT_EQ(result->second, "下载失败: " + files[0]);
+    EXPECT_EQ(source->cancels, 0);
 }
 
 TEST_F(LanuchDownloadAssetTest, SpeedStaysSaneWhenATransfersBytesDropOut) {

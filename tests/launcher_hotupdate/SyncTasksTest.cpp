@@ -1,11 +1,14 @@
 // Launch tasks DeleteLocalFile and DownAssetLocalSave against a built CDN tree: a cold sync, a warm
 // one, stale files, a corrupted file on the CDN.
+#include "AtomicFile.h"
 #include "DeleteLocalFileTask.h"
 #include "DownAssetLocalSaveTask.h"
 #include "HotUpdateFixture.h"
 #include "Scripts/Asset/CdnFetch.h"
 #include "Scripts/Asset/ContentVerifier.h"
 #include "Scripts/Asset/LocalAssetCache.h"
+
+#include <set>
 
 namespace hotupdatetest {
 namespace {
@@ -184,6 +187,82 @@ TEST_F(SyncTasksTest, ACorruptedFileOnTheCdnFailsTheSyncAndKeepsWhatArrived) {
     EXPECT_FALSE(saved.contains("43df598208.bundle"));
     EXPECT_EQ(saved.size(), 3u);                          // the other level-0 bundles came through and were recorded
     EXPECT_EQ(server->Log().Count("/" + relative), 12u);  // four attempts of three tries each
+}
+
+// A write that cannot complete (a folder stands where the cached file goes) ends the sync as a
+// failed save does, without a retry; the file is recorded as cached neither in memory nor on disk,
+// and whatever is recorded is on disk whole.
+TEST_F(SyncTasksTest, AFailedCacheWriteEndsTheSyncAndThatFileIsNotRecorded) {
+    const std::string name = "43df598208.bundle";
+    std::filesystem::create_directories(std::filesystem::path(AssetManager::GetBundleLocalFilePath(name)) /
+                                        "in the way");
+    const auto url = zantrel::LocalAssetCache::GetCDNAssetUrl("Bundle", name);
+    StartScreen();
+    ASSERT_TRUE(RunUntilSettled());
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0].first, Error::DownloadAssetFail);
+    EXPECT_EQ(screen->loadShowName(), "保存资源失败: " + name);
+    EXPECT_EQ(CountLogs("[写文件失败] " + name), 1u);
+    EXPECT_EQ(server->Log().Count(url.substr(url.find("/StreamingAssets/"))), 1u);
+    EXPECT_FALSE(AssetManager::LocalManifestCache().contains(name));
+    const auto saved = SavedManifest();
+    EXPECT_FALSE(saved.contains(name));
+    for (const auto& [file, hash] : saved) {
+        const bool bundle = file.ends_with(".bundle") || file.ends_with(".manifest");
+        const auto path = bundle ? AssetManager::GetBundleLocalFilePath(file) : AssetManager::GetTxtLocalFilePath(file);
+        EXPECT_EQ(zantrel::ContentVerifier::ContentHash(ReadBytes(path)), hash) << file;
+    }
+}
+
+// The start dies after some downloaded files were written but before the manifest listed them,
+// with one more write cut short: the next start fetches those files again, records all of them
+// and leaves no temporary file behind.
+TEST_F(SyncTasksTest, AStartKilledBetweenWritesAndTheManifestIsRepairedByTheNext) {
+    namespace fs = std::filesystem;
+    const fs::path data = dir.path() / "data";
+    const auto cacheFiles = [&] {
+        std::set<std::string> names;
+        for (const char* folder : {"Bundle", "Configs"}) {
+            if (!fs::exists(data / folder)) continue;
+            for (const auto& e : fs::recursive_directory_iterator(data / folder))
+                if (e.is_regular_file() && !runtime::AtomicFile::IsTemporaryName(e.path().filename().string()))
+                    names.insert(e.path().filename().string());
+        }
+        return names;
+    };
+    const auto before = cacheFiles();
+    StartScreen();
+    std::set<std::string> written;
+    ASSERT_TRUE(Pump([&] {
+        written.clear();
+        for (const auto& name : cacheFiles())
+            if (!before.contains(name)) written.insert(name);
+        return !written.empty();
+    }));
+    const auto listed = SavedManifest();
+    for (const auto& name : written) EXPECT_FALSE(listed.contains(name)) << name;
+    const fs::path cutShort = data / "Bundle" / "43" / "43df598208.bundle.tmp-0123456789abcdef0123456789abcdef";
+    WriteText(cutShort, "half a bundle");
+    fs::last_write_time(cutShort, fs::file_time_type::clock::now() - std::chrono::hours(1));
+
+    Restart();  // what is queued for the main thread is lost with the process
+    StartScreen();
+    ASSERT_TRUE(RunUntilSettled());
+    ASSERT_TRUE(dialogs.empty()) << dialogs[0].second;
+    EXPECT_TRUE(ended);
+    const auto saved = SavedManifest();
+    EXPECT_EQ(saved.size(), 6u);
+    for (const auto& name : written) {
+        ASSERT_TRUE(saved.contains(name)) << name;
+        const auto url = zantrel::LocalAssetCache::GetCDNAssetUrl(name.ends_with(".csv") ? "Configs" : "Bundle", name);
+        EXPECT_EQ(server->Log().Count(url.substr(url.find("/StreamingAssets/"))), 1u) << name;
+    }
+    for (const auto& [file, hash] : saved) {
+        const auto path = file.ends_with(".csv") ? AssetManager::GetTxtLocalFilePath(file)
+                                                 : AssetManager::GetBundleLocalFilePath(file);
+        EXPECT_EQ(zantrel::ContentVerifier::ContentHash(ReadBytes(path)), hash) << file;
+    }
+    EXPECT_FALSE(fs::exists(cutShort));
 }
 
 }  // namespace

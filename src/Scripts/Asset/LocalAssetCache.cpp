@@ -95,17 +95,17 @@ std::map<std::string, std::string> ReadLocalManifest(const std::string& path) {
     return out;
 }
 
+bool WriteFailed(std::string_view name, const std::string& why) {
+    engine::Debug::LogError(runtime::Format("[写文件失败] {0} 错误：{1}", name, why));
+    return false;
+}
+
 bool WriteCacheFile(std::string_view name, const std::string& path, std::span<const uint8_t> data) {
-    const auto fail = [&](const std::string& why) {
-        engine::Debug::LogError(runtime::Format("[写文件失败] {0} 错误：{1}", name, why));
-        return false;
-    };
-    if (!AssetNameRules::IsCacheFileName(name)) return fail("非法文件名");
     std::error_code ec;
     fs::create_directories(fs::path(path).parent_path(), ec);
-    if (ec) return fail(ec.message());
+    if (ec) return WriteFailed(name, ec.message());
     std::string error;
-    if (!runtime::AtomicFile::Write(path, data, &error)) return fail(error);
+    if (!runtime::AtomicFile::Write(path, data, &error)) return WriteFailed(name, error);
     return true;
 }
 
@@ -218,29 +218,44 @@ std::string LocalAssetCache::GetAssetBundleName(std::string_view url) {
     return HashUtil::GetSHA1HashForDic(named) + ".bundle";
 }
 
-bool LocalAssetCache::SaveDownloadedAsset(std::string_view downloadPath, std::span<const uint8_t> data) {
-    if (IsWebGL()) return true;
-    if (!WriteCacheFile(downloadPath, GetBundleLocalFilePath(downloadPath), data)) return false;
-    S().localManifest[std::string(downloadPath)] = GetServerAssetHash(GetAssetUrlInSubDir(DIR_Bundle, downloadPath));
+std::string LocalAssetCache::SaveTarget(std::string_view folder, std::string_view name) {
+    if (!AssetNameRules::IsCacheFileName(name)) {
+        WriteFailed(name, "非法文件名");
+        return {};
+    }
+    return GetLocalAssetUrl(folder, name);
+}
+
+void LocalAssetCache::RecordSaved(std::string_view folder, std::string_view name) {
+    if (IsWebGL()) return;
+    S().localManifest[std::string(name)] = GetServerAssetHash(GetAssetUrlInSubDir(folder, name));
+    if (folder != DIR_Bundle) return;
     const double now = engine::Time::timeAsDouble();
     if (now - S().lastSaveTime > SAVE_DELAY) {
         S().lastSaveTime = now;
         SaveLocalManifest();
     }
+}
+
+bool LocalAssetCache::SavesNothing() { return IsWebGL(); }
+
+bool LocalAssetCache::SaveDownloadedAsset(std::string_view downloadPath, std::span<const uint8_t> data) {
+    if (IsWebGL()) return true;
+    const std::string path = SaveTarget(DIR_Bundle, downloadPath);
+    if (path.empty() || !WriteCacheFile(downloadPath, path, data)) return false;
+    RecordSaved(DIR_Bundle, downloadPath);
     return true;
 }
 
 bool LocalAssetCache::SaveDownloadedTxt(std::string_view downloadPath,
                                         const std::shared_ptr<engine::TextAsset>& textAsset) {
     if (IsWebGL()) return true;
-    if (!textAsset) {
-        engine::Debug::LogError(runtime::Format("[写文件失败] {0} 错误：{1}", downloadPath, "没有文本"));
-        return false;
-    }
+    if (!textAsset) return WriteFailed(downloadPath, "没有文本");
     const std::string text = textAsset->text();
     const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-    if (!WriteCacheFile(downloadPath, GetTxtLocalFilePath(downloadPath), std::span(bytes, text.size()))) return false;
-    S().localManifest[std::string(downloadPath)] = GetServerAssetHash(GetAssetUrlInSubDir(DIR_Config, downloadPath));
+    const std::string path = SaveTarget(DIR_Config, downloadPath);
+    if (path.empty() || !WriteCacheFile(downloadPath, path, std::span(bytes, text.size()))) return false;
+    RecordSaved(DIR_Config, downloadPath);
     return true;
 }
 

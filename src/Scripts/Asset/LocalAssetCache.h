@@ -72,6 +72,15 @@ public:
     // failed write. On the web player: true, nothing written.
     static bool SaveDownloadedAsset(std::string_view downloadPath, std::span<const uint8_t> data);
     static bool SaveDownloadedTxt(std::string_view downloadPath, const std::shared_ptr<engine::TextAsset>& textAsset);
+    // The two halves of a save for a writer of its own (the launcher's download queue writes on an
+    // I/O worker). The cache path of a downloaded file in folder (DIR_Bundle or DIR_Config): empty,
+    // with "[写文件失败] ..." logged, for a name that is not a cache file name. The record of a file
+    // whose write completed: its manifest entry (the server's content hash) and, for a bundle, the
+    // manifest write at most every SAVE_DELAY seconds. On the web player nothing is written or
+    // recorded (SavesNothing).
+    static std::string SaveTarget(std::string_view folder, std::string_view name);
+    static void RecordSaved(std::string_view folder, std::string_view name);
+    static bool SavesNothing();
     // Removes a damaged cached file with its manifest entry and writes the manifest, so the file
     // counts as absent and is fetched again. A file that cannot be removed keeps nothing in the
     // manifest either.

@@ -4,7 +4,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -40,8 +39,14 @@ public:
         (void)name;
         return false;
     }
-    virtual bool SaveBundle(const std::string& name, std::span<const uint8_t> bytes) = 0;
-    virtual bool SaveText(const std::string& name, const std::shared_ptr<engine::TextAsset>& text) = 0;
+    // Saves a downloaded file into the cache. onSaved comes later on the main thread, never within
+    // the call: true once the file is durable and recorded in the local cache manifest, false when
+    // its write failed (nothing recorded).
+    using OnSaved = std::function<void(bool saved)>;
+    virtual void SaveBundle(const std::string& name, std::vector<uint8_t> bytes, OnSaved onSaved) = 0;
+    virtual void SaveText(const std::string& name, std::shared_ptr<engine::TextAsset> text, OnSaved onSaved) = 0;
+    // Drops every save whose answer has not come yet: none of them is recorded or answered.
+    virtual void CancelSaves() = 0;
 };
 
 }  // namespace zantrel

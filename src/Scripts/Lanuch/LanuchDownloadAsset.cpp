@@ -57,6 +57,43 @@ void LanuchDownloadAsset::Clear() {
     lastSpeedUpdateTime_ = 0.0;
     hasError_ = false;
     errorMessage_.clear();
+    DropSaves();
+}
+
+void LanuchDownloadAsset::DropSaves() {
+    if (savingCount_ > 0) source_->CancelSaves();
+    savingCount_ = 0;
+    ++saveGeneration_;
+}
+
+void LanuchDownloadAsset::Save(const std::shared_ptr<DownloadTask>& task,
+                               const std::shared_ptr<const OnProgress>& onProgress) {
+    ++savingCount_;
+    std::weak_ptr<LanuchDownloadAsset> weak = weak_from_this();
+    auto onSaved = [weak, generation = saveGeneration_, task, onProgress](bool saved) {
+        auto self = weak.lock();
+        if (!self || generation != self->saveGeneration_) return;
+        --self->savingCount_;
+        if (!saved) {
+            if (!self->hasError_) {
+                self->hasError_ = true;
+                self->errorMessage_ = (task->isTextFile ? "保存文本失败: " : "保存资源失败: ") + task->assetPath;
+            }
+            self->DropSaves();  // no retry, and nothing after the failure counts as cached
+            return;
+        }
+        if (self->hasError_) return;  // the batch is ending: the file is kept, no more progress
+        ++self->completedCount_;
+        self->UpdateDownloadSpeed();
+        Call(*onProgress, self->completedCount_, self->totalCount_, task->assetPath);
+    };
+    // The bytes go to the cache; memory is given back when they are written.
+    if (task->isTextFile)
+        source_->SaveText(task->assetPath, std::move(task->textAsset), std::move(onSaved));
+    else
+        source_->SaveBundle(task->assetPath, std::move(task->abData), std::move(onSaved));
+    task->abData = {};
+    task->textAsset.reset();
 }
 
 int LanuchDownloadAsset::GetSafeMaxDownloads() const {
@@ -165,6 +202,7 @@ engine::Routine LanuchDownloadAsset::InitializeDownload(std::shared_ptr<LanuchDo
                                                         std::vector<std::string> assetPaths, bool isText,
                                                         OnProgress onProgress, OnComplete onComplete) {
     self->Clear();
+    const auto progress = std::make_shared<const OnProgress>(std::move(onProgress));
     self->completedCount_ = 0;
     self->totalCount_ = static_cast<int>(assetPaths.size());
     self->errorMessage_.clear();
@@ -209,20 +247,8 @@ engine::Routine LanuchDownloadAsset::InitializeDownload(std::shared_ptr<LanuchDo
                 }
                 continue;
             }
-            ++self->completedCount_;
             self->totalDownloadedBytes_ += task->downloadedBytes;
-            const bool saved = task->isTextFile ? self->source_->SaveText(task->assetPath, task->textAsset)
-                                                : self->source_->SaveBundle(task->assetPath, task->abData);
-            if (!saved) {
-                self->hasError_ = true;
-                self->errorMessage_ = (task->isTextFile ? "保存文本失败: " : "保存资源失败: ") + task->assetPath;
-                break;
-            }
-            // Saved: the bytes are on disk, memory is given back at once.
-            task->abData = {};
-            task->textAsset.reset();
-            self->UpdateDownloadSpeed();
-            Call(onProgress, self->completedCount_, self->totalCount_, task->assetPath);
+            self->Save(task, progress);
         }
         if (self->hasError_) break;
 
@@ -231,7 +257,15 @@ engine::Routine LanuchDownloadAsset::InitializeDownload(std::shared_ptr<LanuchDo
         co_await engine::NextFrame{};
     }
 
-    if (self->hasError_) self->StopActive(weakHost.lock());
+    if (self->hasError_) {
+        self->StopActive(weakHost.lock());
+        // A download that failed for good: the files already handed to the cache are still kept.
+        while (self->savingCount_ > 0) {
+            if (!weakHost.lock()) co_return;
+            co_await engine::NextFrame{};
+        }
+    }
+    self->DropSaves();
     Call(onComplete, !self->hasError_, self->errorMessage_);
 }
 

@@ -21,9 +21,13 @@ namespace zantrel {
 
 // The launch screen's download queue: a batch of bundles or of texts downloaded with up to six
 // in flight (fewer on a device with fewer processors), failed files retried one at a time with
-// nothing else running, at most four attempts per file, each file saved into the cache as soon
-// as it arrives, and the speed, remaining-time and size texts of the launch screen. The routines
-// run on the host behaviour (the launch screen) and stop with it. Main thread only.
+// nothing else running, at most four attempts per file, each file handed to the cache as soon as
+// it arrives, and the speed, remaining-time and size texts of the launch screen. The cache writes
+// it off the main thread: a file counts as completed (and as cached) when its save has answered,
+// and the batch ends once every file is saved. A failed save ends the batch at its next step and
+// drops the saves still on their way; a file failing its fourth download ends it once the saves
+// already under way have answered, so what arrived is kept. The routines run on the host
+// behaviour (the launch screen) and stop with it. Main thread only.
 class LanuchDownloadAsset final : public ILanuchDownloadStatus,
                                   public std::enable_shared_from_this<LanuchDownloadAsset> {
 public:
@@ -84,6 +88,8 @@ public:
     const std::vector<std::shared_ptr<DownloadTask>>& activeDownloads() const { return activeDownloads_; }
     size_t queuedCount() const { return downloadQueue_.size(); }
     size_t waitingRetryCount() const { return errorDownloads_.size(); }
+    // Files handed to the cache whose save has not answered yet.
+    int savingCount() const { return savingCount_; }
 
 private:
     static engine::Routine InitializeDownload(std::shared_ptr<LanuchDownloadAsset> self,
@@ -94,6 +100,8 @@ private:
                                                std::shared_ptr<DownloadTask> task);
     bool StartTask(const std::shared_ptr<engine::Behaviour>& host, const std::shared_ptr<DownloadTask>& task);
     void StopActive(const std::shared_ptr<engine::Behaviour>& host);
+    void Save(const std::shared_ptr<DownloadTask>& task, const std::shared_ptr<const OnProgress>& onProgress);
+    void DropSaves();
 
     std::shared_ptr<ILanuchDownloadSource> source_;
     std::function<int()> processorCount_;
@@ -108,6 +116,8 @@ private:
     uint64_t lastDownloadedBytes_ = 0;
     double lastSpeedUpdateTime_ = 0.0;
     float currentSpeed_ = 0.0f;
+    int savingCount_ = 0;
+    uint64_t saveGeneration_ = 0;  // raised when a batch starts or drops its saves: older answers are ignored
 };
 
 }  // namespace zantrel
