@@ -10,6 +10,10 @@ class CustomYieldInstruction {
 public:
     virtual ~CustomYieldInstruction() = default;
     virtual bool keepWaiting() const = 0;
+    // True for something that finishes once and stays finished (a load, a request): a routine
+    // waiting on it then goes on in the same frame step in which it is seen finished, before the
+    // routines waiting a frame, instead of one frame later.
+    virtual bool completesOnce() const { return false; }
 };
 
 }  // namespace engine

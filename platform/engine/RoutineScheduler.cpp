@@ -165,13 +165,48 @@ bool RoutineScheduler::ready(RoutineTask& task, int frame, double scaledTime, do
     return false;
 }
 
+namespace {
+// A wait on something that finishes once: asking it again within a step changes nothing for
+// anything else, so it may be asked as often as a step needs.
+bool AwaitsCompletion(const RoutineWait& wait) {
+    return wait.kind == RoutineWait::Kind::Other ||
+           (wait.kind == RoutineWait::Kind::Custom && wait.custom && wait.custom->completesOnce());
+}
+}  // namespace
+
+void RoutineScheduler::resumeFinishedWaits() {
+    // Bounded: each round resumes at least one routine, and each finished wait ends its routine's.
+    for (int round = 0; round < 64; ++round) {
+        bool resumed = false;
+        for (std::size_t i = 0; i < tasks_.size(); ++i) {
+            auto task = tasks_[i];
+            if (task->finished || task->running || !AwaitsCompletion(task->wait)) continue;
+            if (task->ownerKey) {
+                auto owner = task->owner.lock();
+                if (!owner || owner->destroyed()) {
+                    finish(*task);
+                    continue;
+                }
+            }
+            const bool done = task->wait.kind == RoutineWait::Kind::Other ? !task->wait.other.IsRunning()
+                                                                          : !task->wait.custom->keepWaiting();
+            if (!done) continue;
+            resume(task);
+            resumed = true;
+        }
+        if (!resumed) return;
+    }
+}
+
 void RoutineScheduler::RunFrameStep(int frame, double scaledTime, double realTime) {
+    resumeFinishedWaits();
     std::size_t n = tasks_.size();
     for (std::size_t i = 0; i < n; ++i) {
         auto task = tasks_[i];
         if (task->finished || task->running) continue;
         if (ready(*task, frame, scaledTime, realTime)) resume(task);
     }
+    resumeFinishedWaits();
     compact();
 }
 

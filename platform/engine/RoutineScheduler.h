@@ -29,7 +29,11 @@ public:
     static bool IsOwnedBy(const RoutineHandle& handle, const Behaviour* owner);
     static bool IsRunning(const RoutineHandle& handle);
 
-    // The step after Update: everything but end-of-frame waits whose condition is met.
+    // The step after Update: everything but end-of-frame waits whose condition is met. Routines
+    // waiting on a finished operation or routine go first and again at the end (until none is
+    // left), so whatever waits a frame sees their results in the same step, and a routine that
+    // ends in the step lets its waiters go on in it too. Predicates, time and frame waits are
+    // still tested once per step.
     void RunFrameStep(int frame, double scaledTime, double realTime);
     // End-of-frame waits begun before this step.
     void RunEndOfFrameStep();
@@ -41,6 +45,7 @@ private:
     void finish(RoutineTask& task);
     bool ready(RoutineTask& task, int frame, double scaledTime, double realTime);
     void compact();
+    void resumeFinishedWaits();
 
     std::vector<std::shared_ptr<RoutineTask>> tasks_;
 };

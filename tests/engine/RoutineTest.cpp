@@ -98,6 +98,36 @@ Routine AwaitHandle(RoutineHandle other, std::shared_ptr<Log> log) {
     log->push_back("other finished");
 }
 
+// Finishes once and stays finished, as a load or a request does.
+class Operation : public CustomYieldInstruction {
+public:
+    bool done = false;
+    bool keepWaiting() const override { return !done; }
+    bool completesOnce() const override { return true; }
+};
+
+Routine AwaitOperation(std::shared_ptr<Operation> op, std::shared_ptr<Log> log) {
+    co_await op;
+    log->push_back("operation seen");
+}
+
+Routine LookEachFrame(std::shared_ptr<Log> log, int frames) {
+    for (int i = 1; i <= frames; ++i) {
+        co_await NextFrame();
+        log->push_back("frame " + std::to_string(i));
+    }
+}
+
+Routine AwaitLater(std::shared_ptr<RoutineHandle> other, std::shared_ptr<Log> log) {
+    co_await NextFrame();
+    co_await *other;
+    log->push_back("other finished");
+}
+
+Routine CountChecks(std::shared_ptr<int> checks) {
+    co_await WaitUntil([checks] { return ++*checks > 100; });
+}
+
 class RoutineTest : public EngineTest {
 protected:
     void SetUp() override {
@@ -215,6 +245,28 @@ TEST_F(RoutineTest, CustomInstructionsPredicatesAndHandles) {
     player->RunFrames(1, 0.0);
     EXPECT_EQ(*log, (Log{"flag seen", "until seen", "other finished"}));
     EXPECT_EQ(flag.use_count(), 1);
+}
+
+TEST_F(RoutineTest, WhatFinishedIsSeenInTheStepThatFindsItDoneAndPredicatesStayOncePerFrame) {
+    // A finished operation: its waiter goes on before what waits a frame, though started later.
+    auto op = std::make_shared<Operation>();
+    host->StartRoutine(LookEachFrame(log, 2));
+    host->StartRoutine(AwaitOperation(op, log));
+    auto checks = std::make_shared<int>(0);
+    host->StartRoutine(CountChecks(checks));
+    player->RunFrames(1, 0.0);
+    op->done = true;
+    player->RunFrames(1, 0.0);
+    EXPECT_EQ(*log, (Log{"frame 1", "operation seen", "frame 2"}));
+    EXPECT_EQ(*checks, 3);  // at the co_await and once in each frame
+
+    // A routine ending in the step lets the one waiting for it, earlier in the order, go on in it.
+    log->clear();
+    auto later = std::make_shared<RoutineHandle>();
+    host->StartRoutine(AwaitLater(later, log));
+    *later = host->StartRoutine(Steps(log, 2));
+    player->RunFrames(2, 0.0);
+    EXPECT_EQ(*log, (Log{"step 0", "step 1", "step 2", "other finished"}));
 }
 
 TEST_F(RoutineTest, RoutineThatStopsItselfEndsAfterItsStep) {

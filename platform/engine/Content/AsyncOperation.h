@@ -17,6 +17,7 @@ public:
     bool isDone() const { return done_; }
     float progress() const { return done_ ? 1.0f : 0.0f; }
     bool keepWaiting() const override { return !done_; }
+    bool completesOnce() const override { return true; }
 
     void OnCompleted(Callback callback);
 

@@ -18,6 +18,7 @@ public:
                         std::shared_ptr<engine::WebRequestOperation> operation, std::string refusal = {});
 
     bool keepWaiting() const override;
+    bool completesOnce() const override { return true; }
     bool isDone() const { return !keepWaiting(); }
     // Throws std::runtime_error(error text) for a failed request and std::logic_error while running.
     const std::shared_ptr<engine::WebRequest>& Get() const;
