@@ -104,16 +104,38 @@ class Recorder : public GamePlayInput::IPlayerActions {
 public:
     std::vector<std::string> log;
 
-#define ZT_RECORD(Name) \
-    void On##Name(const InputAction::CallbackContext& c) override { Add(#Name, c); }
-    ZT_RECORD(Jump)
-    ZT_RECORD(Movement) ZT_RECORD(Fire) ZT_RECORD(Fire2) ZT_RECORD(FireStick) ZT_RECORD(Camera) ZT_RECORD(Wirebug)
-        ZT_RECORD(Weapon1) ZT_RECORD(AISkill) ZT_RECORD(AI1) ZT_RECORD(AI2) ZT_RECORD(AI3) ZT_RECORD(AI4) ZT_RECORD(AI5)
-            ZT_RECORD(AI6) ZT_RECORD(LockGPO) ZT_RECORD(PickItem) ZT_RECORD(Pack) ZT_RECORD(QuickItem1)
-                ZT_RECORD(QuickItem2) ZT_RECORD(QuickItem3) ZT_RECORD(Weapon2) ZT_RECORD(Dodge) ZT_RECORD(Reload)
+    // Each use ends in a semicolon (the static_assert), so the list reads as declarations.
+#define ZT_RECORD(Name)                                                              \
+    void On##Name(const InputAction::CallbackContext& c) override { Add(#Name, c); } \
+    static_assert(true)
+    ZT_RECORD(Jump);
+    ZT_RECORD(Movement);
+    ZT_RECORD(Fire);
+    ZT_RECORD(Fire2);
+    ZT_RECORD(FireStick);
+    ZT_RECORD(Camera);
+    ZT_RECORD(Wirebug);
+    ZT_RECORD(Weapon1);
+    ZT_RECORD(AISkill);
+    ZT_RECORD(AI1);
+    ZT_RECORD(AI2);
+    ZT_RECORD(AI3);
+    ZT_RECORD(AI4);
+    ZT_RECORD(AI5);
+    ZT_RECORD(AI6);
+    ZT_RECORD(LockGPO);
+    ZT_RECORD(PickItem);
+    ZT_RECORD(Pack);
+    ZT_RECORD(QuickItem1);
+    ZT_RECORD(QuickItem2);
+    ZT_RECORD(QuickItem3);
+    ZT_RECORD(Weapon2);
+    ZT_RECORD(Dodge);
+    ZT_RECORD(Reload);
 #undef ZT_RECORD
 
-                    private : void Add(const char* name, const InputAction::CallbackContext& c) {
+private:
+    void Add(const char* name, const InputAction::CallbackContext& c) {
         const Vector2 v = c.ReadValue<Vector2>();
         log.push_back(fmt::format("{}:{}({:g},{:g})", name, to_string(c.phase), v.x, v.y));
     }
