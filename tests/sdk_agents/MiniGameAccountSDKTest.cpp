@@ -187,8 +187,10 @@ protected:
 // with the stored token alone.
 TEST_F(MiniGameAgent, FrozenRevokedLoggedInThenTheStoredTokenServesTheNextStart) {
     auto& agent = TolvaAccountSDKAgent::Instance();
-    agent.Init(true);
+    agent.Init(false);  // development: every debug log on, so the token checks below see every line
     ASSERT_TRUE(ModuleRegister::Service().SetupDone());
+    EXPECT_TRUE(TolvaMiniGameSdk::DebugLog());
+    EXPECT_TRUE(TolvaInitializer::DebugLog());
     HostCode("cooling");
 
     auto frozen = Login();
@@ -217,6 +219,8 @@ TEST_F(MiniGameAgent, FrozenRevokedLoggedInThenTheStoredTokenServesTheNextStart)
     agent.RevokeFreezeTime();  // the handle is gone: nothing
     EXPECT_EQ(Requests("POST /v1/native/recall_delete 200"), 1);
 
+    EXPECT_TRUE(logs.Contains("[ TolvaMiniGameSdk ]"));
+    EXPECT_TRUE(logs.Contains("账号登录成功"));
     const std::string stored = TolvaMiniGameSdk::Account()->CurrentToken()->TokenValue;
     EXPECT_FALSE(AnyFileHolds(stored));
     for (const auto& line : logs.messages()) {
