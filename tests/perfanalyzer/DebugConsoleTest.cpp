@@ -1,6 +1,7 @@
 // The analyzer's debug console: shell, widgets and pages built from the shipped templates.
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -438,7 +439,11 @@ TEST_F(ConsoleTest, KeyEventsAndExceptionsAreCustomLinesAndTheDetailCopies) {
     engine::PointerEventData data;
     log->logInfoList()[0]->OnDownCallBack(data);
     EXPECT_TRUE(log->logInfoList()[0]->IsCheck());
-    EXPECT_NE(TextOf(holder->TxtStackInfo).find("[Tag] boss</color>\nphase 2"), std::string::npos);
+    // A line: its kind's colour, its kind, the local time of day, the text; then its detail.
+    EXPECT_TRUE(std::regex_match(TextOf(holder->TxtStackInfo),
+                                 std::regex(R"(<color=#0AFF00>\[Custom\] \[[0-2][0-9]:[0-5][0-9]:[0-6][0-9]\] )"
+                                            R"(\[Tag\] boss</color>\nphase 2)")))
+        << TextOf(holder->TxtStackInfo);
     log->OnCopyStackTrace();
     EXPECT_EQ(engine::GUIUtility::systemCopyBuffer(), TextOf(holder->TxtStackInfo));
 }

@@ -25,13 +25,19 @@ using Msg = Message_DebugConsole;
 
 namespace {
 
-// The local time of day as "HH:mm:ss".
-std::string LongTime() {
+// The local time of day as "HH:mm:ss". Lines come many a second: the text of the second is kept.
+const std::string& LongTime() {
+    thread_local std::time_t shown = -1;
+    thread_local std::string text;
     const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[16];
-    std::strftime(text, sizeof text, "%H:%M:%S", &local);
+    if (now != shown) {
+        std::tm local{};
+        localtime_r(&now, &local);
+        char buffer[16];
+        std::strftime(buffer, sizeof buffer, "%H:%M:%S", &local);
+        text = buffer;
+        shown = now;
+    }
     return text;
 }
 
@@ -205,8 +211,19 @@ void LogConsole::SetLogHandler(const std::string& condition, const std::string& 
     if (!logInfoPool_) return;
     auto& list = ListOf(state);
     auto record = logInfoPool_->Get();
-    record->condition = runtime::Format("<color=#{0}>[{1}] [{2}] {3}</color>", std::string(GetColor(state)),
-                                        std::string(KindName(state)), LongTime(), condition);
+    // "<color=#{colour}>[{kind}] [{time}] {condition}</color>", written into the pooled record's
+    // own buffer.
+    std::string& line = record->condition;
+    line.clear();
+    line.append("<color=#")
+        .append(GetColor(state))
+        .append(">[")
+        .append(KindName(state))
+        .append("] [")
+        .append(LongTime())
+        .append("] ")
+        .append(condition)
+        .append("</color>");
     record->stackTrace = stackTrace;
     list.push_back(std::move(record));
     if (list.size() >= kMaxLines + 1) {
