@@ -22,6 +22,7 @@
 #include <mutex>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 namespace net {
 namespace {
@@ -33,6 +34,7 @@ using tcp = asio::ip::tcp;
 using Strand = asio::strand<asio::io_context::executor_type>;
 using PlainStream = websocket::stream<beast::tcp_stream>;
 using SecureStream = websocket::stream<beast::ssl_stream<beast::tcp_stream>>;
+using IncomingBuffer = asio::dynamic_string_buffer<char, std::char_traits<char>, std::allocator<char>>;
 
 struct ParsedUrl {
     bool secure = false;
@@ -224,16 +226,32 @@ private:
             f(*plain_);
     }
 
+    // Sends and closes wait in the outbox, in call order; only the first one into an empty outbox
+    // wakes the worker, which takes all that have gathered by then.
     void Queue(Outgoing out) {
-        asio::post(strand_, [self = shared_from_this(), out = std::move(out)]() mutable {
-            if (self->finished_) {
-                if (out.kind == Outgoing::Close)
-                    self->Complete(out.done, self->closed_.clean ? "" : "the connection is not open");
-                return;
+        bool first;
+        {
+            std::lock_guard lock(outboxMutex_);
+            first = outbox_.empty();
+            outbox_.push_back(std::move(out));
+        }
+        if (first) asio::post(strand_, [self = shared_from_this()] { self->TakeOutbox(); });
+    }
+
+    void TakeOutbox() {
+        {
+            std::lock_guard lock(outboxMutex_);
+            taken_.swap(outbox_);
+        }
+        for (Outgoing& out : taken_) {
+            if (finished_) {
+                if (out.kind == Outgoing::Close) Complete(out.done, closed_.clean ? "" : "the connection is not open");
+                continue;
             }
-            self->queue_.push_back(std::move(out));
-            if (!self->writing_) self->DoWrite();
-        });
+            queue_.push_back(std::move(out));
+        }
+        taken_.clear();  // keeps its capacity for the next batch
+        if (!finished_ && !writing_) DoWrite();
     }
 
     // Runs one event under the events lock; returns what a throwing handler said.
@@ -348,21 +366,24 @@ private:
         Finish();
     }
 
+    // A message is read straight into the string it is handed over in.
     void DoRead() {
         reading_ = true;
+        incoming_.clear();
+        incomingBuffer_.emplace(incoming_);
         WithStream([&](auto& ws) {
-            ws.async_read(buffer_,
+            ws.async_read(*incomingBuffer_,
                           [self = shared_from_this()](beast::error_code ec, std::size_t) { self->OnRead(ec); });
         });
     }
 
     void OnRead(beast::error_code ec) {
         reading_ = false;
+        incomingBuffer_.reset();
         if (!ec) {
             WebSocketMessage message;
             WithStream([&](auto& ws) { message.binary = !ws.got_text(); });
-            message.data = beast::buffers_to_string(buffer_.data());
-            buffer_.consume(buffer_.size());
+            message.data = std::move(incoming_);
             if (auto thrown = Raise([&](WebSocketEvents& e) {
                     if (e.onMessage) e.onMessage(std::move(message));
                 })) {
@@ -509,13 +530,17 @@ private:
     std::atomic<bool> started_{false};
     std::atomic<bool> abortRequested_{false};
     std::uint64_t registration_ = 0;  // written before the first post to the strand
+    std::mutex outboxMutex_;
+    std::vector<Outgoing> outbox_;  // guarded by outboxMutex_
 
     // strand only
     ParsedUrl url_;
     std::unique_ptr<PlainStream> plain_;
     std::unique_ptr<SecureStream> secure_;
-    beast::flat_buffer buffer_;
+    std::string incoming_;
+    std::optional<IncomingBuffer> incomingBuffer_;  // over incoming_ while a read is pending
     std::deque<Outgoing> queue_;
+    std::vector<Outgoing> taken_;  // the outbox just taken
     bool writing_ = false;
     bool connecting_ = false;
     bool reading_ = false;

@@ -188,8 +188,9 @@ void WSSocketClientStandard::HandleOpen(Connection& connection) {
 
 void WSSocketClientStandard::HandleMessage(Connection& connection, net::WebSocketMessage message) {
     if (message.binary) return;
-    const std::string text = ValidText(std::move(message.data));
-    onMessage_.Invoke(connection.sender, text);
+    // The stream fails a text message that is not UTF-8 (close 1007) before it becomes one, so
+    // the text is handed on as it came.
+    onMessage_.Invoke(connection.sender, message.data);
 }
 
 void WSSocketClientStandard::HandleError(Connection& connection, const std::string& why) {

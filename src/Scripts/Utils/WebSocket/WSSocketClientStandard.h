@@ -24,8 +24,9 @@ namespace zantrel {
 // thread itself. The client must not be destroyed from inside its own events.
 //
 // Per connection: the open message goes out first, OnOpen, whole text messages (binary ones are
-// dropped, invalid UTF-8 is read with replacement characters), at most one OnError, then the
-// close path exactly once (started by Close or by the connection's own end) and OnClose.
+// dropped; a text message that is not UTF-8 fails the connection with close 1007), at most one
+// OnError, then the close path exactly once (started by Close or by the connection's own end)
+// and OnClose.
 class WSSocketClientStandard : public IWebSocketClient {
 public:
     // The prefix of the error text of a failed connection.
