@@ -226,6 +226,22 @@ TEST_F(WebSocketCoreTest, SendsGoOutInCallOrder) {
     for (int i = 0; i < 200; ++i) EXPECT_EQ(received_[i].data, "m" + std::to_string(i) + std::string(i * 10, '.'));
 }
 
+// Sends made just before a close are queued with it: every one goes out, in order, before it.
+TEST_F(WebSocketCoreTest, SendsMadeRightBeforeACloseGoOutBeforeIt) {
+    ClientEvents client;
+    net::WebSocketCore core(client.Events());
+    ASSERT_TRUE(core.Connect(Url()));
+    ASSERT_TRUE(client.WaitOpen());
+    for (int i = 0; i < 100; ++i) ASSERT_TRUE(core.SendText("m" + std::to_string(i)));
+    core.Close(4002, "after the sends");
+    ASSERT_TRUE(client.WaitClosed());
+    ASSERT_TRUE(WaitServer([&] { return !serverCloses_.empty(); }));
+    ASSERT_EQ(received_.size(), 100u);
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(received_[i].data, "m" + std::to_string(i));
+    EXPECT_EQ(serverCloses_[0].first, 4002);
+    EXPECT_TRUE(client.Closed().clean);
+}
+
 TEST_F(WebSocketCoreTest, ClientCloseCarriesStatusAndText) {
     ClientEvents client;
     net::WebSocketCore core(client.Events());
