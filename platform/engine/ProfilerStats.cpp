@@ -8,10 +8,18 @@
 namespace engine {
 namespace {
 
+// One entry per name ever set, holding this frame's value and the last frame's: a new frame moves
+// the values over and keeps the entries, so that a frame allocates nothing.
+struct Figure {
+    std::int64_t current = 0;
+    std::int64_t last = 0;
+    bool hasCurrent = false;
+    bool hasLast = false;
+};
+
 struct Store {
     std::mutex mutex;
-    std::map<std::string, std::int64_t, std::less<>> current;
-    std::map<std::string, std::int64_t, std::less<>> last;
+    std::map<std::string, Figure, std::less<>> figures;
     std::atomic<bool> markersEnabled{false};
     std::atomic<ProfilerStats::MarkerClock> clock{nullptr};
 };
@@ -57,41 +65,40 @@ void ProfilerStats::SetMarkerClock(MarkerClock clock) { S().clock = clock; }
 
 void ProfilerStats::SetCounter(std::string_view name, std::int64_t value) {
     std::lock_guard lock(S().mutex);
-    auto found = S().current.find(name);
-    if (found == S().current.end()) {
-        S().current.emplace(std::string(name), value);
-    } else {
-        found->second = value;
-    }
+    auto found = S().figures.find(name);
+    if (found == S().figures.end()) found = S().figures.emplace(std::string(name), Figure{}).first;
+    found->second.current = value;
+    found->second.hasCurrent = true;
 }
 
 void ProfilerStats::AddMarkerTime(std::string_view name, std::int64_t nanoseconds) {
     if (!MarkersEnabled()) return;
     std::lock_guard lock(S().mutex);
-    auto found = S().current.find(name);
-    if (found == S().current.end()) {
-        S().current.emplace(std::string(name), nanoseconds);
-    } else {
-        found->second += nanoseconds;
-    }
+    auto found = S().figures.find(name);
+    if (found == S().figures.end()) found = S().figures.emplace(std::string(name), Figure{}).first;
+    found->second.current += nanoseconds;
+    found->second.hasCurrent = true;
 }
 
 void ProfilerStats::BeginFrame() {
     std::lock_guard lock(S().mutex);
-    S().last.swap(S().current);
-    S().current.clear();
+    for (auto& [name, figure] : S().figures) {
+        figure.last = figure.hasCurrent ? figure.current : 0;
+        figure.hasLast = figure.hasCurrent;
+        figure.current = 0;
+        figure.hasCurrent = false;
+    }
 }
 
 std::int64_t ProfilerStats::LastValue(std::string_view name) {
     std::lock_guard lock(S().mutex);
-    auto found = S().last.find(name);
-    return found == S().last.end() ? 0 : found->second;
+    auto found = S().figures.find(name);
+    return found == S().figures.end() || !found->second.hasLast ? 0 : found->second.last;
 }
 
 void ProfilerStats::Reset() {
     std::lock_guard lock(S().mutex);
-    S().current.clear();
-    S().last.clear();
+    S().figures.clear();
     S().markersEnabled = false;
     S().clock = nullptr;
 }

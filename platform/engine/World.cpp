@@ -145,12 +145,16 @@ void World::dispatch(F&& callback, bool requireStarted, unsigned char skipWhenOw
     std::size_t n = behaviours_.size();
     for (std::size_t i = 0; i < n; ++i) {
         if ((behaviours_[i].withoutOwn & skipWhenOwnless) != 0) continue;  // the default body: nothing to run
+        // Passed over by a frame message since nothing woke a behaviour: still nothing to run.
+        if (requireStarted && behaviours_[i].idleSince == wakeCount_) continue;
         auto b = behaviours_[i].behaviour.lock();
-        if (!b || b->destroyed() || b->destroyPending() || !b->enableCalled_) continue;
-        if (requireStarted && !b->started_) continue;
+        auto go = b ? b->gameObject() : nullptr;
+        if (!b || b->destroyed() || b->destroyPending() || !b->enableCalled_ || (requireStarted && !b->started_) ||
+            !go || go->destroyPendingInHierarchy()) {
+            if (requireStarted) behaviours_[i].idleSince = wakeCount_;
+            continue;
+        }
         if ((b->withoutOwn_ & skipWhenOwnless) != 0) continue;
-        auto go = b->gameObject();
-        if (!go || go->destroyPendingInHierarchy()) continue;
         Guard([&] { callback(*b); });
         behaviours_[i].withoutOwn = b->withoutOwn_;  // the list may have grown, not moved its entries
     }
@@ -178,6 +182,7 @@ void World::runStarts() {
             continue;
         }
         b->started_ = true;
+        ++wakeCount_;
         Guard([&] { b->Start(); });
     }
     // Behaviours added by the Start calls wait for the next frame, after the ones kept back.
@@ -276,6 +281,7 @@ void World::refreshEnabled(Behaviour& b) {
     if (want && !b.enableCalled_) {
         b.enableCalled_ = true;
         startsDue_ = true;
+        ++wakeCount_;
         Guard([&] { b.OnEnable(); });
     } else if (!want && b.enableCalled_) {
         b.enableCalled_ = false;
@@ -306,6 +312,7 @@ void World::propagateActivation(GameObject& object, bool nowActive) {
 
 void World::notifyParentChanged(GameObject& object) {
     startsDue_ = true;  // the object may have left a subtree waiting to be destroyed
+    ++wakeCount_;
     for (const auto& b : BehavioursOf(object)) {
         if (b->enableCalled_ && !b->destroyed()) Guard([&] { b->OnTransformParentChanged(); });
     }

@@ -118,9 +118,14 @@ private:
         // The behaviour's per-frame messages found to have the default body, as of its last call:
         // a dispatch of one of those passes the entry without locking it.
         unsigned char withoutOwn = 0;
+        // The wake count when a frame message last found it with nothing to run (not enabled, not
+        // started, destroyed or waiting to be destroyed): until something wakes a behaviour (an
+        // OnEnable, a Start, a reparenting), it is passed over without locking it.
+        std::uint64_t idleSince = 0;
     };
     std::vector<Entry> behaviours_;
-    bool compactDue_ = false;  // something was destroyed since the list was last compacted
+    bool compactDue_ = false;
+    std::uint64_t wakeCount_ = 1;  // see Entry::idleSince  // something was destroyed since the list was last compacted
     std::vector<std::weak_ptr<Behaviour>> pendingStart_;
     bool startsDue_ = false;  // something happened that may make a kept-back Start due
     std::vector<std::weak_ptr<Object>> destroyQueue_;

@@ -134,14 +134,17 @@ std::vector<UiSystem::DrawnGraphic> UiSystem::GraphicsOf(Canvas& rootCanvas) {
 
 namespace {
 
-// The scene revision at the end of the last layout pass. Every input of the layout (rectangles,
-// the hierarchy, activity and enabled flags, layout settings, texts and sprites, the root
-// rectangles set from the screen below) is counted there, and laying out the same inputs again
-// gives the same rectangles, so while the revision holds there is nothing to lay out. A pass that
-// still moved something leaves a newer revision, and the next frame lays out again.
+// The scene revision at the end of the last pass. Every input of the layout (rectangles, the
+// hierarchy, activity and enabled flags, layout settings, texts and sprites, the root rectangles
+// set from the screen below) is counted there, and laying out the same inputs again gives the same
+// rectangles, so while the revision holds there is nothing to lay out. Nor is there a mesh to
+// build: a graphic is rebuilt when it was marked dirty or its rectangle changed size, and both
+// count; so the pass's counters hold too. A pass that still moved something leaves a newer
+// revision, and the next frame passes again.
 struct LayoutState {
     bool laidOut = false;
     std::uint64_t revision = 0;
+    UiSystem::RenderCounters counters;
 };
 
 LayoutState& Layout() {
@@ -149,10 +152,18 @@ LayoutState& Layout() {
     return state;
 }
 
+void PublishCounters(const UiSystem::RenderCounters& counters) {
+    ProfilerStats::SetCounter(ProfilerStats::kDrawCalls, counters.drawCalls);
+    ProfilerStats::SetCounter(ProfilerStats::kBatches, counters.batches);
+    ProfilerStats::SetCounter(ProfilerStats::kSetPassCalls, counters.setPassCalls);
+    ProfilerStats::SetCounter(ProfilerStats::kVertices, counters.vertices);
+    ProfilerStats::SetCounter(ProfilerStats::kTriangles, counters.triangles);
+}
+
 }  // namespace
 
 void UiSystem::UpdateCanvases() {
-    RenderCounters counters;
+    UiSystem::RenderCounters counters;
     std::set<const void*> materials;
     const std::vector<Canvas*> canvases = RootCanvases();
     LayoutState& layout = Layout();
@@ -162,13 +173,15 @@ void UiSystem::UpdateCanvases() {
         for (Canvas* c : canvases) c->UpdateRootRect();
         layoutDue = SceneRevision::Current() != layout.revision;
     }
+    if (!layoutDue) {
+        PublishCounters(layout.counters);
+        return;
+    }
     for (Canvas* c : canvases) {
-        if (layoutDue) {
-            c->UpdateRootRect();
-            if (auto rt = ComponentPointerCast<RectTransform>(c->transform())) {
-                rt->ForceUpdateRectTransforms();
-                LayoutRebuilder::RebuildTree(*rt);
-            }
+        c->UpdateRootRect();
+        if (auto rt = ComponentPointerCast<RectTransform>(c->transform())) {
+            rt->ForceUpdateRectTransforms();
+            LayoutRebuilder::RebuildTree(*rt);
         }
         const void* batchMaterial = nullptr;
         const void* batchTexture = nullptr;
@@ -187,14 +200,11 @@ void UiSystem::UpdateCanvases() {
             counters.triangles += d.graphic->triangleCount();
         }
     }
+    counters.setPassCalls = static_cast<std::int64_t>(materials.size());
     layout.laidOut = true;
     layout.revision = SceneRevision::Current();
-    counters.setPassCalls = static_cast<std::int64_t>(materials.size());
-    ProfilerStats::SetCounter(ProfilerStats::kDrawCalls, counters.drawCalls);
-    ProfilerStats::SetCounter(ProfilerStats::kBatches, counters.batches);
-    ProfilerStats::SetCounter(ProfilerStats::kSetPassCalls, counters.setPassCalls);
-    ProfilerStats::SetCounter(ProfilerStats::kVertices, counters.vertices);
-    ProfilerStats::SetCounter(ProfilerStats::kTriangles, counters.triangles);
+    layout.counters = counters;
+    PublishCounters(counters);
 }
 
 bool UiSystem::IsOnScreen(const RectTransform& rect) {
