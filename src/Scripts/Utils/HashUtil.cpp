@@ -47,9 +47,9 @@ std::atomic<std::uint64_t> gMemoGeneration{0};
 
 // A per-thread front of the memo: the pairs this thread has looked up, in an open-addressing
 // table keyed by the path's XXH3, so that a hit takes no lock and chases no bucket list. A slot is
-// 32 bytes holding the key, the hash itself and where the path sits in one text arena, so that a
-// hit reads one slot and one stretch of the arena. It holds only pairs already in the memo (so the
-// reverse lookup has them) and empties itself when the memo was emptied.
+// 16 bytes (the key and where the path, followed by its hash, sits in one text arena), so that a
+// hit reads one slot of a small table and one stretch of the arena. It holds only pairs already in
+// the memo (so the reverse lookup has them) and empties itself when the memo was emptied.
 class MemoFront {
 public:
     // The generation the caller saw before looking; a pair found under an older one is not kept.
@@ -70,10 +70,11 @@ public:
         const std::size_t mask = slots_.size() - 1;
         for (std::size_t i = key & mask;; i = (i + 1) & mask) {
             const Slot& slot = slots_[i];
-            if (slot.length == 0) return std::nullopt;
-            if (slot.key == key && slot.length == path.size() &&
-                std::memcmp(arena_.data() + slot.offset, path.data(), path.size()) == 0) {
-                return std::string_view(slot.hash, slot.hashLength);
+            if (slot.pathLength == 0) return std::nullopt;
+            if (slot.key != key || slot.pathLength != path.size()) continue;
+            const char* text = arena_.data() + slot.offset;
+            if (std::memcmp(text, path.data(), path.size()) == 0) {
+                return std::string_view(text + path.size(), slot.hashLength);
             }
         }
     }
@@ -81,37 +82,33 @@ public:
     void Put(std::string_view path, std::uint64_t key, std::string_view hash, std::uint64_t generation) {
         if (generation != gMemoGeneration.load(std::memory_order_acquire) || generation != generation_) return;
         // Whatever does not fit a slot is left to the shared memo.
-        if (hash.size() > sizeof(Slot::hash) || path.size() > kMaxPath || arena_.size() + path.size() > kMaxArena) {
+        if (path.size() > kMaxLength || hash.size() > kMaxLength ||
+            arena_.size() + path.size() + hash.size() > kMaxArena) {
             return;
         }
-        if ((used_ + 1) * 2 > slots_.size()) grow();
-        Slot slot{key,
-                  static_cast<std::uint32_t>(arena_.size()),
-                  static_cast<std::uint32_t>(path.size()),
-                  {},
-                  static_cast<std::uint8_t>(hash.size())};
-        std::memcpy(slot.hash, hash.data(), hash.size());
+        if ((used_ + 1) * 4 > slots_.size() * 3) grow();
+        place(Slot{key, static_cast<std::uint32_t>(arena_.size()), static_cast<std::uint16_t>(path.size()),
+                   static_cast<std::uint16_t>(hash.size())});
         arena_.insert(arena_.end(), path.begin(), path.end());
-        place(slot);
+        arena_.insert(arena_.end(), hash.begin(), hash.end());
         ++used_;
     }
 
 private:
     struct Slot {
         std::uint64_t key = 0;
-        std::uint32_t offset = 0;
-        std::uint32_t length = 0;  // of the path; 0: a free slot (an empty path is never memoised)
-        char hash[15] = {};
-        std::uint8_t hashLength = 0;
+        std::uint32_t offset = 0;      // of the path in the arena; its hash follows it
+        std::uint16_t pathLength = 0;  // 0: a free slot (an empty path is never memoised)
+        std::uint16_t hashLength = 0;
     };
-    static_assert(sizeof(Slot) == 32);
-    static constexpr std::size_t kMaxPath = 0xFFFFFFFFu;
+    static_assert(sizeof(Slot) == 16);
+    static constexpr std::size_t kMaxLength = 0xFFFF;
     static constexpr std::size_t kMaxArena = 0xFFFFFFFFu;
 
     void place(const Slot& slot) {
         const std::size_t mask = slots_.size() - 1;
         std::size_t i = slot.key & mask;
-        while (slots_[i].length != 0) i = (i + 1) & mask;
+        while (slots_[i].pathLength != 0) i = (i + 1) & mask;
         slots_[i] = slot;
     }
 
@@ -119,12 +116,12 @@ private:
         std::vector<Slot> old = std::move(slots_);
         slots_.assign(old.empty() ? 64 : old.size() * 2, Slot{});
         for (const Slot& slot : old) {
-            if (slot.length != 0) place(slot);
+            if (slot.pathLength != 0) place(slot);
         }
     }
 
-    std::vector<Slot> slots_;  // a power of two in size, at most half used
-    std::vector<char> arena_;  // the paths, one after another
+    std::vector<Slot> slots_;  // a power of two in size, at most three quarters used
+    std::vector<char> arena_;  // each path followed by its hash, one pair after another
     std::size_t used_ = 0;
     std::uint64_t generation_ = 0;
 };
