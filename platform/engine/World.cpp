@@ -207,21 +207,23 @@ void World::runFixedSteps() {
 }
 
 void World::runHooks(FramePhase phase) {
-    std::vector<std::uint64_t> tokens;
+    std::vector<std::uint64_t> tokens = std::move(hookTokens_);
+    tokens.clear();
     for (const auto& hook : hooks_) {
         if (hook.phase == phase) tokens.push_back(hook.token);
     }
     for (auto token : tokens) {
         auto it = std::find_if(hooks_.begin(), hooks_.end(), [token](const Hook& h) { return h.token == token; });
         if (it == hooks_.end()) continue;  // removed by an earlier hook
-        auto fn = it->fn;
-        Guard(fn);
+        const auto fn = it->fn;
+        Guard(*fn);
     }
+    hookTokens_ = std::move(tokens);
 }
 
 std::uint64_t World::addHook(FramePhase phase, std::function<void()> hook) {
     std::uint64_t token = ++lastHookToken_;
-    hooks_.push_back({token, phase, std::move(hook)});
+    hooks_.push_back({token, phase, std::make_shared<const std::function<void()>>(std::move(hook))});
     return token;
 }
 

@@ -136,10 +136,12 @@ private:
     struct Hook {
         std::uint64_t token;
         FramePhase phase;
-        std::function<void()> fn;
+        // Shared, so that running a hook (which may remove it) copies no function.
+        std::shared_ptr<const std::function<void()>> fn;
     };
     std::vector<Hook> hooks_;
     std::uint64_t lastHookToken_ = 0;
+    std::vector<std::uint64_t> hookTokens_;  // kept between phases so a phase allocates nothing
 };
 
 }  // namespace engine
