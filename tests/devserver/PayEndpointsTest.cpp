@@ -1,3 +1,4 @@
+#include "support/TempDir.h"
 #include "Server.h"
 #include "endpoints/PayEndpoints.h"
 #include "endpoints/SdkSignatureCheck.h"
@@ -229,9 +230,8 @@ TEST_F(PayEndpointsTest, SandboxOrdersNeedNoReceiptAndAMissedReceiptReachesTheOw
 namespace {
 
 TEST(PayEndpointsStoreTest, ALaterServerKnowsTheOrdersAndDeliversNoneTwice) {
-    const auto file =
-        std::filesystem::temp_directory_path() / ("zt-pay-orders-" + std::to_string(::getpid()) + ".json");
-    std::filesystem::remove(file);
+    const testsupport::TempDir scratch("zt-pay-orders");
+    const auto file = scratch.path() / "orders.json";
     std::vector<std::string> printed;
     auto settings = [&] {
         PayEndpoints::Settings s;
@@ -276,7 +276,6 @@ TEST(PayEndpointsStoreTest, ALaterServerKnowsTheOrdersAndDeliversNoneTwice) {
     int deliveries = 0;
     for (const auto& line : printed) deliveries += line.rfind("[pay] delivered", 0) == 0;
     EXPECT_EQ(deliveries, 2) << "one per order, none again after the restart";
-    std::filesystem::remove(file);
 }
 
 }  // namespace

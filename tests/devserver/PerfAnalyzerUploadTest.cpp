@@ -1,4 +1,5 @@
 // The analysis server's report upload: token, decoding, storage and the printed line.
+#include "support/TempDir.h"
 #include "Request.h"
 #include "Response.h"
 #include "endpoints/PerfAnalyzerEndpoints.h"
@@ -47,13 +48,11 @@ std::string Slurp(const fs::path& file) {
 class PerfAnalyzerUpload : public testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("devserver-reports-" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
         endpoints_.SetReportStore(dir_, [this](const std::string& line) { lines_.push_back(line); });
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
-    fs::path dir_;
+    testsupport::TempDir scratch_{"devserver-reports"};
+    fs::path dir_ = scratch_.path() / "reports";  // made by the store
     std::vector<std::string> lines_;
     PerfAnalyzerEndpoints endpoints_;
 };
@@ -107,7 +106,8 @@ TEST_F(PerfAnalyzerUpload, AcceptedReportsAreStoredNumberedAndAnnounced) {
 }
 
 TEST(PerfAnalyzerUploadStore, AFolderThatCannotBeMadeIsAServerError) {
-    const fs::path file = fs::temp_directory_path() / ("devserver-reports-file-" + std::to_string(::getpid()));
+    const testsupport::TempDir scratch("devserver-reports-file");
+    const fs::path file = scratch.path() / "file";
     std::ofstream(file) << "a file where the folder belongs";
     PerfAnalyzerEndpoints endpoints;
     endpoints.SetReportStore(file / "reports", nullptr);
@@ -115,7 +115,6 @@ TEST(PerfAnalyzerUploadStore, AFolderThatCannotBeMadeIsAServerError) {
     EXPECT_EQ(response.status, 500);
     EXPECT_NE(response.body.find("cannot create"), std::string::npos) << response.body;
     EXPECT_TRUE(endpoints.Uploads().empty());
-    fs::remove(file);
 }
 
 }  // namespace

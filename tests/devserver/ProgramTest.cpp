@@ -51,7 +51,8 @@ int PortOf(const std::string& line, const std::string& prefix) {
 }
 
 TEST(Program, PrintsItsPortsServesContentAndFaultsAndStopsCleanly) {
-    fs::path root = fs::temp_directory_path() / ("devserver-program-" + std::to_string(::getpid()));
+    const testsupport::TempDir scratch("devserver-program");
+    const fs::path root = scratch.path();
     fs::create_directories(root / "cdn/StreamingAssets");
     std::ofstream(root / "cdn/StreamingAssets/hello.txt") << "hello";
     std::ofstream(root / "faults.json") << R"([{"path": "/StreamingAssets/broken.txt", "status": 503}])";
@@ -72,7 +73,6 @@ TEST(Program, PrintsItsPortsServesContentAndFaultsAndStopsCleanly) {
     EXPECT_EQ(broken->status, 503);
 
     EXPECT_EQ(program.Stop(), 0);
-    fs::remove_all(root);
 }
 
 TEST(Program, EndsByItselfAfterTheGivenSeconds) {
@@ -82,7 +82,8 @@ TEST(Program, EndsByItselfAfterTheGivenSeconds) {
 }
 
 TEST(Program, AccessLogPrintsEachRequestAndTheAccountsFileIsRead) {
-    fs::path root = fs::temp_directory_path() / ("devserver-accounts-" + std::to_string(::getpid()));
+    const testsupport::TempDir scratch("devserver-accounts");
+    const fs::path root = scratch.path();
     fs::create_directories(root);
     std::ofstream(root / "accounts.json")
         << R"({"smsCode": "777777", "accounts": [{"account": "13800138000", "password": "pw"}]})";
@@ -101,13 +102,12 @@ TEST(Program, AccessLogPrintsEachRequestAndTheAccountsFileIsRead) {
     ASSERT_TRUE(missing);
     EXPECT_EQ(program.ReadLine(), "GET /nothing-here 404");
     EXPECT_EQ(program.Stop(), 0);
-    fs::remove_all(root);
 }
 
 TEST(Program, AnUploadedReportIsStoredAndAnnounced) {
     using namespace reporttest;
-    fs::path root = fs::temp_directory_path() / ("devserver-upload-" + std::to_string(::getpid()));
-    fs::remove_all(root);
+    const testsupport::TempDir scratch("devserver-upload");
+    const fs::path root = scratch.path();
     RunningProgram program({"--reports", (root / "reports").string()});
     int port = PortOf(program.ReadLine(), "listening on 127.0.0.1:");
     program.ReadLine();
@@ -128,7 +128,6 @@ TEST(Program, AnUploadedReportIsStoredAndAnnounced) {
     std::ifstream stored(root / "reports/report-0001.json", std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(stored), {}), body);
     EXPECT_EQ(program.Stop(), 0);
-    fs::remove_all(root);
 }
 
 TEST(Program, WritesTheClientsSettingsForItselfBeforeSayingItsPorts) {

@@ -1,5 +1,6 @@
 // The analysis server's screenshot upload: token, multipart part "image", GZip of a JPEG, the
 // answer and what it keeps in the reports folder.
+#include "support/TempDir.h"
 #include "Server.h"
 #include "endpoints/PerfAnalyzerEndpoints.h"
 
@@ -39,8 +40,6 @@ std::string Gzip(const std::string& data) {
 class ReportImageTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() / ("report-image-" + std::to_string(std::random_device{}()));
-        std::filesystem::create_directories(dir);
         endpoints->SetReportStore(dir, [this](const std::string& line) {
             std::lock_guard lock(mutex);
             lines.push_back(line);
@@ -48,10 +47,7 @@ protected:
         devserver::RegisterPerfAnalyzerEndpoints(server, endpoints);
         server.Start();
     }
-    void TearDown() override {
-        server.Stop();
-        std::filesystem::remove_all(dir);
-    }
+    void TearDown() override { server.Stop(); }
 
     httplib::Result Post(const std::string& field, const std::string& fileName, const std::string& content,
                          const std::string& token = kToken) {
@@ -68,7 +64,8 @@ protected:
         return lines;
     }
 
-    std::filesystem::path dir;
+    testsupport::TempDir scratch{"report-image"};
+    std::filesystem::path dir = scratch.path();
     std::mutex mutex;
     std::vector<std::string> lines;
     std::shared_ptr<devserver::PerfAnalyzerEndpoints> endpoints = std::make_shared<devserver::PerfAnalyzerEndpoints>();

@@ -1,3 +1,4 @@
+#include "support/TempDir.h"
 #include "Server.h"
 
 #include <httplib.h>
@@ -174,7 +175,8 @@ TEST_F(ServerTest, ChunkedAnswerHasNoLengthButTheWholeBody) {
 
 TEST(ServerContent, ServesTheContentFolderBehindTheRoutes) {
     namespace fs = std::filesystem;
-    fs::path root = fs::temp_directory_path() / ("devserver-content-" + std::to_string(::getpid()));
+    const testsupport::TempDir scratch("devserver-content");
+    const fs::path root = scratch.path();
     fs::create_directories(root / "StreamingAssets/tree");
     std::ofstream(root / "StreamingAssets/tree/base.txt") << "table";
     devserver::Server server(devserver::ServerOptions{.content = root});
@@ -185,7 +187,6 @@ TEST(ServerContent, ServesTheContentFolderBehindTheRoutes) {
     EXPECT_EQ(client.Get("/StreamingAssets/tree/routed.txt")->body, "routed");
     EXPECT_EQ(client.Get("/StreamingAssets/tree/none.txt")->status, 404);
     server.Stop();
-    fs::remove_all(root);
 }
 
 TEST_F(ServerTest, SlowCorruptedAndStalledBodies) {
@@ -221,8 +222,8 @@ TEST_F(ServerTest, SlowCorruptedAndStalledBodies) {
 
 TEST(ServerContent, RangeRequestsOfTheContentGetTheirPartOrTheWholeFileWhenSwitchedOff) {
     namespace fs = std::filesystem;
-    fs::path root = fs::temp_directory_path() / ("devserver-range-" + std::to_string(::getpid()));
-    fs::create_directories(root);
+    const testsupport::TempDir scratch("devserver-range");
+    const fs::path root = scratch.path();
     std::ofstream(root / "f.bin", std::ios::binary) << "0123456789";
     devserver::Server server(devserver::ServerOptions{.content = root});
     server.Route("GET", "/routed", [](const Request&) { return Response::Text("0123456789"); });
@@ -245,7 +246,6 @@ TEST(ServerContent, RangeRequestsOfTheContentGetTheirPartOrTheWholeFileWhenSwitc
     EXPECT_EQ(whole->body, "0123456789");
     EXPECT_FALSE(whole->has_header("Content-Range"));
     server.Stop();
-    fs::remove_all(root);
 }
 
 TEST(ServerPorts, TakenPortIsRefusedWithAnError) {

@@ -1,3 +1,4 @@
+#include "support/TempDir.h"
 #include "StaticContent.h"
 
 #include <gtest/gtest.h>
@@ -15,8 +16,6 @@ using devserver::StaticContent;
 class StaticContentTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        base = fs::temp_directory_path() / ("devserver-static-" + std::to_string(::getpid()));
-        fs::remove_all(base);
         fs::create_directories(base / "cdn/StreamingAssets/file");
         Write(base / "cdn/StreamingAssets/file/abc.bundle", std::string("\0\1\2bundle", 9));
         Write(base / "cdn/StreamingAssets/version.json", "{\"v\":1}");
@@ -24,7 +23,6 @@ protected:
         fs::create_symlink(base / "secret.txt", base / "cdn/link.txt");
         fs::create_directories(base / "cdn/dir");
     }
-    void TearDown() override { fs::remove_all(base); }
 
     static void Write(const fs::path& file, const std::string& bytes) {
         std::ofstream(file, std::ios::binary) << bytes;
@@ -43,7 +41,8 @@ protected:
         return {};
     }
 
-    fs::path base;
+    testsupport::TempDir scratch{"devserver-static"};
+    fs::path base = scratch.path();
 };
 
 TEST_F(StaticContentTest, ServesFilesUnderTheirRelativePaths) {
