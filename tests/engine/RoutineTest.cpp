@@ -125,7 +125,9 @@ Routine AwaitLater(std::shared_ptr<RoutineHandle> other, std::shared_ptr<Log> lo
 }
 
 Routine CountChecks(std::shared_ptr<int> checks) {
-    co_await WaitUntil([checks] { return ++*checks > 100; });
+    // Named first: a temporary with a destructor must not span the await.
+    WaitUntil counted([checks] { return ++*checks > 100; });
+    co_await std::move(counted);
 }
 
 class RoutineTest : public EngineTest {
