@@ -14,6 +14,11 @@ namespace fs = std::filesystem;
 
 // What the worker and the posted answers share with the main thread; outlives the writer while
 // answers are on their way.
+namespace {
+// Writes of one group under way at once.
+constexpr size_t kParallelWrites = 6;
+}  // namespace
+
 struct CacheWriter::Shared {
     std::mutex mutex;
     std::condition_variable_any wake;
@@ -85,26 +90,41 @@ void CacheWriter::Run(std::stop_token stop) {
             jobs.swap(shared->jobs);
             shared->busy = true;
         }
+        // Folders first, on this thread (the sweep's record is this thread's alone).
         std::vector<Answer> answers;
-        std::set<fs::path> folders;
+        std::vector<Job*> writes;
         for (auto& job : jobs) {
-            if (stop.stop_requested()) return;
             if (job.generation != shared->generation.load()) continue;
-            Answer answer{std::move(job.onWritten), job.generation, false, {}};
-            const fs::path folder = job.path.parent_path();
+            answers.push_back(Answer{std::move(job.onWritten), job.generation, false, {}});
             std::error_code ec;
-            fs::create_directories(folder, ec);
+            fs::create_directories(job.path.parent_path(), ec);
             if (ec) {
-                answer.error = ec.message();
-            } else {
-                SweepLeftovers(folder);
-                answer.ok = runtime::AtomicFile::Write(job.path, job.bytes, &answer.error,
-                                                       runtime::AtomicFile::FolderSync::Later);
-                if (answer.ok) folders.insert(folder);
+                answers.back().error = ec.message();
+                writes.push_back(nullptr);
+                continue;
             }
-            job.bytes = {};
-            answers.push_back(std::move(answer));
+            SweepLeftovers(job.path.parent_path());
+            writes.push_back(&job);
         }
+        // Each file's flush waits for the disk; several at once share its commits.
+        std::atomic<size_t> next{0};
+        const auto write = [&] {
+            for (size_t i = next++; i < writes.size(); i = next++) {
+                if (!writes[i] || stop.stop_requested()) continue;
+                answers[i].ok = runtime::AtomicFile::Write(writes[i]->path, writes[i]->bytes, &answers[i].error,
+                                                           runtime::AtomicFile::FolderSync::Later);
+                writes[i]->bytes = {};
+            }
+        };
+        {
+            std::vector<std::jthread> helpers;
+            for (size_t h = 1; h < std::min(writes.size(), kParallelWrites); ++h) helpers.emplace_back(write);
+            write();
+        }  // joined
+        if (stop.stop_requested()) return;
+        std::set<fs::path> folders;
+        for (size_t i = 0; i < writes.size(); ++i)
+            if (answers[i].ok) folders.insert(writes[i]->path.parent_path());
         for (const auto& folder : folders) runtime::AtomicFile::SyncFolder(folder);
         if (!answers.empty()) {
             engine::MainThread::Post([shared, answers = std::move(answers)]() mutable {

@@ -17,9 +17,11 @@ namespace zantrel {
 
 // Durable writes of cache files on an I/O worker, so the frame loop never waits for the disk.
 // Each file is written to a temporary file beside its target, flushed and renamed over it; the
-// folders the worker renamed into since it last ran dry are then flushed once each, and only then
-// are the answers of those files posted to the main thread (engine::MainThread::Post), in the
-// order the writes were queued. So an answer of success means the file survives a crash.
+// files queued together are written by up to six threads at once (their flushes share the disk's
+// commits; the helpers are joined before the worker goes on). The folders renamed into are then
+// flushed once each, and only then are the answers of those files posted to the main thread
+// (engine::MainThread::Post), in the order the writes were queued. So an answer of success means
+// the file survives a crash.
 // A temporary file that an earlier process left behind (it died before the rename) is removed
 // when the worker first writes into its folder.
 // Write, Cancel and the destructor are for the main thread; answers run there. The worker starts
