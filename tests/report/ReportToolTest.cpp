@@ -1,18 +1,17 @@
 // Runs the real grintax-report program on files made by hand.
 #include "ReportBytes.h"
+#include "support/ChildProcess.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -41,13 +40,19 @@ protected:
         return s.str();
     }
 
+    // The tool with `args` (words apart by blanks), its standard output and error apart.
     ToolRun Tool(const std::string& args) {
-        const std::string program = std::string(std::getenv("ZT_BUILD_DIR")) + "/bin/grintax-report";
-        const std::string command =
-            program + " " + args + " >" + (dir_ / "out").string() + " 2>" + (dir_ / "err").string();
+        std::vector<std::string> argv = {std::string(std::getenv("ZT_BUILD_DIR")) + "/bin/grintax-report"};
+        std::istringstream words(args);
+        for (std::string word; words >> word;) argv.push_back(word);
         ToolRun run;
-        const int raw = std::system(command.c_str());
-        run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        {
+            testsupport::ChildOutput output;
+            output.outputFile = dir_ / "out";
+            output.errorFile = dir_ / "err";
+            testsupport::ChildProcess tool(std::move(argv), output);
+            run.status = tool.Wait();
+        }
         run.out = Slurp(dir_ / "out");
         run.err = Slurp(dir_ / "err");
         return run;

@@ -17,6 +17,8 @@ struct ChildOutput {
     std::filesystem::path outputFile;
     // False: the error output stays the test's own, so the output holds standard output only.
     bool withErrors = true;
+    // Not empty: the error output goes to this file instead (withErrors is then not read).
+    std::filesystem::path errorFile;
 };
 
 // A program started for a test with its arguments (no shell in between). Its standard output
