@@ -4,18 +4,49 @@
 #include FT_FREETYPE_H
 #include FT_SYNTHESIS_H
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 namespace engine {
 
+// The font file is read through a stream of positioned reads as FreeType asks for its parts,
+// not mapped whole: a mapped CJK font kept some 3 MB of the file resident in the process for the
+// tables and glyphs it had touched, while FreeType itself keeps only the tables it needs.
 struct GlyphCache::Face {
     FT_Library library = nullptr;
     FT_Face face = nullptr;
+    FT_StreamRec stream{};
+    int fd = -1;
     ~Face() {
         if (face) FT_Done_Face(face);
         if (library) FT_Done_FreeType(library);
+        if (fd >= 0) ::close(fd);
     }
 };
+
+namespace {
+
+// FreeType's read callback: count bytes at offset (0 for a seek, which answers 0 when it is in
+// the file); the number of bytes read.
+unsigned long ReadFontFile(FT_Stream stream, unsigned long offset, unsigned char* buffer, unsigned long count) {
+    if (count == 0) return offset <= stream->size ? 0 : 1;
+    const int fd = static_cast<int>(stream->descriptor.value);
+    unsigned long done = 0;
+    while (done < count) {
+        const ssize_t got = ::pread(fd, buffer + done, count - done, static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        done += static_cast<unsigned long>(got);
+    }
+    return done;
+}
+
+}  // namespace
 
 GlyphCache::GlyphCache() = default;
 GlyphCache::~GlyphCache() = default;
@@ -30,7 +61,19 @@ bool GlyphCache::Open(const std::string& path) {
         error_ = "FreeType could not start";
         return false;
     }
-    if (FT_Error e = FT_New_Face(f->library, path.c_str(), 0, &f->face); e != 0) {
+    f->fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat info {};
+    if (f->fd < 0 || ::fstat(f->fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        error_ = "cannot open font " + path + ": " + (f->fd < 0 ? std::strerror(errno) : "not a file");
+        return false;
+    }
+    f->stream.size = static_cast<unsigned long>(info.st_size);
+    f->stream.descriptor.value = f->fd;
+    f->stream.read = &ReadFontFile;
+    FT_Open_Args args{};
+    args.flags = FT_OPEN_STREAM;
+    args.stream = &f->stream;
+    if (FT_Error e = FT_Open_Face(f->library, &args, 0, &f->face); e != 0) {
         const char* why = FT_Error_String(e);
         error_ = "cannot open font " + path + ": " + (why ? why : "error " + std::to_string(e));
         return false;
