@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/TempDir.h"
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -48,7 +49,6 @@ protected:
         bridge.reset();
         pipeline.reset();
         player.reset();
-        std::filesystem::remove_all(folder);
     }
 
     // Creates the agent state and forgets the calls that made it.
@@ -70,9 +70,8 @@ protected:
 
     engine::LogCapture logs;
     std::unique_ptr<engine::Player> player = std::make_unique<engine::Player>();
-    std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("zt-analytics-" + std::to_string(::getpid()) + "-" +
-                                                  testing::UnitTest::GetInstance()->current_test_info()->name());
+    testsupport::TempDir scratch{"zt-analytics"};
+    std::filesystem::path folder = scratch.path() / "app";
     std::shared_ptr<android::LinuxAnalyticsPipeline> pipeline;
     std::unique_ptr<android::NativeClassOverride> bridge;
 };

@@ -1,6 +1,8 @@
+#include "support/TempDir.h"
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <random>
 #include <unistd.h>
@@ -13,16 +15,13 @@ namespace {
 class AnalyzerDeviceInfoTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::random_device rd;
-        root = std::filesystem::temp_directory_path() / ("adi-" + std::to_string(rd()) + std::to_string(rd()));
+        scratch.emplace("adi");
+        root = scratch->path();
         std::filesystem::create_directories(root / "proc" / "self");
         std::filesystem::create_directories(root / "sys");
         std::filesystem::create_directories(root / "data");
     }
-    void TearDown() override {
-        std::error_code ec;
-        std::filesystem::remove_all(root, ec);
-    }
+    void TearDown() override { scratch.reset(); }
     void Write(const std::filesystem::path& relative, const std::string& text) {
         std::filesystem::create_directories((root / relative).parent_path());
         std::ofstream(root / relative) << text;
@@ -31,6 +30,7 @@ protected:
         return android::AnalyzerDeviceInfo({root / "proc", root / "sys", root / "data"});
     }
 
+    std::optional<testsupport::TempDir> scratch;
     std::filesystem::path root;
 };
 

@@ -1,3 +1,4 @@
+#include "support/TempDir.h"
 #include "EncryptedStore.h"
 
 #include <gtest/gtest.h>
@@ -71,20 +72,12 @@ unsigned Mode(const fs::path& file) {
 
 class EncryptedStoreTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::random_device random;
-        root_ = fs::temp_directory_path() / ("zt-store-" + std::to_string(::getpid()) + "-" + std::to_string(random()));
-        folder_ = root_ / "NativeSdk";
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(root_, ec);
-    }
     fs::path KeyFile() const { return folder_ / EncryptedStore::kKeyFile; }
     fs::path DatabaseFile() const { return folder_ / EncryptedStore::kDatabaseFile; }
 
-    fs::path root_;
-    fs::path folder_;
+    testsupport::TempDir scratch_{"zt-store"};
+    fs::path root_ = scratch_.path();
+    fs::path folder_ = root_ / "NativeSdk";
 };
 
 TEST_F(EncryptedStoreTest, KeepsValuesExactlyAndForgetsDeletedKeys) {

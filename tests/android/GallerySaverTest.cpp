@@ -1,3 +1,4 @@
+#include "support/TempDir.h"
 #include "LinuxGallerySaver.h"
 
 #include <gtest/gtest.h>
@@ -20,8 +21,6 @@ const std::vector<uint8_t> kPng = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 
 
 class GallerySaverTest : public testing::Test {
 protected:
-    void TearDown() override { fs::remove_all(root); }
-
     std::vector<std::string> Files() const {
         std::vector<std::string> names;
         if (fs::exists(album))
@@ -30,8 +29,8 @@ protected:
         return names;
     }
 
-    fs::path root = fs::temp_directory_path() / ("zt-gallery-" + std::to_string(::getpid()) + "-" +
-                                                 testing::UnitTest::GetInstance()->current_test_info()->name());
+    testsupport::TempDir scratch{"zt-gallery"};
+    fs::path root = scratch.path() / "device";
     fs::path album = root / "Pictures";
     LinuxGallerySaver saver{album};
 };

@@ -1,3 +1,4 @@
+#include "support/TempDir.h"
 #include "LinuxAccountWrapper.h"
 #include "LinuxPhoneAuth.h"
 #include "NativeCallback.h"
@@ -50,8 +51,6 @@ private:
 
 class AccountWrapper : public ::testing::Test {
 protected:
-    void TearDown() override { fs::remove_all(folder); }
-
     std::unique_ptr<LinuxAccountWrapper> Make(LinuxAccountScript script = {}, std::string device = "device-a") {
         LinuxAccountWrapper::Options options;
         options.dataFolder = folder;
@@ -74,7 +73,8 @@ protected:
         return answers->Get();
     }
 
-    fs::path folder = fs::temp_directory_path() / ("account-wrapper-" + std::to_string(::getpid()));
+    testsupport::TempDir scratch{"account-wrapper"};
+    fs::path folder = scratch.path() / "app";
 };
 
 TEST_F(AccountWrapper, TheGuestIdIsStoredAcrossWrappersUntilRegenerated) {

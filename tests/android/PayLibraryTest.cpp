@@ -1,3 +1,4 @@
+#include "support/TempDir.h"
 #include "EncryptedStore.h"
 #include "Guid.h"
 #include "LinuxPayLibrary.h"
@@ -11,6 +12,7 @@
 
 #include <condition_variable>
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <future>
 #include <iterator>
@@ -78,7 +80,8 @@ std::string ReadAll(const std::filesystem::path& path) {
 class PayLibraryTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder_ = std::filesystem::temp_directory_path() / ("zt-pay-" + runtime::Guid::NewGuid().ToString('N'));
+        scratch_.emplace("zt-pay");
+        folder_ = scratch_->path() / "pay";
         listener_ = std::make_shared<Listener>();
         NativeBroadcaster::Instance().SetListener(listener_);
         LinuxPayLibrary::ResetScript();
@@ -86,8 +89,7 @@ protected:
     void TearDown() override {
         NativeBroadcaster::Instance().SetListener(nullptr);
         LinuxPayLibrary::ResetScript();
-        std::error_code ec;
-        std::filesystem::remove_all(folder_, ec);
+        scratch_.reset();
     }
     std::unique_ptr<LinuxPayLibrary> Library() {
         return std::make_unique<LinuxPayLibrary>(LinuxPayLibrary::Options{folder_, {}});
@@ -104,6 +106,7 @@ protected:
     nlohmann::json Listing() { return nlohmann::json::parse(ReadAll(folder_ / LinuxPayLibrary::kPurchasesFile)); }
 
     engine::LogCapture log_;
+    std::optional<testsupport::TempDir> scratch_;
     std::filesystem::path folder_;
     std::shared_ptr<Listener> listener_;
 };

@@ -1,3 +1,4 @@
+#include "support/TempDir.h"
 #include "Permission.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +30,6 @@ protected:
         player.reset();
         Permission::Reset();
         engine::Application::Reset();
-        fs::remove_all(root);
     }
 
     // Asks for the camera and returns the answers heard: none before the call returns.
@@ -45,8 +45,8 @@ protected:
         return *heard;
     }
 
-    fs::path root = fs::temp_directory_path() / ("zt-permission-" + std::to_string(::getpid()) + "-" +
-                                                 testing::UnitTest::GetInstance()->current_test_info()->name());
+    testsupport::TempDir scratch{"zt-permission"};
+    fs::path root = scratch.path() / "app";
     std::unique_ptr<engine::Player> player = std::make_unique<engine::Player>();
 };
 

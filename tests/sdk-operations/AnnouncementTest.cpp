@@ -1,3 +1,4 @@
+#include "support/TempDir.h"
 #include "support/Pump.h"
 #include <gtest/gtest.h>
 
@@ -55,9 +56,8 @@ struct Outcome {
 class AnnouncementTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dataFolder_ =
-            std::filesystem::temp_directory_path() / ("zt-operations-" + runtime::Guid::NewGuid().ToString('N'));
-        std::filesystem::create_directories(dataFolder_);
+        dataDir_.emplace("zt-operations");
+        dataFolder_ = dataDir_->path();
         engine::ApplicationSettings settings;
         settings.persistentDataPath = dataFolder_.string();
         engine::Application::Configure(settings);
@@ -84,8 +84,7 @@ protected:
         engine::PlayerPrefs::Close();
         engine::Application::Reset();
         log_.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dataFolder_, ec);
+        dataDir_.reset();
     }
 
     static void ResetSdk() {
@@ -135,6 +134,7 @@ protected:
         return ModuleRegister::Service().Get<IRegisterDataStorage>(ServiceIdentifier::DataStorage);
     }
 
+    std::optional<testsupport::TempDir> dataDir_;
     std::filesystem::path dataFolder_;
     std::unique_ptr<engine::LogCapture> log_;
     std::shared_ptr<android::LinuxHttpManager> http_;

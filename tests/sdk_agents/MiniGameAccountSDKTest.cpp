@@ -1,4 +1,5 @@
 // The account agent on the mini-game platform, against the local account server.
+#include "support/TempDir.h"
 #include "support/Pump.h"
 #include <gtest/gtest.h>
 
@@ -105,7 +106,6 @@ protected:
         engine::PlayerPrefs::Close();
         PackageUtil::Reset();
         engine::Application::Reset();
-        std::filesystem::remove_all(folder);
     }
 
     static void ResetSdk() {
@@ -171,8 +171,8 @@ protected:
     }
 
     engine::LogCapture logs;
-    std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("zt-minigame-" + runtime::Guid::NewGuid().ToString('N'));
+    testsupport::TempDir scratch{"zt-minigame"};
+    std::filesystem::path folder = scratch.path() / "data";
     std::unique_ptr<engine::Player> player = std::make_unique<engine::Player>();
     std::shared_ptr<android::LinuxHttpManager> http;
     std::optional<android::NativeClassOverride> httpOverride;
