@@ -1,6 +1,5 @@
 #include "AnalyzerDeviceInfo.h"
 
-#include <malloc.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -9,6 +8,7 @@
 #include <sstream>
 
 #include "Application.h"
+#include "HeapStats.h"
 #include "NetworkReachability.h"
 #include "Screen.h"
 
@@ -159,10 +159,7 @@ float AnalyzerDeviceInfo::getCpuRate() {
 
 std::int64_t AnalyzerDeviceInfo::getJavaHeap() { return 0; }
 
-std::int64_t AnalyzerDeviceInfo::getNativeHeap() {
-    const struct mallinfo2 info = mallinfo2();
-    return static_cast<std::int64_t>((info.uordblks + info.hblkhd) / 1024);
-}
+std::int64_t AnalyzerDeviceInfo::getNativeHeap() { return runtime::HeapUsedBytes() / 1024; }
 
 std::int64_t AnalyzerDeviceInfo::getTotalMemory_meminfo() {
     std::ifstream in(roots_.proc / "meminfo");

@@ -1,5 +1,7 @@
 #include "Profiler.h"
 
+#include "HeapStats.h"
+
 #include <malloc.h>
 #include <unistd.h>
 
@@ -38,14 +40,8 @@ int Profiler::CollectionCount(int generation) { return generation < 0 ? 0 : Coll
 std::int64_t Profiler::GetTotalAllocatedMemoryLong() { return Statm(1); }
 std::int64_t Profiler::GetTotalReservedMemoryLong() { return Statm(0); }
 
-std::int64_t Profiler::GetMonoUsedSizeLong() {
-    struct mallinfo2 info = mallinfo2();
-    return static_cast<std::int64_t>(info.uordblks + info.hblkhd);
-}
+std::int64_t Profiler::GetMonoUsedSizeLong() { return runtime::HeapUsedBytes(); }
 
-std::int64_t Profiler::GetMonoHeapSizeLong() {
-    struct mallinfo2 info = mallinfo2();
-    return static_cast<std::int64_t>(info.arena + info.hblkhd);
-}
+std::int64_t Profiler::GetMonoHeapSizeLong() { return runtime::HeapSizeBytes(); }
 
 }  // namespace engine
