@@ -19,3 +19,8 @@ zt_warnings(grintax)
 # come first on the link line, so their later plain mentions add nothing twice.
 target_link_options(grintax PRIVATE
   "SHELL:-Wl,--whole-archive $<TARGET_FILE:launcher> $<TARGET_FILE:client_services> $<TARGET_FILE:analytics> $<TARGET_FILE:sdk_agents> $<TARGET_FILE:perfanalyzer> -Wl,--no-whole-archive")
+# Exports: see ClientExports.map. The relative relocations (most of them) are packed: the loader
+# reads a few kilobytes instead of 15,000 entries.
+target_link_options(grintax PRIVATE "-Wl,--version-script=${CMAKE_CURRENT_SOURCE_DIR}/Client/ClientExports.map"
+  "-Wl,-z,pack-relative-relocs")
+set_property(TARGET grintax APPEND PROPERTY LINK_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/Client/ClientExports.map)
