@@ -14,6 +14,7 @@
 #include "Gzip.h"
 #include "Render/AsyncGPUReadback.h"
 #include "Render/ImageConversion.h"
+#include "Render/ScreenRenderer.h"
 #include "Runtime/Features/PerfAnalyzerKeyEventMessage.h"
 #include "Runtime/Features/PerfAnalyzerLog.h"
 #include "Runtime/Features/PerfAnalyzerScreenShot.h"
@@ -241,6 +242,8 @@ TEST_F(ScreenShotTest, TheUploadAndTheReceiversShowTheScreenAsDrawn) {
     EXPECT_EQ(images[0]->width(), 160);
     EXPECT_EQ(images[0]->height(), 120);
     EXPECT_EQ(engine::Color32(images[0]->GetPixel(40, 90)), (engine::Color32{255, 0, 0, 255}));
+    EXPECT_EQ(images[0]->pixels().data(), engine::ScreenRenderer::framebuffer().pixels().data())
+        << "the image shares the captured screen's pixels";
     ShootAndWait();
     ASSERT_EQ(images.size(), 2u);
     EXPECT_NE(images[0], images[1]);

@@ -312,6 +312,37 @@ TEST_F(RenderTest, ACaptureAndItsReadBackKeepTheScreenAsItWasWhateverIsDrawnOrWr
     EXPECT_TRUE(std::all_of(again.begin(), again.end(), [](Color32 c) { return c == Color32{0, 0, 0, 0}; }));
 }
 
+TEST_F(RenderTest, ATextureOfAReadBacksPixelsSharesThemUntilEitherSideIsWritten) {
+    auto canvas = MakeCanvas();
+    auto box = Box("Box", canvas, {0, 0}, {100, 100}, Color::blue());
+    Frame();
+    ScreenRenderer::EnsureUpToDate();
+    const Color32 blue{0, 0, 255, 255}, red{255, 0, 0, 255}, green{0, 255, 0, 255};
+    auto rt = RenderTexture::GetTemporary(800, 600);
+    ASSERT_TRUE(engine::ScreenCapture::CaptureScreenshotIntoRenderTexture(rt));
+    Texture2D image(800, 600, rt->SharePixels());
+    EXPECT_EQ(image.pixels().data(), ScreenRenderer::framebuffer().pixels().data()) << "no second screenful";
+    EXPECT_EQ(image.format(), TextureFormat::RGBA32);
+    Texture2D loaded(800, 600, TextureFormat::RGBA32, false);
+    loaded.LoadRawTextureData(Bytes(std::size_t{800} * 600 * 4));
+    EXPECT_EQ(image.version(), loaded.version()) << "counted as made and loaded";
+
+    box->setColor(Color::red());  // the screen drawn again: the texture keeps what it was made of
+    ScreenRenderer::EnsureUpToDate();
+    EXPECT_EQ(Pixel(400, 300), red);
+    EXPECT_EQ(Color32(image.GetPixel(400, 300)), blue);
+    image.SetPixel(400, 300, Color::green());  // the texture written: the capture and the screen keep theirs
+    EXPECT_EQ(Color32(image.GetPixel(400, 300)), green);
+    EXPECT_EQ(std::as_const(*rt).pixels()[300 * 800 + 400], blue);
+    EXPECT_EQ(Pixel(400, 300), red);
+
+    for (const auto& wrong : {std::shared_ptr<const std::vector<Color32>>{},
+                              std::make_shared<const std::vector<Color32>>(std::size_t{5})}) {
+        EXPECT_THROW(Texture2D(2, 2, wrong), std::invalid_argument);
+    }
+    EXPECT_THROW(Texture2D(0, 0, std::make_shared<const std::vector<Color32>>()), std::invalid_argument);
+}
+
 TEST_F(RenderTest, AsyncReadBackFailuresReachTheCallback) {
     struct Case {
         const char* what;

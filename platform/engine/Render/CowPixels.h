@@ -16,6 +16,9 @@ class CowPixels {
 public:
     CowPixels() : pixels_(std::make_shared<std::vector<Color32>>()) {}
     CowPixels(std::size_t count, Color32 fill) : pixels_(std::make_shared<std::vector<Color32>>(count, fill)) {}
+    // Another holder of a Snapshot()'s buffer: it is written only after a copy while others hold it.
+    explicit CowPixels(std::shared_ptr<const std::vector<Color32>> snapshot)
+        : pixels_(std::const_pointer_cast<std::vector<Color32>>(std::move(snapshot))) {}
 
     const std::vector<Color32>& Get() const { return *pixels_; }
     std::vector<Color32>& Mutable() {

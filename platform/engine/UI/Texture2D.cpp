@@ -38,6 +38,20 @@ Texture2D::Texture2D(int width, int height, TextureFormat format, bool mipChain)
     Reinitialize(width, height, format, mipChain);
 }
 
+Texture2D::Texture2D(int width, int height, std::shared_ptr<const std::vector<Color32>> pixels) {
+    CheckSize(width, height, 1);
+    if (!pixels || pixels->size() != PixelCount(width, height)) {
+        throw std::invalid_argument(std::to_string(pixels ? pixels->size() : 0) + " pixels for a texture of " +
+                                    std::to_string(width) + " x " + std::to_string(height));
+    }
+    width_ = width;
+    height_ = height;
+    format_ = TextureFormat::RGBA32;
+    pixels_ = CowPixels(std::move(pixels));
+    changed();  // made
+    changed();  // and loaded
+}
+
 void Texture2D::Reinitialize(int width, int height) { Reinitialize(width, height, format_, false); }
 
 void Texture2D::Reinitialize(int width, int height, TextureFormat format, bool) {
@@ -46,7 +60,7 @@ void Texture2D::Reinitialize(int width, int height, TextureFormat format, bool) 
     height_ = height;
     format_ = format;
     const std::uint8_t alpha = format == TextureFormat::RGB24 ? 255 : 0;
-    pixels_.assign(PixelCount(width_, height_), Color32{0, 0, 0, alpha});
+    pixels_ = CowPixels(PixelCount(width_, height_), Color32{0, 0, 0, alpha});
     changed();
 }
 
@@ -54,34 +68,36 @@ Color Texture2D::GetPixel(int x, int y) const {
     if (width_ == 0 || height_ == 0) return Color::clear();
     x = std::clamp(x, 0, width_ - 1);
     y = std::clamp(y, 0, height_ - 1);
-    return pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)];
+    return pixels_.Get()[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)];
 }
 
 void Texture2D::SetPixel(int x, int y, const Color& color) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
     Color32 c = color;
     if (format_ == TextureFormat::RGB24) c.a = 255;
-    pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)] = c;
+    pixels_.Mutable()[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)] = c;
     changed();
 }
 
 void Texture2D::SetPixels(const std::vector<Color>& colors) {
-    std::size_t n = std::min(colors.size(), pixels_.size());
+    auto& pixels = pixels_.Mutable();
+    std::size_t n = std::min(colors.size(), pixels.size());
     for (std::size_t i = 0; i < n; ++i) {
-        pixels_[i] = colors[i];
-        if (format_ == TextureFormat::RGB24) pixels_[i].a = 255;
+        pixels[i] = colors[i];
+        if (format_ == TextureFormat::RGB24) pixels[i].a = 255;
     }
     changed();
 }
 
 void Texture2D::SetPixels32(const std::vector<Color32>& colors) {
-    if (colors.size() != pixels_.size()) {
+    if (colors.size() != pixels_.Get().size()) {
         throw std::invalid_argument("SetPixels32: " + std::to_string(colors.size()) + " colours for a texture of " +
-                                    std::to_string(pixels_.size()) + " pixels");
+                                    std::to_string(pixels_.Get().size()) + " pixels");
     }
-    pixels_ = colors;
+    auto& pixels = pixels_.Mutable();
+    pixels = colors;
     if (format_ == TextureFormat::RGB24) {
-        for (auto& p : pixels_) p.a = 255;
+        for (auto& p : pixels) p.a = 255;
     }
     changed();
 }
@@ -89,7 +105,8 @@ void Texture2D::SetPixels32(const std::vector<Color32>& colors) {
 void Texture2D::Fill(const Color& color) {
     Color32 c = color;
     if (format_ == TextureFormat::RGB24) c.a = 255;
-    std::fill(pixels_.begin(), pixels_.end(), c);
+    auto& pixels = pixels_.Mutable();
+    std::fill(pixels.begin(), pixels.end(), c);
     changed();
 }
 
@@ -141,9 +158,10 @@ bool Texture2D::ReadPixels(const Rect& source, int destX, int destY, bool) {
             source.x, source.y, source.width, source.height, destX, destY, sw, sh, width_, height_);
         return false;
     }
+    Color32* const pixels = pixels_.Mutable().data();
     for (int y = y0; y < y1; ++y) {
         const Color32* row = src + static_cast<std::size_t>(y) * static_cast<std::size_t>(sw);
-        Color32* out = pixels_.data() + static_cast<std::size_t>(dy + (y - y0)) * static_cast<std::size_t>(width_) +
+        Color32* out = pixels + static_cast<std::size_t>(dy + (y - y0)) * static_cast<std::size_t>(width_) +
                        static_cast<std::size_t>(dx);
         std::copy(row + x0, row + x1, out);
         if (format_ == TextureFormat::RGB24) {
@@ -156,9 +174,9 @@ bool Texture2D::ReadPixels(const Rect& source, int destX, int destY, bool) {
 
 std::vector<std::uint8_t> Texture2D::GetRawTextureData() const {
     const int bpp = BytesPerPixel(format_);
-    std::vector<std::uint8_t> out(pixels_.size() * static_cast<std::size_t>(bpp));
+    std::vector<std::uint8_t> out(pixels_.Get().size() * static_cast<std::size_t>(bpp));
     std::uint8_t* o = out.data();
-    for (const Color32& p : pixels_) {
+    for (const Color32& p : pixels_.Get()) {
         *o++ = p.r;
         *o++ = p.g;
         *o++ = p.b;
@@ -169,13 +187,13 @@ std::vector<std::uint8_t> Texture2D::GetRawTextureData() const {
 
 void Texture2D::LoadRawTextureData(std::span<const std::uint8_t> data) {
     const int bpp = BytesPerPixel(format_);
-    if (data.size() != pixels_.size() * static_cast<std::size_t>(bpp)) {
+    if (data.size() != pixels_.Get().size() * static_cast<std::size_t>(bpp)) {
         throw std::invalid_argument("LoadRawTextureData: " + std::to_string(data.size()) + " bytes for a " +
                                     std::to_string(width_) + " x " + std::to_string(height_) + " " +
                                     std::string(to_string(format_)) + " texture");
     }
     const std::uint8_t* in = data.data();
-    for (Color32& p : pixels_) {
+    for (Color32& p : pixels_.Mutable()) {
         p.r = in[0];
         p.g = in[1];
         p.b = in[2];

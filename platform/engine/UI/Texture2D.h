@@ -11,6 +11,7 @@
 #include "Content/LoadedAssets.h"
 #include "Content/DataAsset.h"
 #include "Rect.h"
+#include "Render/CowPixels.h"
 #include "UI/TextureFormat.h"
 
 namespace engine {
@@ -29,6 +30,10 @@ public:
     Texture2D(int width, int height);  // RGBA32; 0 x 0 is an empty texture
     // A texture of at least 1 x 1 (std::invalid_argument otherwise); mipChain is accepted and ignored.
     Texture2D(int width, int height, TextureFormat format, bool mipChain);
+    // An RGBA32 texture of these pixels (width x height of them, else std::invalid_argument), as if
+    // made and then loaded with them, sharing them copy-on-write with their other holders (a
+    // read-back of the screen) until either side is written.
+    Texture2D(int width, int height, std::shared_ptr<const std::vector<Color32>> pixels);
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -40,9 +45,9 @@ public:
     void SetPixels(const std::vector<Color>& colors);  // row by row; a short list fills the rest unchanged
     // Row by row from the bottom; the list must hold width x height colours (std::invalid_argument).
     void SetPixels32(const std::vector<Color32>& colors);
-    std::vector<Color32> GetPixels32() const { return pixels_; }
+    std::vector<Color32> GetPixels32() const { return pixels_.Get(); }
     void Fill(const Color& color);
-    const std::vector<Color32>& pixels() const { return pixels_; }
+    const std::vector<Color32>& pixels() const { return pixels_.Get(); }
     // Changes the size and clears the pixels.
     void Reinitialize(int width, int height);
     void Reinitialize(int width, int height, TextureFormat format, bool mipChain);
@@ -80,7 +85,7 @@ private:
     int width_ = 0;
     int height_ = 0;
     TextureFormat format_ = TextureFormat::RGBA32;
-    std::vector<Color32> pixels_;
+    CowPixels pixels_;
     std::uint64_t version_ = 0;
     LoadedAssets::Registration loaded_{this, LoadedAssetType::Texture,
                                        [this] { return std::int64_t{width_} * height_ * 4; }};

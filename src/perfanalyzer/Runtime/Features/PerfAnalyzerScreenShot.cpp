@@ -168,9 +168,19 @@ void PerfAnalyzerScreenShot::GetScreenShotByte(std::span<const std::uint8_t> pix
     GetScreenShotTexture(pixels, rt);
     if (screenShotCallBack_.Empty()) return;
     try {
-        auto image =
-            std::make_shared<engine::Texture2D>(rt->width(), rt->height(), engine::TextureFormat::RGBA32, false);
-        image->LoadRawTextureData(pixels);
+        // The read-back's bytes are normally the render texture's own pixels (themselves the
+        // screen's): the texture then shares them instead of holding a second screenful.
+        auto shared = rt->SharePixels();
+        std::shared_ptr<engine::Texture2D> image;
+        if (shared && pixels.data() == reinterpret_cast<const std::uint8_t*>(shared->data()) &&
+            pixels.size() == shared->size() * sizeof(engine::Color32)) {
+            image = std::make_shared<engine::Texture2D>(rt->width(), rt->height(), std::move(shared));
+        } else {
+            shared.reset();
+            image =
+                std::make_shared<engine::Texture2D>(rt->width(), rt->height(), engine::TextureFormat::RGBA32, false);
+            image->LoadRawTextureData(pixels);
+        }
         image->Apply();
         screenShotCallBack_.Invoke(image);
     } catch (const std::exception& e) {
