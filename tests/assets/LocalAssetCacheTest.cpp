@@ -120,6 +120,36 @@ TEST_F(LocalAssetCacheTest, AnInterruptedManifestWriteLeavesTheOldManifestReadab
               (std::map<std::string, std::string>{{"0123456789.bundle", "aaaaaaaaaaaaaaaaaaaa"}}));
 }
 
+// A background save writes the text of the moment it was asked for, never wins over a later save,
+// and reports a failed write on the main thread.
+TEST_F(LocalAssetCacheTest, ABackgroundSaveWritesItsOwnMomentAndNeverBringsBackAnOlderText) {
+    AssetManager::InitSaveLocalPath();
+    auto& local = AssetManager::LocalManifestCache();
+    local["0123456789.bundle"] = "aaaaaaaaaaaaaaaaaaaa";
+    AssetManager::SaveLocalManifestInBackground();
+    local["0123456780.bundle"] = "bbbbbbbbbbbbbbbbbbbb";  // after the save was asked for
+    LocalAssetCache::WaitForManifestWrites();
+    EXPECT_EQ(runtime::Json::parse(ReadText(ManifestFile())).size(), 1u);
+
+    for (int round = 0; round < 5; ++round) {
+        local[fmt::format("{:010x}.csv", round)] = "cccccccccccccccccccc";
+        AssetManager::SaveLocalManifestInBackground();  // may begin before or after the next save
+        local[fmt::format("{:010x}.csv", round + 100)] = "dddddddddddddddddddd";
+        ASSERT_TRUE(AssetManager::SaveLocalManifest());
+        LocalAssetCache::WaitForManifestWrites();
+        EXPECT_EQ(runtime::Json::parse(ReadText(ManifestFile())).size(), local.size()) << round;
+    }
+
+    fs::remove(ManifestFile());
+    fs::create_directories(ManifestFile() / "in-the-way");  // the rename over it fails
+    logs.Clear();
+    AssetManager::SaveLocalManifestInBackground();
+    LocalAssetCache::WaitForManifestWrites();
+    EXPECT_FALSE(logs.Contains("保存本地 Manifest 失败"));  // not on the writer's thread
+    player->RunFrames(1);
+    EXPECT_TRUE(logs.Contains("保存本地 Manifest 失败", engine::LogType::Error));
+}
+
 TEST_F(LocalAssetCacheTest, OnTheWebPlayerSavesSucceedAndWriteNothing) {
     ConfigureApplication(engine::RuntimePlatform::WebGLPlayer);
     AssetManager::InitSaveLocalPath();

@@ -193,6 +193,7 @@ public:
         return LocalAssetCache::SaveDownloadedTxt(downloadPath, textAsset);
     }
     static bool SaveLocalManifest() { return LocalAssetCache::SaveLocalManifest(); }
+    static void SaveLocalManifestInBackground() { LocalAssetCache::SaveLocalManifestInBackground(); }
     static const std::string& BundleDownloadRoot() { return LocalAssetCache::BundleDownloadRoot(); }
     static const std::string& TxtDownloadRoot() { return LocalAssetCache::TxtDownloadRoot(); }
     static const std::string& LocalManifestPath() { return LocalAssetCache::LocalManifestPath(); }

@@ -11,10 +11,17 @@
 #include "Content/TextAsset.h"
 #include "Debug.h"
 #include "Json.h"
+#include "MainThread.h"
 #include "Time.h"
 
+#include <atomic>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
+#include <optional>
+#include <stop_token>
 #include <system_error>
+#include <thread>
 #include <unordered_map>
 
 namespace zantrel {
@@ -38,6 +45,93 @@ struct State {
 State& S() {
     static State state;
     return state;
+}
+
+// Every write of the manifest file, in the order the saves were asked for. Each save takes a ticket
+// on the main thread when its text is made; a background write whose ticket is older than that of
+// a write already begun is dropped, so the file never goes back to an older text.
+class ManifestWrites {
+public:
+    ~ManifestWrites() {
+        if (worker_.joinable()) {
+            worker_.request_stop();
+            wake_.notify_all();
+            worker_.join();  // the text waiting, if any, is still written
+        }
+    }
+
+    uint64_t Ticket() { return ++tickets_; }
+
+    // On the caller's thread.
+    bool Write(uint64_t ticket, const std::string& path, const std::string& text, std::string* error) {
+        std::lock_guard lock(fileMutex_);
+        if (ticket < begun_) return true;  // a newer text is on disk or on its way there
+        begun_ = ticket;
+        return runtime::AtomicFile::WriteText(path, text, error);
+    }
+
+    // Only the newest text waiting matters: an older one not yet begun is replaced.
+    void Queue(uint64_t ticket, std::string path, std::string text) {
+        {
+            std::lock_guard lock(mutex_);
+            waiting_ = Job{ticket, std::move(path), std::move(text)};
+            if (!worker_.joinable()) worker_ = std::jthread([this](std::stop_token stop) { Run(stop); });
+        }
+        wake_.notify_one();
+    }
+
+    void WaitUntilIdle() {
+        std::unique_lock lock(mutex_);
+        idle_.wait(lock, [&] { return !waiting_ && !busy_; });
+    }
+
+private:
+    struct Job {
+        uint64_t ticket;
+        std::string path;
+        std::string text;
+    };
+
+    void Run(std::stop_token stop) {
+        while (true) {
+            Job job;
+            {
+                std::unique_lock lock(mutex_);
+                wake_.wait(lock, stop, [&] { return waiting_.has_value(); });
+                if (!waiting_) return;  // stopped with nothing left to write
+                job = std::move(*waiting_);
+                waiting_.reset();
+                busy_ = true;
+            }
+            std::string error;
+            if (!Write(job.ticket, job.path, job.text, &error) && !stop.stop_requested())
+                engine::MainThread::Post([error] { engine::Debug::LogError("保存本地 Manifest 失败: " + error); });
+            std::lock_guard lock(mutex_);
+            busy_ = false;
+            if (!waiting_) idle_.notify_all();
+        }
+    }
+
+    std::atomic<uint64_t> tickets_{0};
+    std::mutex fileMutex_;  // held while the file is written
+    uint64_t begun_ = 0;    // under fileMutex_: the ticket of the newest write begun
+    std::mutex mutex_;      // guards waiting_ and busy_
+    std::condition_variable_any wake_;
+    std::condition_variable idle_;
+    std::optional<Job> waiting_;
+    bool busy_ = false;
+    std::jthread worker_;  // last: joined before the rest goes
+};
+
+ManifestWrites& Writes() {
+    static ManifestWrites writes;
+    return writes;
+}
+
+std::string ManifestText() {
+    nlohmann::json json = nlohmann::json::object();
+    for (const auto& [name, hash] : S().localManifest) json[name] = hash;
+    return json.dump(2);
 }
 
 bool IsWebGL() { return engine::Application::platform() == engine::RuntimePlatform::WebGLPlayer; }
@@ -270,16 +364,25 @@ void LocalAssetCache::DropCached(std::string_view folder, std::string_view name)
 
 bool LocalAssetCache::SaveLocalManifest() {
     if (IsWebGL()) return true;
-    nlohmann::json json = nlohmann::json::object();
-    for (const auto& [name, hash] : S().localManifest) json[name] = hash;
     std::string error;
     if (S().localManifestPath.empty())
         error = "the cache is not initialised";
-    else if (runtime::AtomicFile::WriteText(S().localManifestPath, json.dump(2), &error))
+    else if (Writes().Write(Writes().Ticket(), S().localManifestPath, ManifestText(), &error))
         return true;
     engine::Debug::LogError("保存本地 Manifest 失败: " + error);
     return false;
 }
+
+void LocalAssetCache::SaveLocalManifestInBackground() {
+    if (IsWebGL()) return;
+    if (S().localManifestPath.empty()) {
+        engine::Debug::LogError("保存本地 Manifest 失败: the cache is not initialised");
+        return;
+    }
+    Writes().Queue(Writes().Ticket(), S().localManifestPath, ManifestText());
+}
+
+void LocalAssetCache::WaitForManifestWrites() { Writes().WaitUntilIdle(); }
 
 const std::string& LocalAssetCache::BundleDownloadRoot() { return S().bundleDownloadRoot; }
 const std::string& LocalAssetCache::TxtDownloadRoot() { return S().txtDownloadRoot; }
@@ -290,6 +393,9 @@ std::vector<std::string>& LocalAssetCache::BaseManifestCache() { return S().base
 void LocalAssetCache::SetSourceDirectory(std::string directory) { S().sourceDirectory = std::move(directory); }
 const std::string& LocalAssetCache::sourceDirectory() { return S().sourceDirectory; }
 
-void LocalAssetCache::ResetForTests() { S() = State{}; }
+void LocalAssetCache::ResetForTests() {
+    WaitForManifestWrites();  // nothing of this run may land in the next one's folder
+    S() = State{};
+}
 
 }  // namespace zantrel

@@ -87,6 +87,13 @@ public:
     static void DropCached(std::string_view folder, std::string_view name);
     // Writes the local manifest (indented JSON object, name -> content hash) atomically.
     static bool SaveLocalManifest();
+    // The same write without holding up the frame: the text is taken now, on the main thread, and
+    // written (atomically and durably, as SaveLocalManifest writes it) by a background thread. A
+    // later save, in the background or not, always wins: the file never goes back to an older
+    // text. A failure is logged on the main thread ("保存本地 Manifest 失败: ...").
+    static void SaveLocalManifestInBackground();
+    // Blocks until the background writes asked for so far are done (tests; ResetForTests waits).
+    static void WaitForManifestWrites();
 
     static const std::string& BundleDownloadRoot();
     static const std::string& TxtDownloadRoot();

@@ -104,7 +104,12 @@ void DownAssetLocalSaveTask::Run(GameLaunchInfo& screen) {
             if (!engine::IsAlive(screen)) return;
             if (success) {
                 engine::Debug::Log("下载资源全部完成");
-                AssetManager::SaveLocalManifest();
+                // With texts to fetch, they are asked for while the disk takes the manifest; the
+                // save after them (also after their failure) writes it again with them.
+                if (LaunchSyncState::Of(*screen)->needTxtDownload.empty())
+                    AssetManager::SaveLocalManifest();
+                else
+                    AssetManager::SaveLocalManifestInBackground();
                 DownloadTxt(screen);
                 return;
             }
