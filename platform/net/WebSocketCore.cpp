@@ -4,6 +4,7 @@
 
 #include "WebSocketService.h"
 
+#include <boost/asio/connect.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/ssl.hpp>
@@ -32,9 +33,17 @@ namespace beast = boost::beast;
 namespace websocket = beast::websocket;
 using tcp = asio::ip::tcp;
 using Strand = asio::strand<asio::io_context::executor_type>;
-using PlainStream = websocket::stream<beast::tcp_stream>;
+// The plain stream sits on a socket bound to the session's strand: no type-erased executor and
+// no timer bookkeeping of a beast::tcp_stream on each read and write (the WebSocket stream keeps
+// its own timeouts).
+using PlainSocket = asio::basic_stream_socket<tcp, Strand>;
+using PlainStream = websocket::stream<PlainSocket>;
 using SecureStream = websocket::stream<beast::ssl_stream<beast::tcp_stream>>;
 using IncomingBuffer = asio::dynamic_string_buffer<char, std::char_traits<char>, std::allocator<char>>;
+
+// The TCP socket under either stream.
+PlainSocket& SocketOf(PlainStream& ws) { return ws.next_layer(); }
+tcp::socket& SocketOf(SecureStream& ws) { return beast::get_lowest_layer(ws).socket(); }
 
 struct ParsedUrl {
     bool secure = false;
@@ -226,32 +235,46 @@ private:
             f(*plain_);
     }
 
-    // Sends and closes wait in the outbox, in call order; only the first one into an empty outbox
-    // wakes the worker, which takes all that have gathered by then.
+    // Sends and closes wait in the outbox, in call order. The worker is woken only by the first one
+    // into an empty outbox, and not at all while a message is being written: the end of that write
+    // takes whatever gathered meanwhile.
     void Queue(Outgoing out) {
-        bool first;
+        bool wake;
         {
             std::lock_guard lock(outboxMutex_);
-            first = outbox_.empty();
+            wake = outbox_.empty() && !takenAfterWrite_;
             outbox_.push_back(std::move(out));
         }
-        if (first) asio::post(strand_, [self = shared_from_this()] { self->TakeOutbox(); });
+        if (wake) PostTakeOutbox();
+    }
+
+    void PostTakeOutbox() {
+        asio::post(strand_, [self = shared_from_this()] { self->TakeOutbox(); });
     }
 
     void TakeOutbox() {
-        {
-            std::lock_guard lock(outboxMutex_);
-            taken_.swap(outbox_);
-        }
-        for (Outgoing& out : taken_) {
-            if (finished_) {
-                if (out.kind == Outgoing::Close) Complete(out.done, closed_.clean ? "" : "the connection is not open");
-                continue;
+        if (finished_) {
+            {
+                std::lock_guard lock(outboxMutex_);
+                taken_.swap(outbox_);
             }
-            queue_.push_back(std::move(out));
+            for (Outgoing& out : taken_) {
+                if (out.kind == Outgoing::Close) Complete(out.done, closed_.clean ? "" : "the connection is not open");
+            }
+            taken_.clear();  // keeps its capacity for the next batch
+            return;
         }
-        taken_.clear();  // keeps its capacity for the next batch
-        if (!finished_ && !writing_) DoWrite();
+        MoveOutbox();
+        if (!writing_) DoWrite();
+    }
+
+    // Moves the outbox to the write queue; when a message is written next, its end takes the
+    // outbox again, so senders need not wake the worker meanwhile.
+    void MoveOutbox() {
+        std::lock_guard lock(outboxMutex_);
+        for (Outgoing& out : outbox_) queue_.push_back(std::move(out));
+        outbox_.clear();
+        if (!writing_ || takenAfterWrite_) takenAfterWrite_ = !queue_.empty() && queue_.front().kind != Outgoing::Close;
     }
 
     // Runs one event under the events lock; returns what a throwing handler said.
@@ -310,10 +333,10 @@ private:
         if (ec) return FailConnect("cannot resolve " + url_.host + ": " + ec.message());
         if (abortRequested_.load()) return FailConnect("aborted");
         WithStream([&](auto& ws) {
-            beast::get_lowest_layer(ws).async_connect(
-                results, [self = shared_from_this()](beast::error_code error, const tcp::endpoint&) {
-                    self->OnConnected(error);
-                });
+            asio::async_connect(SocketOf(ws), results,
+                                [self = shared_from_this()](beast::error_code error, const tcp::endpoint&) {
+                                    self->OnConnected(error);
+                                });
         });
     }
 
@@ -321,7 +344,7 @@ private:
         if (ec) return FailConnect("cannot connect to " + url_.hostHeader + ": " + ec.message());
         if (abortRequested_.load()) return FailConnect("aborted");
         beast::error_code ignored;  // small messages go out at once, not after the peer's delayed ACK
-        WithStream([&](auto& ws) { beast::get_lowest_layer(ws).socket().set_option(tcp::no_delay(true), ignored); });
+        WithStream([&](auto& ws) { SocketOf(ws).set_option(tcp::no_delay(true), ignored); });
         if (!secure_) return DoHandshake();
         auto& tls = secure_->next_layer();
         if (!SSL_set_tlsext_host_name(tls.native_handle(), url_.host.c_str()))
@@ -450,6 +473,8 @@ private:
     void OnWritten() {
         if (finished_) return;
         queue_.pop_front();
+        writing_ = false;
+        MoveOutbox();
         DoWrite();
     }
 
@@ -479,7 +504,7 @@ private:
 
     void CloseSocket() {
         beast::error_code ignored;
-        WithStream([&](auto& ws) { beast::get_lowest_layer(ws).socket().close(ignored); });
+        WithStream([&](auto& ws) { SocketOf(ws).close(ignored); });
     }
 
     void RaiseError(const std::string& why) {
@@ -513,6 +538,13 @@ private:
         }
         queue_.clear();
         writing_ = false;
+        bool stranded = false;  // sends and closes that gathered during the last write
+        {
+            std::lock_guard lock(outboxMutex_);
+            stranded = takenAfterWrite_ && !outbox_.empty();
+            takenAfterWrite_ = false;
+        }
+        if (stranded) PostTakeOutbox();
         WebSocketClosed closed = closed_;
         RaiseQuietly("close", [&](WebSocketEvents& e) {
             if (e.onClosed) e.onClosed(closed);
@@ -532,6 +564,9 @@ private:
     std::uint64_t registration_ = 0;  // written before the first post to the strand
     std::mutex outboxMutex_;
     std::vector<Outgoing> outbox_;  // guarded by outboxMutex_
+    // Guarded by outboxMutex_, written on the strand only: the end of the message being written
+    // will take the outbox.
+    bool takenAfterWrite_ = false;
 
     // strand only
     ParsedUrl url_;

@@ -242,6 +242,39 @@ TEST_F(WebSocketCoreTest, SendsMadeRightBeforeACloseGoOutBeforeIt) {
     EXPECT_TRUE(client.Closed().clean);
 }
 
+// Messages and a close queued while an earlier message cannot be written (the server has stopped
+// reading): aborting the connection still completes the close exactly once, after onClosed or before.
+TEST_F(WebSocketCoreTest, ACloseQueuedBehindAStalledWriteCompletesOnceWhenAborted) {
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    OnServerOpen([released](const std::shared_ptr<WebSocketSession>&) { released.wait_for(kWait); });
+    ClientEvents client;
+    auto core = std::make_unique<net::WebSocketCore>(client.Events());
+    ASSERT_TRUE(core->Connect(Url()));
+    ASSERT_TRUE(client.WaitOpen());
+    // Far more than the socket buffers hold while nobody reads.
+    const std::string big(16u * 1024u * 1024u, 'b');
+    ASSERT_TRUE(core->SendText(big));
+    ASSERT_TRUE(core->SendText(big));
+    std::mutex doneMutex;
+    std::vector<std::string> done;
+    std::promise<void> first;
+    core->Close(1000, "bye", [&](std::string why) {
+        std::lock_guard lock(doneMutex);
+        done.push_back(std::move(why));
+        if (done.size() == 1) first.set_value();
+    });
+    core->Abort();
+    ASSERT_TRUE(client.WaitClosed());
+    EXPECT_EQ(first.get_future().wait_for(kWait), std::future_status::ready);
+    release.set_value();
+    core.reset();  // no event runs after this
+    std::lock_guard lock(doneMutex);
+    ASSERT_EQ(done.size(), 1u);
+    EXPECT_NE(done[0], "");  // the handshake never happened
+    EXPECT_EQ(client.Order(), (std::vector<std::string>{"open", "closed"}));
+}
+
 TEST_F(WebSocketCoreTest, ClientCloseCarriesStatusAndText) {
     ClientEvents client;
     net::WebSocketCore core(client.Events());
