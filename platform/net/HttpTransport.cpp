@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cstdio>
 #include <exception>
+#include <limits>
 #include <mutex>
 #include <stop_token>
 #include <thread>
@@ -245,10 +246,11 @@ struct HttpTransport::Core : std::enable_shared_from_this<HttpTransport::Core> {
     }
 
     // Fails the transfers that received nothing for their stall limit; returns how long the worker
-    // may sleep before the next one is due (at most a second).
+    // may sleep before the next one is due (at most a second while transfers run; with none, until
+    // a wakeup or a timer of curl's own, which the poll keeps to: an idle worker never wakes).
     int FailStalled() {
         const auto now = std::chrono::steady_clock::now();
-        long long wait = 1000;
+        long long wait = active.empty() ? std::numeric_limits<int>::max() : 1000;
         std::vector<std::uint64_t> stalled;
         for (auto& [id, entry] : active) {
             const auto limit = entry->request.stallTimeout;

@@ -14,6 +14,7 @@
 #include "Runtime/Report/PerfAnalyzerSaveReport.h"
 #include "Runtime/Report/PerfAnalyzerSerialize.h"
 #include "Runtime/Report/PerfanalyzerPersistentDataSync.h"
+#include "support/TempDir.h"
 
 namespace perftest {
 namespace {
@@ -191,6 +192,40 @@ TEST_F(ReportSyncTest, ACleanShutdownLeavesNothingToRebuild) {
     for (const char* name : kSyncFiles) EXPECT_FALSE(fs::exists(folder() / name)) << name;
     Start();
     EXPECT_TRUE(Reports().empty());
+}
+
+// A rewritten piece holds exactly the last content written, whatever the lengths before it
+// (in place while it fits one page and does not shrink, replaced otherwise).
+TEST(SyncFileStreamTest, ARewrittenFileHoldsExactlyTheLastContent) {
+    const std::size_t page = PerfanalyzerPersistentDataSync::DataFileStream::kInPlaceBytes;
+    const struct {
+        const char* name;
+        std::vector<std::size_t> lengths;
+    } cases[] = {
+        {"growing", {10, 300, 301}},
+        {"the same length again", {300, 300}},
+        {"shorter", {300, 12}},
+        {"to empty", {40, 0}},
+        {"past one page and back", {100, page + 1, page, 7}},
+        {"exactly one page", {page - 1, page}},
+    };
+    for (const auto& c : cases) {
+        testsupport::TempDir dir("sync-stream");
+        const fs::path path = dir.path() / "SyncFileReport.txt";
+        PerfanalyzerPersistentDataSync::DataFileStream stream;
+        stream.Start(path.string(), false);
+        stream.ReStart();
+        Bytes last;
+        for (std::size_t i = 0; i < c.lengths.size(); ++i) {
+            last.assign(c.lengths[i], static_cast<std::uint8_t>('a' + i));
+            ASSERT_FALSE(stream.Add(last)) << c.name;
+        }
+        EXPECT_EQ(ReadAll(path), last) << c.name;
+        // Removed behind its back: the next rewrite makes the file again.
+        fs::remove(path);
+        ASSERT_FALSE(stream.Add(Bytes{1, 2, 3})) << c.name;
+        EXPECT_EQ(ReadAll(path), (Bytes{1, 2, 3})) << c.name;
+    }
 }
 
 class LinuxSyncTest : public FrameCaptureTest {};

@@ -1,5 +1,9 @@
 #include "Runtime/Report/PerfanalyzerPersistentDataSync.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <exception>
@@ -126,19 +130,36 @@ void PerfanalyzerPersistentDataSync::DataFileStream::ReStart() {
     }
 }
 
+bool PerfanalyzerPersistentDataSync::DataFileStream::Rewrite(std::span<const std::uint8_t> bytes) {
+    if (bytes.size() <= kInPlaceBytes) {
+        // The file at the path now (it may have been replaced or removed since the last write).
+        const int fd = ::open(filePath_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0) {
+            struct stat st {};
+            const bool fits =
+                ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_size) <= bytes.size();
+            const bool written =
+                fits && ::pwrite(fd, bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size());
+            ::close(fd);
+            if (written) return false;
+            // Otherwise (longer, not a regular file, a failed or short write) the replacement
+            // below puts the whole content in place or reports why it cannot.
+        }
+    }
+    std::string error;
+    if (!runtime::AtomicFile::Write(filePath_, bytes, &error)) {
+        ReportSyncError(filePath_, error);
+        return true;
+    }
+    return false;
+}
+
 bool PerfanalyzerPersistentDataSync::DataFileStream::Add(std::span<const std::uint8_t> bytes) {
     if (!open_) {
         engine::Debug::LogWarning("[Perfanalyzer] 数据写入失败：" + filePath_ + "  E:FileStream is null");
         return true;
     }
-    if (!isAppend_) {
-        std::string error;
-        if (!runtime::AtomicFile::Write(filePath_, bytes, &error)) {
-            ReportSyncError(filePath_, error);
-            return true;
-        }
-        return false;
-    }
+    if (!isAppend_) return Rewrite(bytes);
     if (std::fwrite(bytes.data(), 1, bytes.size(), fileStream_) != bytes.size() || std::fflush(fileStream_) != 0) {
         ReportSyncError(filePath_, std::strerror(errno));
         return true;

@@ -20,8 +20,13 @@ namespace zantrel::perfanalyzer {
 // the three files. After one failed write the run syncs no more.
 //
 // The header and the tail are taken on the main thread when a period closes (the lists they
-// read are main-thread state) and written by the thread that serializes the record; the
-// rewrites go through a temporary file and a rename, so a kill leaves the old or the new one.
+// read are main-thread state) and written by the thread that serializes the record. A kill
+// leaves the old or the new content of a rewritten file: a rewrite that fits in one page and
+// does not make the file shorter is one positioned write over the old bytes at its start (the
+// kernel copies such a write into the file whole or not at all), any other goes through a
+// temporary file and a rename (creating a file twice a second costs far more than the write).
+// Like the appended records, an in-place rewrite is left to the system to write out: the
+// pieces are kept for an application that is killed, not for a machine that loses power.
 // OnAddFrameData may be called from any thread; the hooks run on the main thread.
 class PerfanalyzerPersistentDataSync final : public AbsPerfAnalyzerFeature {
 public:
@@ -43,7 +48,12 @@ public:
         void Dispose();
         const std::string& filePath() const { return filePath_; }
 
+        // The largest rewrite made in place (one page).
+        static constexpr std::size_t kInPlaceBytes = 4096;
+
     private:
+        bool Rewrite(std::span<const std::uint8_t> bytes);
+
         std::FILE* fileStream_ = nullptr;  // appending streams only
         bool open_ = false;
         std::string filePath_;
