@@ -8,7 +8,6 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/ssl.hpp>
-#include <boost/asio/strand.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
@@ -32,11 +31,13 @@ namespace asio = boost::asio;
 namespace beast = boost::beast;
 namespace websocket = beast::websocket;
 using tcp = asio::ip::tcp;
-using Strand = asio::strand<asio::io_context::executor_type>;
-// The plain stream sits on a socket bound to the session's strand: no type-erased executor and
-// no timer bookkeeping of a beast::tcp_stream on each read and write (the WebSocket stream keeps
-// its own timeouts).
-using PlainSocket = asio::basic_stream_socket<tcp, Strand>;
+// A session's handlers run on its service's one worker thread, one at a time, so they need no
+// strand: the service's executor itself orders them.
+using Executor = asio::io_context::executor_type;
+// The plain stream sits on a socket bound to that executor: no type-erased executor and no timer
+// bookkeeping of a beast::tcp_stream on each read and write (the WebSocket stream keeps its own
+// timeouts).
+using PlainSocket = asio::basic_stream_socket<tcp, Executor>;
 using PlainStream = websocket::stream<PlainSocket>;
 using SecureStream = websocket::stream<beast::ssl_stream<beast::tcp_stream>>;
 using IncomingBuffer = asio::dynamic_string_buffer<char, std::char_traits<char>, std::allocator<char>>;
@@ -144,13 +145,13 @@ std::string_view to_string(WebSocketState state) {
 }
 
 // The connection itself. It lives as long as the core or any operation pending
-// on the worker; everything below "strand only" is touched on the strand alone.
+// on the worker; everything below "worker only" is touched on the worker alone.
 class WebSocketCore::Session : public std::enable_shared_from_this<Session> {
 public:
     Session(WebSocketEvents events, Options options, WebSocketService& service)
         : service_(service),
-          strand_(asio::make_strand(service.Context())),
-          resolver_(strand_),
+          executor_(service.Context().get_executor()),
+          resolver_(executor_),
           events_(std::move(events)),
           options_(std::move(options)) {
         if (!options_.log) options_.log = [](std::string_view line) { net::Log(line); };
@@ -161,13 +162,13 @@ public:
     bool Connect(const std::string& url) {
         ParsedUrl parsed = ParseUrl(url);
         if (started_.exchange(true)) return false;
-        url_ = std::move(parsed);  // read on the strand only after the post below
+        url_ = std::move(parsed);  // read on the worker only after the post below
         state_.store(WebSocketState::Connecting);
         std::weak_ptr<Session> weak = shared_from_this();
         registration_ = service_.Register([weak] {
             if (auto self = weak.lock()) self->Abort();
         });
-        asio::post(strand_, [self = shared_from_this()] { self->DoResolve(); });
+        asio::post(executor_, [self = shared_from_this()] { self->DoResolve(); });
         return true;
     }
 
@@ -192,7 +193,7 @@ public:
             return;
         }
         // Not open: say why on the worker, once the state there has settled.
-        asio::post(strand_, [self = shared_from_this(), done = std::move(done)]() mutable {
+        asio::post(executor_, [self = shared_from_this(), done = std::move(done)]() mutable {
             std::string why;
             if (self->finished_ && self->closed_.clean)
                 why.clear();
@@ -210,7 +211,7 @@ public:
         WebSocketState current = state_.load();
         while (current != WebSocketState::Closed && current != WebSocketState::Aborted &&
                !state_.compare_exchange_weak(current, WebSocketState::Aborted)) {}
-        asio::post(strand_, [self = shared_from_this()] { self->DoAbort(); });
+        asio::post(executor_, [self = shared_from_this()] { self->DoAbort(); });
     }
 
     // From the core's destructor: no event may run after this returns.
@@ -249,7 +250,7 @@ private:
     }
 
     void PostTakeOutbox() {
-        asio::post(strand_, [self = shared_from_this()] { self->TakeOutbox(); });
+        asio::post(executor_, [self = shared_from_this()] { self->TakeOutbox(); });
     }
 
     void TakeOutbox() {
@@ -309,14 +310,14 @@ private:
         }
     }
 
-    // strand only ----------------------------------------------------------
+    // worker only ----------------------------------------------------------
 
     void DoResolve() {
         if (abortRequested_.load()) return Finish();
         if (url_.secure)
-            secure_ = std::make_unique<SecureStream>(strand_, service_.Tls());
+            secure_ = std::make_unique<SecureStream>(executor_, service_.Tls());
         else
-            plain_ = std::make_unique<PlainStream>(strand_);
+            plain_ = std::make_unique<PlainStream>(executor_);
         WithStream([&](auto& ws) {
             ws.read_message_max(options_.maxMessageBytes);
             ws.auto_fragment(false);
@@ -552,7 +553,7 @@ private:
     }
 
     WebSocketService& service_;
-    Strand strand_;
+    Executor executor_;
     tcp::resolver resolver_;
     std::recursive_mutex eventsMutex_;  // recursive: the core may be destroyed from inside an event
     WebSocketEvents events_;
@@ -561,14 +562,14 @@ private:
     std::atomic<WebSocketState> state_{WebSocketState::None};
     std::atomic<bool> started_{false};
     std::atomic<bool> abortRequested_{false};
-    std::uint64_t registration_ = 0;  // written before the first post to the strand
+    std::uint64_t registration_ = 0;  // written before the first post to the worker
     std::mutex outboxMutex_;
     std::vector<Outgoing> outbox_;  // guarded by outboxMutex_
-    // Guarded by outboxMutex_, written on the strand only: the end of the message being written
+    // Guarded by outboxMutex_, written on the worker only: the end of the message being written
     // will take the outbox.
     bool takenAfterWrite_ = false;
 
-    // strand only
+    // worker only
     ParsedUrl url_;
     std::unique_ptr<PlainStream> plain_;
     std::unique_ptr<SecureStream> secure_;

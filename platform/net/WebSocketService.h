@@ -12,7 +12,8 @@
 
 namespace net {
 
-// The worker thread and TLS settings WebSocket connections run on. Cores should be
+// The worker thread and TLS settings WebSocket connections run on. Only that one thread runs the
+// context, which is what keeps each connection's handlers in order. Cores should be
 // destroyed before their service; connections still open when it goes are aborted.
 class WebSocketService {
 public:
@@ -25,6 +26,7 @@ public:
     // The process-wide service, made on first use, stopped at exit.
     static WebSocketService& Default();
 
+    // Post to it, bind I/O objects to it; never run it from another thread.
     boost::asio::io_context& Context() { return context_; }
     // Client TLS: system trust store, peer verification always on.
     boost::asio::ssl::context& Tls() { return tls_; }
