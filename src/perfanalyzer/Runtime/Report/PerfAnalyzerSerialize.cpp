@@ -4,6 +4,8 @@
 #include <cmath>
 #include <exception>
 #include <mutex>
+#include <new>
+#include <utility>
 
 #include "Debug.h"
 #include "Format.h"
@@ -67,8 +69,13 @@ void WriteNetworkLines(ByteBuffer& buffer, const std::vector<PerfAnalyzerProtoDa
 
 }  // namespace
 
-SerializeByteList::SerializeByteList()
-    : buffer_(static_cast<std::size_t>(kBaseBufferLen), 0), maxBufferLen_(kBaseBufferLen) {}
+std::unique_ptr<std::uint8_t[], SerializeByteList::Free> SerializeByteList::Zeroed(int length) {
+    auto* bytes = static_cast<std::uint8_t*>(std::calloc(static_cast<std::size_t>(length), 1));
+    if (!bytes) throw std::bad_alloc();
+    return std::unique_ptr<std::uint8_t[], Free>(bytes);
+}
+
+SerializeByteList::SerializeByteList() : buffer_(Zeroed(kBaseBufferLen)), maxBufferLen_(kBaseBufferLen) {}
 
 void SerializeByteList::CopyRawBuffer(const ByteBuffer& byteBuffer) {
     const int n = byteBuffer.WriteIndex();
@@ -76,28 +83,29 @@ void SerializeByteList::CopyRawBuffer(const ByteBuffer& byteBuffer) {
         if (static_cast<std::int64_t>(maxBufferLen_) + kBaseBufferLen > INT32_MAX) {
             throw std::length_error("frame store full");
         }
+        auto grown = Zeroed(maxBufferLen_ + kBaseBufferLen);
+        std::copy_n(buffer_.get(), writeIndex_, grown.get());
+        buffer_ = std::move(grown);
         maxBufferLen_ += kBaseBufferLen;
-        buffer_.resize(static_cast<std::size_t>(maxBufferLen_), 0);
         // Records are stored on the ring reader's thread; key events belong to the main thread.
         engine::MainThread::Post([text = runtime::Format("Buffer不足 {0}=>{1}", writeIndex_, maxBufferLen_)] {
             PerfAnalyzerAgent::SetTag(text);
         });
     }
     ++samplerLen_;
-    std::copy_n(byteBuffer.RawBuffer().begin(), n, buffer_.begin() + writeIndex_);
+    std::copy_n(byteBuffer.RawBuffer().begin(), n, buffer_.get() + writeIndex_);
     writeIndex_ += n;
 }
 
 void SerializeByteList::Dispose() {
-    std::fill(buffer_.begin(), buffer_.end(), std::uint8_t{0});
+    if (buffer_) std::fill_n(buffer_.get(), writeIndex_, std::uint8_t{0});  // the rest is zero
     samplerLen_ = 0;
     writeIndex_ = 0;
 }
 
 void SerializeByteList::Clear() {
     Dispose();
-    buffer_.clear();
-    buffer_.shrink_to_fit();
+    buffer_.reset();
     maxBufferLen_ = 0;
 }
 

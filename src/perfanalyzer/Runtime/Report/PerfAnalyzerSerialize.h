@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +18,8 @@ namespace zantrel::perfanalyzer {
 
 // The encoded frame records of the current report, back to back. Grows in steps of
 // kBaseBufferLen and keeps its size for the next report. Callers hold its lock.
+// The bytes come zeroed from calloc, whose fresh pages are not written until a record reaches
+// them; every byte from WiteIndex() on stays zero.
 class SerializeByteList {
 public:
     static constexpr int kBaseBufferLen = 2048576;
@@ -29,13 +34,18 @@ public:
     // Dispose, then drop the array.
     void Clear();
 
-    const std::vector<std::uint8_t>& Buffer() const { return buffer_; }
+    std::span<const std::uint8_t> Buffer() const { return {buffer_.get(), static_cast<std::size_t>(maxBufferLen_)}; }
     int WiteIndex() const { return writeIndex_; }
     int SamplerLen() const { return samplerLen_; }
     int MaxBufferLen() const { return maxBufferLen_; }
 
 private:
-    std::vector<std::uint8_t> buffer_;
+    struct Free {
+        void operator()(std::uint8_t* bytes) const { std::free(bytes); }
+    };
+    static std::unique_ptr<std::uint8_t[], Free> Zeroed(int length);
+
+    std::unique_ptr<std::uint8_t[], Free> buffer_;
     int maxBufferLen_ = 0;
     int samplerLen_ = 0;
     int writeIndex_ = 0;
