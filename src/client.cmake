@@ -19,8 +19,20 @@ zt_warnings(grintax)
 # come first on the link line, so their later plain mentions add nothing twice.
 target_link_options(grintax PRIVATE
   "SHELL:-Wl,--whole-archive $<TARGET_FILE:launcher> $<TARGET_FILE:client_services> $<TARGET_FILE:analytics> $<TARGET_FILE:sdk_agents> $<TARGET_FILE:perfanalyzer> -Wl,--no-whole-archive")
-# Exports: see ClientExports.map. The relative relocations (most of them) are packed: the loader
-# reads a few kilobytes instead of 15,000 entries.
-target_link_options(grintax PRIVATE "-Wl,--version-script=${CMAKE_CURRENT_SOURCE_DIR}/Client/ClientExports.map"
-  "-Wl,-z,pack-relative-relocs")
+# Exports: see ClientExports.map.
+target_link_options(grintax PRIVATE "-Wl,--version-script=${CMAKE_CURRENT_SOURCE_DIR}/Client/ClientExports.map")
 set_property(TARGET grintax APPEND PROPERTY LINK_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/Client/ClientExports.map)
+# Layout: the functions the client's start-up and frames run (ClientOrder.txt, written by
+# scripts/client-order) come first in its code and side by side, so that the pages the kernel maps
+# around each code fault (64 KiB of them) hold code that runs rather than code that never does.
+# That takes lld's symbol ordering (and the function sections of optimised builds); without lld
+# the system's linker links the client as it comes, its relative relocations packed (lld 14 packs
+# them in a form this C library refuses).
+find_program(ZT_LLD NAMES ld.lld)
+if(ZT_LLD)
+  target_link_options(grintax PRIVATE -fuse-ld=lld
+    "-Wl,--symbol-ordering-file=${CMAKE_CURRENT_SOURCE_DIR}/Client/ClientOrder.txt" -Wl,--no-warn-symbol-ordering)
+  set_property(TARGET grintax APPEND PROPERTY LINK_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/Client/ClientOrder.txt)
+else()
+  target_link_options(grintax PRIVATE "-Wl,-z,pack-relative-relocs")
+endif()
