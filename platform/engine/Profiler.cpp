@@ -2,24 +2,41 @@
 
 #include "HeapStats.h"
 
+#include <fcntl.h>
 #include <malloc.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <fstream>
+#include <cerrno>
+#include <charconv>
+#include <system_error>
 
 namespace engine {
 
 namespace {
 
-// Field `index` of /proc/self/statm (0: size, 1: resident), in bytes.
+// Field `index` of /proc/self/statm (0: size, 1: resident), in bytes. One read of the short
+// file into the stack (the analyzer asks twice a second: no stream set up each time).
 std::int64_t Statm(int index) {
-    std::ifstream in("/proc/self/statm");
+    const int fd = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    char text[256];
+    ssize_t n = 0;
+    do {
+        n = ::read(fd, text, sizeof text - 1);
+    } while (n < 0 && errno == EINTR);
+    ::close(fd);
+    if (n <= 0) return 0;
+    const char* at = text;
+    const char* const end = text + n;
     std::int64_t value = 0;
     for (int i = 0; i <= index; ++i) {
-        if (!(in >> value)) return 0;
+        while (at < end && (*at == ' ' || *at == '\n')) ++at;
+        const auto [next, error] = std::from_chars(at, end, value);
+        if (error != std::errc()) return 0;
+        at = next;
     }
-    long page = sysconf(_SC_PAGESIZE);
+    static const long page = sysconf(_SC_PAGESIZE);
     return value * (page > 0 ? page : 4096);
 }
 

@@ -155,9 +155,12 @@ bool Do(engine::UiDriver::Result result, const std::string& told) {
 
 // The steps of the login screen; returns when this frame's action is made or nothing can be done yet.
 void DriveLogin(State& state) {
+    const auto& a = state.actions;
+    // Without a login to type, all that is left is telling once that it waits: once told (or
+    // with named taps to make instead), no search of the scene is needed.
+    if (a.loginPhone.empty() && (state.waitingTold || !a.tapNames.empty())) return;
     auto view = engine::GameObject::Find(kLoginView);
     if (!view || !view->activeInHierarchy()) return;
-    const auto& a = state.actions;
     if (a.loginPhone.empty()) {
         if (!state.waitingTold && a.tapNames.empty()) {
             engine::Debug::Log("[driver] 登录界面已显示，等待玩家操作");

@@ -153,5 +153,19 @@ TEST_F(InputTest, RemovingADeviceCancelsItsActionsAndDevicesResetWithThePlayer) 
     EXPECT_NE(engine::Keyboard::current(), nullptr);
 }
 
+TEST_F(InputTest, TheCurrentDeviceOfAKindIsTheLastOneAddedAfterEveryChange) {
+    EXPECT_EQ(engine::Gamepad::current(), nullptr);
+    auto* first = InputSystem::AddDevice<engine::Gamepad>();
+    EXPECT_EQ(engine::Gamepad::current(), first);
+    auto* second = InputSystem::AddDevice<engine::Gamepad>();
+    EXPECT_EQ(engine::Gamepad::current(), second);
+    auto* keyboard = engine::Keyboard::current();
+    InputSystem::RemoveDevice(second);
+    EXPECT_EQ(engine::Gamepad::current(), first);
+    EXPECT_EQ(engine::Keyboard::current(), keyboard);
+    InputSystem::RemoveDevice(first);
+    EXPECT_EQ(engine::Gamepad::current(), nullptr);
+}
+
 }  // namespace
 }  // namespace inputtest

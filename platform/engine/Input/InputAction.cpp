@@ -103,6 +103,11 @@ std::vector<InputBinding> InputAction::bindings() const {
     return out;
 }
 
+void InputAction::MarkUnevaluated() {
+    evaluated_ = false;
+    InputSystem::NoteActionChanged();
+}
+
 void InputAction::AddBinding(std::string path, std::string interactions, std::string processors) {
     InputBinding b;
     b.id = NewId();
@@ -112,7 +117,7 @@ void InputAction::AddBinding(std::string path, std::string interactions, std::st
     b.action = name_;
     bindingList().push_back(std::move(b));
     resolvedOnce_ = false;
-    evaluated_ = false;
+    MarkUnevaluated();
 }
 
 void InputAction::AddCompositeBinding(std::string composite,
@@ -133,7 +138,7 @@ void InputAction::AddCompositeBinding(std::string composite,
         bindingList().push_back(std::move(p));
     }
     resolvedOnce_ = false;
-    evaluated_ = false;
+    MarkUnevaluated();
 }
 
 void InputAction::Enable() {
@@ -143,7 +148,7 @@ void InputAction::Enable() {
     value_ = {};
     activeControl_ = nullptr;
     resolvedOnce_ = false;
-    evaluated_ = false;
+    MarkUnevaluated();
     bool check = type_ == InputActionType::Value || initialStateCheck_;
     suppressUntilRest_ = !check && sample().magnitude > 0.0f;
     InputSystem::RegisterEnabled(this);
@@ -151,7 +156,7 @@ void InputAction::Enable() {
 
 void InputAction::Disable() {
     if (!enabled()) return;
-    evaluated_ = false;
+    MarkUnevaluated();
     InputSystem::UnregisterEnabled(this);
     bool inProgress = IsInProgress();
     phase_ = InputActionPhase::Disabled;

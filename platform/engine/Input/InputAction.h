@@ -92,12 +92,14 @@ public:
     // Bindings resolve again at the next use (devices, mask or bindings changed).
     void InvalidateBindings() {
         resolvedOnce_ = false;
-        evaluated_ = false;
+        MarkUnevaluated();
     }
     runtime::Json ToJson() const;
     static std::unique_ptr<InputAction> FromJson(const runtime::Json& json, InputActionMap* map);
 
 private:
+    // The next Evaluate looks at the controls again (see InputSystem::NoteActionChanged).
+    void MarkUnevaluated();
     friend class InputActionMap;
 
     struct Part {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <deque>
 #include <mutex>
+#include <optional>
 
 #include "Debug.h"
 #include "Input/InputAction.h"
@@ -44,6 +45,25 @@ struct State {
     std::vector<Touch> legacyTouches;
 
     std::vector<InputAction*> enabled;
+    // Counts what makes an enabled action look at its controls again besides their values and
+    // the devices: enabling, disabling, rebinding (InputAction::MarkUnevaluated).
+    std::uint64_t actionChanges = 0;
+    // What the last pass over the enabled actions started from; while the control values, the
+    // devices and the actions are all as they were then, each action would return at once.
+    struct PassKey {
+        std::uint64_t controls = 0, devices = 0, actions = 0;
+        bool operator==(const PassKey&) const = default;
+    };
+    std::optional<PassKey> lastPass;
+
+    // The devices of the list as the frame step needs them, for the device generation they
+    // were taken at.
+    struct FrameDevice {
+        Touchscreen* touchscreen = nullptr;
+        Mouse* mouse = nullptr;
+    };
+    std::vector<FrameDevice> frameDevices;
+    std::uint64_t frameDevicesGeneration = 0;
 };
 
 State& S() {
@@ -86,11 +106,25 @@ void AddDefaultDevices() {
 
 void EvaluateActions() {
     State& s = S();
+    const State::PassKey key{InputControl::stateVersion(), s.generation, s.actionChanges};
+    if (s.lastPass == key) return;
+    s.lastPass = key;
     auto snapshot = s.enabled;
     for (InputAction* a : snapshot) {
         if (std::find(s.enabled.begin(), s.enabled.end(), a) == s.enabled.end()) continue;
         a->Evaluate();
     }
+}
+
+const std::vector<State::FrameDevice>& FrameDevices() {
+    State& s = S();
+    if (s.frameDevicesGeneration != s.generation) {
+        s.frameDevices.clear();
+        for (const auto& d : s.devices)
+            s.frameDevices.push_back({dynamic_cast<Touchscreen*>(d.get()), dynamic_cast<Mouse*>(d.get())});
+        s.frameDevicesGeneration = s.generation;
+    }
+    return s.frameDevices;
 }
 
 template <class T>
@@ -352,6 +386,8 @@ void InputSystem::RegisterEnabled(InputAction* action) {
 
 void InputSystem::UnregisterEnabled(InputAction* action) { std::erase(S().enabled, action); }
 
+void InputSystem::NoteActionChanged() { ++S().actionChanges; }
+
 void InputSystem::Update() {
     State& s = S();
     ++s.updates;
@@ -380,9 +416,9 @@ void InputSystem::Update() {
         moves |= e.kind == InputEvent::Kind::MouseMove || e.kind == InputEvent::Kind::MouseDelta;
         scrolls |= e.kind == InputEvent::Kind::MouseScroll;
     }
-    for (const auto& d : s.devices) {
-        if (auto* t = dynamic_cast<Touchscreen*>(d.get())) t->BeginFrame(s.updates);
-        if (auto* m = dynamic_cast<Mouse*>(d.get())) {
+    for (const State::FrameDevice& d : FrameDevices()) {
+        if (auto* t = d.touchscreen) t->BeginFrame(s.updates);
+        if (auto* m = d.mouse) {
             // The movement and scroll of a frame return to zero when nothing moved in it.
             if (!moves && m->delta().ReadValue().sqrMagnitude() > 0.0f) m->delta().SetValue({});
             if (!scrolls && m->scroll().ReadValue().sqrMagnitude() > 0.0f) m->scroll().SetValue({});

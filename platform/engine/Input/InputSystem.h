@@ -49,11 +49,25 @@ public:
     // The most recently added device of type T, or none.
     template <class T>
     static T* current() {
-        auto list = devices();
-        for (auto it = list.rbegin(); it != list.rend(); ++it) {
-            if (auto* d = dynamic_cast<T*>(*it)) return d;
+        EnsureInstalled();
+        // Looked up again only when the device list changed (the generation never repeats).
+        thread_local struct {
+            std::uint64_t generation = 0;
+            T* device = nullptr;
+        } last;
+        const std::uint64_t generation = deviceGeneration();
+        if (last.generation != generation) {
+            last.device = nullptr;
+            auto list = devices();
+            for (auto it = list.rbegin(); it != list.rend(); ++it) {
+                if (auto* d = dynamic_cast<T*>(*it)) {
+                    last.device = d;
+                    break;
+                }
+            }
+            last.generation = generation;
         }
-        return nullptr;
+        return last.device;
     }
     // Changes whenever a device is added or removed (actions re-resolve their bindings).
     static std::uint64_t deviceGeneration();
@@ -95,6 +109,8 @@ public:
     // Actions (InputAction internals).
     static void RegisterEnabled(InputAction* action);
     static void UnregisterEnabled(InputAction* action);
+    // An action was enabled, disabled or rebound: the next evaluation pass looks at it.
+    static void NoteActionChanged();
 
     // The input step; the Player's Input hook runs it once per frame (not for other callers).
     static void Update();

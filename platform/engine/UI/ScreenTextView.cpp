@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "GameObject.h"
@@ -206,22 +207,48 @@ std::string RenderCanvases() {
     return out;
 }
 
-// The whole view from a [UI] part and the immediate-mode GUI's last frame.
-std::string Compose(const std::string& canvases) {
-    std::string out = canvases;
+// The immediate-mode GUI part's lines (after its "[GUI]" title) from its last frame, into
+// `lines`.
+void AppendGuiLines(std::string& lines) {
     const GuiRecording& gui = GuiRecording::Last();
-    std::string guiLines;
     for (const auto& r : gui.items) {
         if (!r.visible) continue;
         if (r.text.empty() && r.kind != GuiRecord::Kind::TextField && r.kind != GuiRecord::Kind::Button &&
             r.kind != GuiRecord::Kind::Toggle) {
             continue;
         }
-        guiLines += GuiLine(r);
+        lines += GuiLine(r);
     }
-    if (!guiLines.empty()) out += "[GUI]\n" + guiLines;
-    if (out.empty()) out = "(nothing on screen)\n";
+}
+
+constexpr std::string_view kGuiTitle = "[GUI]\n";
+constexpr std::string_view kNothing = "(nothing on screen)\n";
+
+// The whole view from a [UI] part and the immediate-mode GUI part's lines.
+std::string Compose(const std::string& canvases, const std::string& guiLines) {
+    std::string out = canvases;
+    if (!guiLines.empty()) {
+        out += kGuiTitle;
+        out += guiLines;
+    }
+    if (out.empty()) out = kNothing;
     return out;
+}
+
+// Whether `text` is what Compose(canvases, guiLines) gives, without building it.
+bool IsComposition(std::string_view text, std::string_view canvases, std::string_view guiLines) {
+    if (canvases.empty() && guiLines.empty()) return text == kNothing;
+    const std::size_t gui = guiLines.empty() ? 0 : kGuiTitle.size() + guiLines.size();
+    if (text.size() != canvases.size() + gui || !text.starts_with(canvases)) return false;
+    if (guiLines.empty()) return true;
+    text.remove_prefix(canvases.size());
+    return text.starts_with(kGuiTitle) && text.substr(kGuiTitle.size()) == guiLines;
+}
+
+std::string Compose(const std::string& canvases) {
+    std::string guiLines;
+    AppendGuiLines(guiLines);
+    return Compose(canvases, guiLines);
 }
 
 // The [UI] part as last rendered, kept while nothing it shows has changed: no change counted
@@ -262,8 +289,13 @@ namespace {
 
 std::optional<std::string> TakeIfDiffers(std::optional<std::string>& last) {
     Hooks().Ensure();
-    std::string now = Compose(CachedCanvases());
-    if (last && *last == now) return std::nullopt;
+    const std::string& canvases = CachedCanvases();
+    // The GUI lines go into a buffer kept across frames; the view is built only when it changed.
+    thread_local std::string guiLines;
+    guiLines.clear();
+    AppendGuiLines(guiLines);
+    if (last && IsComposition(*last, canvases, guiLines)) return std::nullopt;
+    std::string now = Compose(canvases, guiLines);
     last = now;
     return now;
 }

@@ -13,10 +13,15 @@ AbsPerfAnalyzerFeature::SelfCostSink& Sink() {
     return sink;
 }
 
+bool& Wanted() {
+    static bool wanted = true;
+    return wanted;
+}
+
 template <class Step>
 void Timed(const std::string& profiler, bool check, Step step) {
     const auto& sink = Sink();
-    if (!check || !sink) {
+    if (!check || !sink || !Wanted()) {
         step();
         return;
     }
@@ -29,6 +34,7 @@ void Timed(const std::string& profiler, bool check, Step step) {
 }  // namespace
 
 void AbsPerfAnalyzerFeature::SetSelfCostSink(SelfCostSink sink) { Sink() = std::move(sink); }
+void AbsPerfAnalyzerFeature::SetSelfCostWanted(bool wanted) { Wanted() = wanted; }
 
 void AbsPerfAnalyzerFeature::Init(PerfAnalyzer* manager, const std::string& keyInfo) {
     parent_ = manager;

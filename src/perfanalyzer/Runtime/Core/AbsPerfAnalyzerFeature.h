@@ -16,6 +16,9 @@ public:
     // milliseconds. Without one the steps are not timed.
     using SelfCostSink = std::function<void(const std::string& profiler, int count, double milliseconds)>;
     static void SetSelfCostSink(SelfCostSink sink);
+    // Whether the sink keeps what it is given now (the panel drops every report while its page is
+    // not shown): while it does not, the steps are not timed at all. True until set.
+    static void SetSelfCostWanted(bool wanted);
 
     void Init(PerfAnalyzer* manager, const std::string& keyInfo) override;
     void Start() override;

@@ -17,7 +17,7 @@ double Seconds() { return std::chrono::duration<double>(std::chrono::steady_cloc
 
 }  // namespace
 
-void PerfAnalyzerGUI::SetLog(const std::string& key, int count, float value) {
+void PerfAnalyzerGUI::SetLog(std::string_view key, int count, float value) {
     if (g_gui) g_gui->OnSetLog(key, count, value);
 }
 
@@ -32,12 +32,14 @@ void PerfAnalyzerGUI::OnInit() {
                                 MessageManager::Listener(this, &PerfAnalyzerGUI::SelfInfoEnabled));
     AbsPerfAnalyzerFeature::SetSelfCostSink(
         [](const std::string& profiler, int count, double ms) { SetLog(profiler, count, static_cast<float>(ms)); });
+    AbsPerfAnalyzerFeature::SetSelfCostWanted(isEnabled_);
 }
 
 void PerfAnalyzerGUI::OnClear() {
     MessageManager::RemoveListener(Message_DebugConsole::SelfInfoEnabled::kId,
                                    MessageManager::Listener(this, &PerfAnalyzerGUI::SelfInfoEnabled));
     AbsPerfAnalyzerFeature::SetSelfCostSink({});
+    AbsPerfAnalyzerFeature::SetSelfCostWanted(true);
     if (g_gui == this) g_gui = nullptr;
     stringBuilder_.clear();
 }
@@ -48,15 +50,16 @@ void PerfAnalyzerGUI::OnUpdate(bool isChangeFrame) {
 
 void PerfAnalyzerGUI::SelfInfoEnabled(const IAbsMessageDoc& message) {
     isEnabled_ = static_cast<const Message_DebugConsole::SelfInfoEnabled&>(message).isEnabled;
+    if (g_gui == this) AbsPerfAnalyzerFeature::SetSelfCostWanted(isEnabled_);
 }
 
-void PerfAnalyzerGUI::OnSetLog(const std::string& key, int count, float value) {
+void PerfAnalyzerGUI::OnSetLog(std::string_view key, int count, float value) {
     if (!isEnabled_) return;
     guiCount_ += 1;
     const double begin = Seconds();
     auto found = std::find_if(infoData_.begin(), infoData_.end(), [&](const GUIData& d) { return d.name == key; });
     if (found == infoData_.end()) {
-        infoData_.push_back(GUIData{key});
+        infoData_.push_back(GUIData{std::string(key)});
         found = infoData_.end() - 1;
     }
     if (found->index == 0) {

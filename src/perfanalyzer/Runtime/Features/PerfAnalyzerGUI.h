@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Runtime/Core/AbsPerfAnalyzerFeature.h"
@@ -21,12 +22,13 @@ public:
         float avgValue = 0.0f;  // ms per report in the last finished period
     };
 
-    // value in milliseconds; nothing unless the panel runs.
-    static void SetLog(const std::string& key, int count, float value);
+    // value in milliseconds; nothing unless the panel runs (the key is copied only into a new
+    // entry).
+    static void SetLog(std::string_view key, int count, float value);
     static bool IsInit();
     static PerfAnalyzerGUI* Running();
 
-    void OnSetLog(const std::string& key, int count, float value);
+    void OnSetLog(std::string_view key, int count, float value);
     std::string GetGUIInfo();
     bool isEnabled() const { return isEnabled_; }
     const std::vector<GUIData>& infoData() const { return infoData_; }

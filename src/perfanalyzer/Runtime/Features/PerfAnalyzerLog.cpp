@@ -1,6 +1,7 @@
 #include "Runtime/Features/PerfAnalyzerLog.h"
 
 #include <exception>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -89,13 +90,16 @@ void PerfAnalyzerLog::ResetWindow() {
 }
 
 void PerfAnalyzerLog::OnUpdate(bool isChangeFrame) {
-    std::deque<LogStruct> lines;
+    // A deque allocates as it is made: none is made on the frames without lines.
+    std::optional<std::deque<LogStruct>> lines;
     {
         std::lock_guard lock(inbox_->lock);
-        lines.swap(inbox_->queue);
+        if (!inbox_->queue.empty()) lines.emplace().swap(inbox_->queue);
     }
-    for (const auto& line : lines) {
-        if (!line.Condition.empty()) HandleLog(line.Condition, line.StackTrace, line.LType);
+    if (lines) {
+        for (const auto& line : *lines) {
+            if (!line.Condition.empty()) HandleLog(line.Condition, line.StackTrace, line.LType);
+        }
     }
     if (!isChangeFrame) return;
     const auto index = PerfAnalyzer::FrameIndex();
