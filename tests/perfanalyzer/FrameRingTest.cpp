@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -172,6 +174,28 @@ TEST_F(FrameFeatureTest, ThousandsOfPeriodsAgainstTheRealThreadArriveOnceInOrder
         ASSERT_EQ(records[i].cpuFrameData.samplerFrameList.size(), 1u) << i;
         EXPECT_EQ(records[i].cpuFrameData.samplerFrameList[0].count, 1);
     }
+}
+
+// The thread sleeps while nothing waits for it: each record closed later must still wake it
+// (a lost wake would leave the record in the ring until a save reads it).
+TEST_F(FrameFeatureTest, AnIdleLogicThreadHandsOnEachRecordPostedLater) {
+    std::condition_variable arrived;
+    PerfAnalyzerFrame::SetFrameDataSerialize([&](const FrameData& record) {
+        std::lock_guard lock(mutex);
+        records.push_back(Slim(record));
+        arrived.notify_all();
+    });
+    StartAnalyzer(1.0);
+    FrameAt(1.01);
+    ASSERT_TRUE(PerfAnalyzerFrame::Running()->IsStartThread());
+    double t = 1.01;
+    for (std::size_t n = 1; n <= 3; ++n) {
+        FrameAt(t += 0.6);  // closes a period: one record for the thread
+        std::unique_lock lock(mutex);
+        // A guard against a hang, not a measure of speed.
+        ASSERT_TRUE(arrived.wait_for(lock, std::chrono::seconds(30), [&] { return records.size() >= n; })) << n;
+    }
+    EXPECT_EQ(Ids(), (std::vector<int>{0, 1, 2}));
 }
 
 TEST_F(FrameFeatureTest, SettersAndSendAreSilentWithoutTheFeature) {

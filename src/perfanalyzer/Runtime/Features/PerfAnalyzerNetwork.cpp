@@ -224,8 +224,11 @@ void PerfAnalyzerNetwork::AddOutByte(int byteCount) {
 void PerfAnalyzerNetwork::CheckMessage(SendType type, const std::string& id, int bytes) {
     if (id.empty()) return;
     if (messageCount_.fetch_add(1) + 1 > kMaxCheckMessageCount) return;
-    std::lock_guard lock(queueMutex_);
-    messageQueue_.push_back(CheckMessageTypeData{type, id, bytes});
+    {
+        std::lock_guard lock(queueMutex_);
+        messageQueue_.push_back(CheckMessageTypeData{type, id, bytes});
+    }
+    PerfAnalyzerFrame::PostLogicWork();
 }
 
 std::size_t PerfAnalyzerNetwork::QueuedCount() const {

@@ -33,6 +33,19 @@ FrameStatics& S() {
     return statics;
 }
 
+// What wakes the logic thread: set, from any thread, when a record or a network message waits
+// for the next step. Never destroyed (a worker may post while the process ends).
+struct LogicWake {
+    std::mutex mutex;
+    std::condition_variable_any posted;
+    std::atomic<bool> pending{false};
+};
+
+LogicWake& Wake() {
+    static LogicWake& wake = *new LogicWake;
+    return wake;
+}
+
 double Now() { return engine::Time::realtimeSinceStartupAsDouble(); }
 
 }  // namespace
@@ -176,6 +189,7 @@ void PerfAnalyzerFrame::UpdateFrameTime(bool isChangeFrame) {
 void PerfAnalyzerFrame::OnLateUpdate(bool isChangeFrame) {
     if (!isChangeFrame) return;
     frameRingBuffer_.Add(std::move(frameData_), &PerfAnalyzerFrame::ProcessRecord);
+    PostLogicWork();
     AddFrameData();
 }
 
@@ -209,6 +223,14 @@ void PerfAnalyzerFrame::Recycle(FrameData record) {
 
 void PerfAnalyzerFrame::OnSendFrameData() { frameRingBuffer_.Read(&PerfAnalyzerFrame::ProcessRecord); }
 
+void PerfAnalyzerFrame::PostLogicWork() {
+    LogicWake& wake = Wake();
+    if (wake.pending.exchange(true)) return;  // already told since the last step began
+    // Through the mutex, so a thread between its test and its wait cannot miss it.
+    { std::lock_guard lock(wake.mutex); }
+    wake.posted.notify_all();
+}
+
 void PerfAnalyzerFrame::LogicStep() {
     PerfAnalyzerNetwork::OnProcessMessagesLoop();
     OnSendFrameData();
@@ -223,13 +245,19 @@ void PerfAnalyzerFrame::InitLogicThread() {
         // Thread names hold 15 characters; the rest of the name is cut.
         const std::string shortName = std::string(kLogicThreadName).substr(0, 15);
         pthread_setname_np(pthread_self(), shortName.c_str());
+        LogicWake& wake = Wake();
         while (!stop.stop_requested()) {
             const auto begin = std::chrono::steady_clock::now();
+            // What is posted from here on is for the next step.
+            wake.pending.store(false);
             LogicStep();
             const auto rest = std::chrono::milliseconds(kLogicStepMs) - (std::chrono::steady_clock::now() - begin);
-            if (rest <= std::chrono::steady_clock::duration::zero()) continue;
-            std::unique_lock lock(wakeMutex_);
-            wake_.wait_for(lock, stop, rest, [] { return false; });
+            std::unique_lock lock(wake.mutex);
+            if (rest > std::chrono::steady_clock::duration::zero())
+                wake.posted.wait_for(lock, stop, rest, [] { return false; });
+            // A step with nothing to drain or read does nothing: while nothing was posted, the
+            // thread sleeps until something is instead of waking every 100 ms.
+            wake.posted.wait(lock, stop, [&] { return wake.pending.load(); });
         }
     });
 }

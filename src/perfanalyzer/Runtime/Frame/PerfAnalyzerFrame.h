@@ -19,7 +19,9 @@ namespace zantrel::perfanalyzer {
 // step (the network queue drain, then the ring read) runs every 100 ms on the thread
 // "PerfAnalyzerLogicThread", or on the main thread after UseMainThread, when switch 4 is
 // closed, and always in the web build. The thread waits on a condition variable and is joined
-// at quit, at clear and when the step moves to the main thread.
+// at quit, at clear and when the step moves to the main thread; after a step it sleeps out the
+// rest of the 100 ms and then on, until a record or a network message is posted for the next
+// step (a step that finds neither does nothing).
 //
 // Main thread, except the serialize entry (called by the logic step) and the figures.
 class PerfAnalyzerFrame final : public AbsPerfAnalyzerFeature {
@@ -62,6 +64,8 @@ public:
     bool IsUseMainThread() const { return isUseMainThread_.load(); }
 
     void OnSendFrameData();
+    // A record or a network message waits for the logic step (any thread).
+    static void PostLogicWork();
     void UseMainThread();
     // One logic step (drain, then read), as the thread or the main-thread step runs it.
     void LogicStep();
@@ -92,8 +96,6 @@ private:
     double startFrameTime_ = 0.0;
     double prevSleepTime_ = 0.0;
 
-    std::mutex wakeMutex_;
-    std::condition_variable_any wake_;
     std::jthread logicThread_;
 };
 
