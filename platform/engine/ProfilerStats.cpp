@@ -9,7 +9,8 @@ namespace engine {
 namespace {
 
 // One entry per name ever set, holding this frame's value and the last frame's: a new frame moves
-// the values over and keeps the entries, so that a frame allocates nothing.
+// the values over and keeps the entries, so that a frame allocates nothing. The values lie side
+// by side (a new frame walks a few cache lines, not a tree); the names index them.
 struct Figure {
     std::int64_t current = 0;
     std::int64_t last = 0;
@@ -19,7 +20,21 @@ struct Figure {
 
 struct Store {
     std::mutex mutex;
-    std::map<std::string, Figure, std::less<>> figures;
+    std::map<std::string, std::size_t, std::less<>> index;
+    std::vector<Figure> figures;
+
+    Figure& At(std::string_view name) {
+        auto found = index.find(name);
+        if (found == index.end()) {
+            found = index.emplace(std::string(name), figures.size()).first;
+            figures.emplace_back();
+        }
+        return figures[found->second];
+    }
+    const Figure* Find(std::string_view name) const {
+        auto found = index.find(name);
+        return found == index.end() ? nullptr : &figures[found->second];
+    }
     std::atomic<bool> markersEnabled{false};
     std::atomic<ProfilerStats::MarkerClock> clock{nullptr};
 };
@@ -65,24 +80,22 @@ void ProfilerStats::SetMarkerClock(MarkerClock clock) { S().clock = clock; }
 
 void ProfilerStats::SetCounter(std::string_view name, std::int64_t value) {
     std::lock_guard lock(S().mutex);
-    auto found = S().figures.find(name);
-    if (found == S().figures.end()) found = S().figures.emplace(std::string(name), Figure{}).first;
-    found->second.current = value;
-    found->second.hasCurrent = true;
+    Figure& figure = S().At(name);
+    figure.current = value;
+    figure.hasCurrent = true;
 }
 
 void ProfilerStats::AddMarkerTime(std::string_view name, std::int64_t nanoseconds) {
     if (!MarkersEnabled()) return;
     std::lock_guard lock(S().mutex);
-    auto found = S().figures.find(name);
-    if (found == S().figures.end()) found = S().figures.emplace(std::string(name), Figure{}).first;
-    found->second.current += nanoseconds;
-    found->second.hasCurrent = true;
+    Figure& figure = S().At(name);
+    figure.current += nanoseconds;
+    figure.hasCurrent = true;
 }
 
 void ProfilerStats::BeginFrame() {
     std::lock_guard lock(S().mutex);
-    for (auto& [name, figure] : S().figures) {
+    for (Figure& figure : S().figures) {
         figure.last = figure.hasCurrent ? figure.current : 0;
         figure.hasLast = figure.hasCurrent;
         figure.current = 0;
@@ -92,12 +105,13 @@ void ProfilerStats::BeginFrame() {
 
 std::int64_t ProfilerStats::LastValue(std::string_view name) {
     std::lock_guard lock(S().mutex);
-    auto found = S().figures.find(name);
-    return found == S().figures.end() || !found->second.hasLast ? 0 : found->second.last;
+    const Figure* figure = S().Find(name);
+    return figure == nullptr || !figure->hasLast ? 0 : figure->last;
 }
 
 void ProfilerStats::Reset() {
     std::lock_guard lock(S().mutex);
+    S().index.clear();
     S().figures.clear();
     S().markersEnabled = false;
     S().clock = nullptr;
