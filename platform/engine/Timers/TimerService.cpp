@@ -13,6 +13,9 @@ namespace {
 
 struct State {
     std::vector<std::shared_ptr<Timer>> timers;
+    // The frame step's copy of the list (a tick may add or cancel timers), kept for its capacity.
+    std::vector<std::shared_ptr<Timer>> batch;
+    bool stepping = false;
 };
 
 State& S() {
@@ -21,11 +24,25 @@ State& S() {
 }
 
 void Step() {
-    auto& list = S().timers;
-    auto batch = list;
+    State& s = S();
+    auto& list = s.timers;
+    // A step inside a step (none is expected) takes a copy of its own.
+    std::vector<std::shared_ptr<Timer>> own;
+    auto& batch = s.stepping ? own : s.batch;
+    const bool outer = !s.stepping;
+    s.stepping = true;
+    batch.assign(list.begin(), list.end());
     double real = Time::unscaledTimeAsDouble();
     double scaled = Time::timeAsDouble();
-    for (const auto& t : batch) t->Step(t->usesRealTime() ? real : scaled);
+    try {
+        for (const auto& t : batch) t->Step(t->usesRealTime() ? real : scaled);
+    } catch (...) {
+        batch.clear();
+        if (outer) s.stepping = false;
+        throw;
+    }
+    batch.clear();
+    if (outer) s.stepping = false;
     std::erase_if(list, [](const std::shared_ptr<Timer>& t) { return t->isDone(); });
 }
 
