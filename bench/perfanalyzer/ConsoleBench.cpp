@@ -11,12 +11,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "Application.h"
+#include "BenchApplication.h"
 #include "BenchReport.h"
 #include "GameObject.h"
 #include "MainThread.h"
@@ -62,11 +62,7 @@ void PrintSpread(const char* what, const char* unit, double scale, const std::ve
 
 int main() {
     if (!bench::Optimised("console_bench")) return bench::kNotOptimised;
-    const auto folder = std::filesystem::temp_directory_path() / "zt-console-bench";
-    engine::ApplicationSettings settings;
-    settings.persistentDataPath = folder.string();
-    settings.platform = engine::RuntimePlatform::LinuxPlayer;
-    engine::Application::Configure(settings);
+    const bench::BenchApplication application("zt-console-bench");
     engine::ScreenSettings screen;
     screen.width = 1280;
     screen.height = 720;
@@ -197,7 +193,5 @@ int main() {
         pa::PerfAnalyzerAgent::Dispose();
         frame();
     }
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
     return status;
 }

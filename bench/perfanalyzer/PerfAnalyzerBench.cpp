@@ -14,13 +14,13 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <mutex>
 #include <new>
 #include <string>
 #include <vector>
 
 #include "Application.h"
+#include "BenchApplication.h"
 #include "BenchReport.h"
 #include "MainThread.h"
 #include "ManualClock.h"
@@ -77,11 +77,7 @@ struct Event {
 
 int main() {
     if (!bench::Optimised("perfanalyzer_bench")) return bench::kNotOptimised;
-    const auto folder = std::filesystem::temp_directory_path() / "zt-perfanalyzer-bench";
-    engine::ApplicationSettings settings;
-    settings.persistentDataPath = folder.string();
-    settings.platform = engine::RuntimePlatform::LinuxPlayer;
-    engine::Application::Configure(settings);
+    const bench::BenchApplication application("zt-perfanalyzer-bench");
     engine::Screen::Configure(engine::ScreenSettings{});
     engine::Player player;
     auto& clock = *player.manualClock();
@@ -234,7 +230,5 @@ int main() {
     std::printf("%-22s %-22s %10.1f us | %-30s %10.1f us | budget 167 us (1%% of 16.7 ms)\n", "period-closing frame",
                 "with the analyzer", closing * 1e6, "without it (peer)", bare * 1e6);
     std::printf("%-22s %-22s %10.1f us | budget 1000 us\n", "logic step", "10000 events, 250 signs", logic * 1e6);
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
     return 0;
 }

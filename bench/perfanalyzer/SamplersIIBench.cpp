@@ -15,7 +15,6 @@
 #include <chrono>
 #include <cstdio>
 #include <deque>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <mutex>
@@ -24,6 +23,7 @@
 #include <vector>
 
 #include "Application.h"
+#include "BenchApplication.h"
 #include "BenchReport.h"
 #include "Content/Resources.h"
 #include "Content/Template.h"
@@ -140,11 +140,7 @@ bool DrawLaunchScreen(std::shared_ptr<engine::GameObject>& root) {
 
 int main() {
     if (!bench::Optimised("perfanalyzer_samplers_bench")) return bench::kNotOptimised;
-    const auto folder = std::filesystem::temp_directory_path() / "zt-perfanalyzer-samplers-bench";
-    engine::ApplicationSettings settings;
-    settings.persistentDataPath = folder.string();
-    settings.platform = engine::RuntimePlatform::LinuxPlayer;
-    engine::Application::Configure(settings);
+    const bench::BenchApplication application("zt-perfanalyzer-samplers-bench");
     engine::ScreenSettings screen;
     screen.width = kWidth;
     screen.height = kHeight;

@@ -13,6 +13,7 @@
 #include "Runtime/UI/Scripts/UI/DebugConsole/UIDebugConsole.h"
 #include "Runtime/UI/Scripts/View/DebugConsoleView.h"
 #include "Runtime/UI/Scripts/View/ViewManager.h"
+#include "Screen.h"
 #include "UI/EventSystem.h"
 #include "UI/StandaloneInputModule.h"
 #include "UI/UiDriver.h"
@@ -72,22 +73,27 @@ public:
     std::vector<int> levels;
 };
 
-// The console built from the shipped templates on a 1280 x 720 screen, with the scene's own event
-// system, on the test's manual clock.
+// The scene the console's tests show it in: a 1280 x 720 screen, the UI types, a mouse pointer and
+// the scene's own event system, the view manager ready for the scene.
+inline void SetUpConsoleScene() {
+    engine::ScreenSettings screen;
+    screen.width = 1280;
+    screen.height = 720;
+    engine::Screen::Configure(screen);
+    engine::UiTypes::RegisterAll();
+    engine::UiDriver::SetPointer(engine::UiDriver::Pointer::Mouse);
+    auto events = engine::GameObject::Create("EventSystem");
+    events->AddComponent<engine::EventSystem>();
+    events->AddComponent<engine::StandaloneInputModule>();
+    pa::ViewManager::BeforeSceneLoad();
+}
+
+// The console built from the shipped templates in that scene, on the test's manual clock.
 class ConsoleTest : public PerfTest {
 protected:
     void SetUp() override {
         PerfTest::SetUp();
-        engine::ScreenSettings screen;
-        screen.width = 1280;
-        screen.height = 720;
-        engine::Screen::Configure(screen);
-        engine::UiTypes::RegisterAll();
-        engine::UiDriver::SetPointer(engine::UiDriver::Pointer::Mouse);
-        auto events = engine::GameObject::Create("EventSystem");
-        events->AddComponent<engine::EventSystem>();
-        events->AddComponent<engine::StandaloneInputModule>();
-        pa::ViewManager::BeforeSceneLoad();
+        SetUpConsoleScene();
         // The analyzer's host ticks the console every frame.
         hostObject = engine::GameObject::Create("[PerfAnalyzer]");
         host = hostObject->AddComponent<pa::PerfAnalyzerHost>();

@@ -5,17 +5,9 @@
 #include <regex>
 #include <string>
 
+#include "ConsoleFixture.h"
 #include "Debug.h"
-#include "PerfTestFixture.h"
-#include "Runtime/Message/Message_DebugConsole.h"
-#include "Runtime/UI/Scripts/UI/DebugConsole/ConsolePages.h"
-#include "Runtime/UI/Scripts/View/ViewManager.h"
-#include "Screen.h"
-#include "UI/EventSystem.h"
 #include "UI/ScreenTextView.h"
-#include "UI/StandaloneInputModule.h"
-#include "UI/UiDriver.h"
-#include "UI/UiTypes.h"
 
 namespace perftest {
 namespace {
@@ -26,16 +18,7 @@ class ConsoleScreenTest : public PerfTest {
 protected:
     void SetUp() override {
         PerfTest::SetUp();
-        engine::ScreenSettings screen;
-        screen.width = 1280;
-        screen.height = 720;
-        engine::Screen::Configure(screen);
-        engine::UiTypes::RegisterAll();
-        engine::UiDriver::SetPointer(engine::UiDriver::Pointer::Mouse);
-        auto events = engine::GameObject::Create("EventSystem");
-        events->AddComponent<engine::EventSystem>();
-        events->AddComponent<engine::StandaloneInputModule>();
-        pa::ViewManager::BeforeSceneLoad();
+        SetUpConsoleScene();
     }
     void TearDown() override {
         if (pa::ViewManager::Instance()) pa::Message_DebugConsole::ClosePerfanalyzerUI::Send();
